@@ -1,0 +1,56 @@
+// The platform's graphics services: the emulated 8-bit palette display, device contexts,
+// bitmaps, fonts (TrueType through FreeType and fontconfig), text and palettes.
+#pragma once
+
+#include "platform/win_types.h"
+
+// ---- Device capabilities and stock objects -------------------------------------------------
+int GetDeviceCaps(HDC hdc, int index);
+HGDIOBJ GetStockObject(int which);
+
+// ---- Device contexts -----------------------------------------------------------------------
+HDC CreateCompatibleDC(HDC reference);  // null: compatible with the screen
+BOOL DeleteDC(HDC hdc);
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);  // returns the previous object of that kind
+BOOL DeleteObject(HGDIOBJ object);
+int SaveDC(HDC hdc);                // returns the saved level (> 0), 0 on failure
+BOOL RestoreDC(HDC hdc, int level);  // level < 0: relative to the current level
+COLORREF SetTextColor(HDC hdc, COLORREF color);
+COLORREF SetBkColor(HDC hdc, COLORREF color);
+int SetBkMode(HDC hdc, int mode);
+int SetROP2(HDC hdc, int mode);
+int SetMapMode(HDC hdc, int mode);
+BOOL SetWindowOrg(HDC hdc, int x, int y);
+BOOL SetViewportOrg(HDC hdc, int x, int y);
+
+// ---- Bitmaps -------------------------------------------------------------------------------
+// bitsPerPixel 1: rows of whole 16-bit words, most significant bit leftmost, 1 paper (white),
+// 0 ink (black). bitsPerPixel 8: one byte per pixel, a physical palette index, rows of whole
+// 16-bit words. bits may be null (contents then all 0).
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits);
+LONG GetBitmapBits(HBITMAP bitmap, LONG bytes, void* bits);
+// SRCCOPY from a memory DC onto any DC. Clipped to the destination (and to a paint DC's region).
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
+// Fills with the selected brush and outlines with the selected pen (right and bottom exclusive).
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
+
+// ---- Fonts and text ------------------------------------------------------------------------
+HFONT CreateFontIndirect(const LOGFONT* logFont);
+// With size 0 and a null buffer returns the size of the record; 0 for a font without outlines.
+UINT GetOutlineTextMetrics(HDC hdc, UINT size, OUTLINETEXTMETRIC* metrics);
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics);
+// Advance widths in pixels of the selected font for codes first..last (Windows-1252).
+BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int* widths);
+BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size);
+// Top-left alignment: the cell's top lies `ascent` above the baseline. Into a 1-bit bitmap the
+// ink is 0 bits; onto a window the cells are opaque in the background colour (OPAQUE mode) and
+// the ink takes the nearest palette colour of the text colour.
+BOOL TextOut(HDC hdc, int x, int y, const char* text, int count);
+
+// ---- Palettes ------------------------------------------------------------------------------
+HPALETTE CreatePalette(const LOGPALETTE* palette);
+HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL forceBackground);
+UINT RealizePalette(HDC hdc);  // number of system palette entries that changed
+UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, PALETTEENTRY* entries);
+COLORREF GetNearestColor(HDC hdc, COLORREF color);

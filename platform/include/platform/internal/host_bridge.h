@@ -1,0 +1,78 @@
+// How a host talks to user/: reading a window's state to present it, and delivering input as
+// messages. Hosts (qt/, headless/) include this; program code never does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/internal/surface.h"
+#include "platform/win_types.h"
+
+namespace user {
+
+// ---- Reading a window's state ----
+struct MenuItemView {
+    std::string text;  // with '&' mnemonics; empty for a separator
+    UINT id = 0;       // command; 0 for popups and separators
+    bool separator = false;
+    bool grayed = false;
+    std::vector<MenuItemView> children;  // a popup's items
+};
+struct ScrollView {
+    bool present = false;  // the window has WS_VSCROLL
+    int minPos = 0, maxPos = 0, pos = 0;
+};
+struct WindowView {
+    std::string title;
+    DWORD style = 0;
+    RECT windowRect{};   // screen coordinates, frame included
+    RECT clientRect{};   // (0, 0, width, height)
+    bool visible = false;
+    bool zoomed = false;
+    bool iconic = false;
+    bool acceptsDrops = false;
+    const void* icon = nullptr;  // IconImage* of the class icon
+    std::vector<MenuItemView> menu;  // the menu bar's popups
+    ScrollView vscroll;
+};
+WindowView viewOf(HWND hwnd);
+const gdi::Surface* surfaceOf(HWND hwnd);
+std::vector<HWND> topLevelWindows();
+
+// The frame a host adds around the client area (for GetWindowRect): caption + menu bar
+// height, border widths, scroll bar width. Hosts set it once they know their decorations.
+struct FrameMetrics {
+    int border = 4, caption = 20, menuBar = 20, scrollBar = 16;
+};
+void setFrameMetrics(const FrameMetrics& metrics);
+
+// ---- Delivering input (each posts or sends the message(s) a real platform would) ----
+void keyDown(HWND hwnd, WPARAM virtualKey, bool shift, bool control, bool alt);
+void keyUp(HWND hwnd, WPARAM virtualKey);
+void character(HWND hwnd, unsigned char ch);  // a typed Windows-1252 character (WM_CHAR)
+// A popup of the menu bar is about to open: sends WM_INITMENU (wParam = the menu) at once.
+void menuOpening(HWND hwnd);
+void menuCommand(HWND hwnd, UINT id);  // posts WM_COMMAND
+// A scroll bar action; code SB_*, pos for SB_THUMBTRACK / SB_THUMBPOSITION.
+void scrollAction(HWND hwnd, WPARAM code, int pos);
+// The host's window was resized by the user, maximized or restored: runs the resize protocol
+// (WM_GETMINMAXINFO, minimum tracking size, surface resize, invalidate with erase). Returns
+// the client size the window got after the minimum was applied.
+SIZE resizeClient(HWND hwnd, int clientWidth, int clientHeight, bool zoomed);
+// The minimum client size the window accepts now (asks WM_GETMINMAXINFO).
+SIZE minimumClientSize(HWND hwnd);
+void moved(HWND hwnd, int screenX, int screenY);
+void closeRequested(HWND hwnd);  // posts WM_CLOSE
+void activated(HWND hwnd);       // sends WM_QUERYNEWPALETTE
+void filesDropped(HWND hwnd, const std::vector<std::string>& paths);  // posts WM_DROPFILES
+void exposed(HWND hwnd, const RECT& rect);  // the host lost its copy: invalidate (no erase)
+
+// ---- Modal loops ----
+// Dispatches everything that is ready (posted messages, then pending paints) without waiting;
+// hosts call it from inside their modal loops. Returns false once WM_QUIT was seen.
+bool pumpMessages();
+// A dialog's button / key reached the host: sends WM_COMMAND to the dialog procedure.
+void dialogCommand(HWND dialog, int id);
+bool dialogEnded(HWND dialog);
+
+}  // namespace user
