@@ -1,0 +1,7 @@
+// The program's entry point, called by the process entry (app/) once a host is installed.
+#pragma once
+
+#include "platform/win_types.h"
+
+// cmdLine is the whole command-line tail as one NUL-terminated string. Returns the exit code.
+int WinMain(HINSTANCE instance, HINSTANCE prevInstance, const char* cmdLine, int cmdShow);
