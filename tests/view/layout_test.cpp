@@ -1,0 +1,322 @@
+// The view's layout on a real font: page geometry from the client rectangle and the row
+// height, the line-count estimates, line breaking, moving by lines, fonts and pre-caching.
+#include <cstring>
+
+#include "view_fixture.h"
+
+namespace viewtest {
+namespace {
+
+class LayoutTest : public ViewFixture {
+protected:
+    // A font size of the face whose line pitch is exactly rowHeightPx (searched, since the
+    // pitch comes from the face's own box).
+    LOGFONT fontWithRowHeight(int rowHeightPx) {
+        for (const char* face : {"Liberation Serif", "Liberation Sans", "DejaVu Sans",
+                                 "Liberation Mono", "DejaVu Serif"}) {
+            for (int heightPx = rowHeightPx / 2; heightPx <= rowHeightPx; ++heightPx) {
+                LOGFONT lf = logFontFor(face, 12);
+                lf.lfHeight = -heightPx;
+                if (chooseFont(lf) != kNoProblem) continue;
+                if (view.engine->lineHeight() == rowHeightPx) return lf;
+                if (view.engine->lineHeight() > rowHeightPx) break;
+            }
+        }
+        ADD_FAILURE() << "no size of the face has a row height of " << rowHeightPx;
+        return logFontFor("Liberation Serif", 12);
+    }
+
+    // What fitLine gives for the rest of paragraph p from start, without the word break.
+    std::int16_t fittedAt(std::int16_t p, std::int16_t start) {
+        view.store->curParagraph = p;
+        view.store->curChar = start;
+        std::vector<std::int16_t> positions(kCharXCapacity);
+        std::int16_t count = 0;
+        SIZE size{};
+        EXPECT_TRUE(view.engine->fitLine(view.store.get(),
+                                         view.store->paragraphs[p].length - start,
+                                         view.textWidth, count, positions.data(), size));
+        return count;
+    }
+
+    const char* paragraphText(std::int16_t p) { return view.store->paragraphs[p].text.get(); }
+};
+
+TEST(WordBreak, BreaksAtTheLastBlankAndKeepsBlanksOnTheUpperLine) {
+    struct Case {
+        const char* text;
+        std::int16_t fitted;
+        std::int16_t expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"all of it fits", 14, 14, "the rest of the paragraph fits"},
+        {"all of it fits", 20, 14, "more room than characters"},
+        {"two words", 0, 0, "nothing fits"},
+        {"two words", 6, 4, "break after the blank before the word that does not fit"},
+        {"two    words", 5, 7, "the run of blanks stays on the upper line"},
+        {"two\t \twords", 4, 6, "TABs count as blanks"},
+        {"unbreakableword more", 8, 8, "a word wider than the line is cut at the fitted count"},
+        {"end   ", 4, 6, "blanks up to the end of the paragraph"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(aaBrowse::wordBreak(c.text, std::int16_t(std::strlen(c.text)), c.fitted),
+                  c.expected)
+            << c.why << ": \"" << c.text << "\" fitted " << c.fitted;
+    }
+}
+
+TEST_F(LayoutTest, PageGeometryFollowsTheClientRectangleAndRowHeight) {
+    openWindow(484, 399);
+    const RECT rect{0, 0, 484, 399};
+
+    fontWithRowHeight(20);
+    ASSERT_EQ(view.setClientRect(rect), kNoProblem);
+    EXPECT_EQ(view.rowHeight, 20);
+    EXPECT_EQ(view.textWidth, 464);  // 484 - 10 - 6 - 3 = 465, down to a multiple of 4
+    EXPECT_EQ(view.clientHeight, 400);
+    EXPECT_EQ(view.linesPerPage, 20);
+
+    fontWithRowHeight(45);
+    ASSERT_EQ(view.setClientRect(rect), kNoProblem);
+    EXPECT_EQ(view.rowHeight, 45);
+    EXPECT_EQ(view.textWidth, (484 - 33) / 4 * 4);  // margin 15 and a right margin of 15
+    EXPECT_EQ(view.linesPerPage, 8);
+
+    // A window lower than one row has no whole line, and an inverted one has no height.
+    ASSERT_EQ(view.setClientRect(RECT{0, 0, 484, 30}), kNoProblem);
+    EXPECT_EQ(view.linesPerPage, 0);
+    ASSERT_EQ(view.setClientRect(RECT{0, 100, 484, 0}), kNoProblem);
+    EXPECT_EQ(view.clientHeight, 0);
+    EXPECT_EQ(view.linesPerPage, 0);
+}
+
+TEST_F(LayoutTest, EstimatesCountCharactersPerLineIn32Bits) {
+    prepare(484, 399);
+    ASSERT_EQ(openText(std::string(122, 'x') + "\n" + std::string(123, 'y') + "\n\nz\n"),
+              kNoProblem);
+    EXPECT_EQ(view.estimateLines(0, 61), 2u);
+    EXPECT_EQ(view.estimateLines(1, 61), 3u);
+    EXPECT_EQ(view.estimateLines(2, 61), 1u);  // an empty paragraph is one line
+    EXPECT_EQ(view.estimateLines(3, 61), 1u);
+
+    const std::int32_t avg = view.engine->avgCharWidth();
+    EXPECT_EQ(view.charsPerLine(), view.textWidth * 10 / avg - 3);
+    EXPECT_EQ(view.totalLines, view.estimateTotalLines());
+
+    // Beyond 3276 pixels the product textWidth x 10 no longer fits 16 bits.
+    ASSERT_EQ(view.setClientRect(RECT{0, 0, 5000, 399}), kNoProblem);
+    EXPECT_GT(view.textWidth, 3276);
+    EXPECT_EQ(view.charsPerLine(), std::int32_t(std::int64_t(view.textWidth) * 10 / avg - 3));
+    EXPECT_GT(view.charsPerLine(), 300);
+    // The width changed, so the estimate was made again.
+    const std::int32_t cpl = view.charsPerLine();
+    EXPECT_EQ(view.totalLines, (122 + cpl - 1) / cpl + (123 + cpl - 1) / cpl + 2u);
+}
+
+TEST_F(LayoutTest, ShortParagraphIsOneLineAndALongWordIsCut) {
+    prepare(300, 200);
+    const std::string word(80, 'W');
+    ASSERT_EQ(openText("A short paragraph.\n" + word + "\n"), kNoProblem);
+
+    EXPECT_EQ(view.linesIn(0), 1);
+    EXPECT_EQ(view.lineLength(0, 0), 18);
+
+    const std::int16_t fitted = fittedAt(1, 0);
+    ASSERT_GT(fitted, 0);
+    ASSERT_LT(fitted, 80);
+    EXPECT_EQ(view.lineLength(1, 0), fitted);
+    EXPECT_EQ(view.lineStart(1, 1), fitted);
+    EXPECT_EQ(view.lineLength(0, 18), 0);   // at the end of the paragraph
+    EXPECT_EQ(view.lineLength(7, 0), 0);    // a paragraph that does not exist
+}
+
+TEST_F(LayoutTest, LineFunctionsAgreeOverEveryOffsetOfALongParagraph) {
+    prepare(360, 300);
+    std::string paragraph;
+    const char* words[] = {"antialiased", "type", "is", "made", "at", "four",  "times",
+                           "its",         "size", "and", "then", "counted", "into",
+                           "seventeen",   "levels", "of", "gray"};
+    for (int i = 0; paragraph.size() < 3000; ++i) {
+        paragraph += words[i % 17];
+        paragraph += (i % 7 == 3) ? "   " : (i % 11 == 5) ? "\t " : " ";
+    }
+    ASSERT_EQ(openText("Before.\n" + paragraph + "\n\nAfter.\n"), kNoProblem);
+    const std::int16_t p = 1;
+    const std::int16_t length = std::int16_t(view.store->paragraphs[p].length);
+    const char* text = paragraphText(p);
+
+    const std::int16_t lines = view.linesIn(p);
+    ASSERT_GT(lines, 10);
+    std::vector<std::int16_t> starts;
+    for (std::int16_t k = 0; k <= lines; ++k) starts.push_back(view.lineStart(p, k));
+    EXPECT_EQ(starts.front(), 0);
+    EXPECT_EQ(starts.back(), length);  // the line after the last starts at the end
+    EXPECT_EQ(view.lineStart(p, std::int16_t(lines + 5)), length);
+
+    for (std::int16_t k = 0; k < lines; ++k) {
+        const std::int16_t s = starts[k];
+        const std::int16_t w = view.lineLength(p, s);
+        ASSERT_GT(w, 0);
+        EXPECT_EQ(s + w, starts[k + 1]);
+        if (k > 0) {
+            EXPECT_NE(text[s], ' ') << "line " << k << " starts with a blank";
+        }
+        // Only the blanks kept at a break may reach past the width.
+        const std::int16_t fitted = fittedAt(p, s);
+        for (std::int16_t i = fitted; i < w; ++i)
+            EXPECT_TRUE(text[s + i] == ' ' || text[s + i] == '\t') << "line " << k;
+        if (k + 1 < lines) {
+            EXPECT_TRUE(text[s + w - 1] == ' ' || text[s + w - 1] == '\t') << "line " << k;
+        }
+    }
+    for (std::int16_t offset = 0; offset < length; ++offset) {
+        const std::int16_t k = view.lineOf(p, offset);
+        ASSERT_GE(k, 0);
+        ASSERT_LT(k, lines);
+        ASSERT_LE(starts[k], offset);
+        ASSERT_LT(offset, starts[k + 1]) << "offset " << offset;
+    }
+    EXPECT_EQ(view.lineOf(p, length), lines);
+    EXPECT_EQ(view.lineOf(2, 0), 0);  // an empty paragraph
+    EXPECT_EQ(view.linesIn(2), 1);
+}
+
+TEST_F(LayoutTest, LinesDownAndUpWalkAcrossParagraphsAndClamp) {
+    prepare(300, 200);
+    std::string longParagraph;
+    for (int i = 0; i < 40; ++i) longParagraph += "word" + std::to_string(i) + " ";
+    ASSERT_EQ(openText("First line.\n" + longParagraph + "\n\nLast line.\n"), kNoProblem);
+    const std::int16_t count = view.store->count;
+    ASSERT_EQ(count, 4);
+    const std::int16_t longLines = view.linesIn(1);
+    ASSERT_GT(longLines, 2);
+    std::int16_t p = -1, c = -1;
+
+    view.linesDown(2, p, c);  // over the first paragraph into the second line of the long one
+    EXPECT_EQ(p, 1);
+    EXPECT_EQ(c, view.lineStart(1, 1));
+    view.linesDown(1 + longLines, p, c);
+    EXPECT_EQ(p, 2);
+    EXPECT_EQ(c, 0);
+    view.linesDown(1 + longLines + 2, p, c);
+    EXPECT_EQ(p, count);  // past the end: the end position
+    EXPECT_EQ(c, 0);
+
+    view.linesUp(1, p, c);  // from (0, 0)
+    EXPECT_EQ(p, 0);
+    EXPECT_EQ(c, 0);
+
+    view.topParagraph = 3;  // the last line of the last paragraph
+    view.topChar = 0;
+    view.linesDown(1, p, c);
+    EXPECT_EQ(p, count);
+    EXPECT_EQ(c, 0);
+
+    view.topParagraph = count;  // the end
+    view.linesUp(1, p, c);
+    EXPECT_EQ(p, 3);
+    EXPECT_EQ(c, 0);
+    view.linesUp(2 + 1, p, c);  // the blank paragraph, then the last line of the long one
+    EXPECT_EQ(p, 1);
+    EXPECT_EQ(c, view.lineStart(1, std::int16_t(longLines - 1)));
+    view.linesUp(1000, p, c);
+    EXPECT_EQ(p, 0);
+    EXPECT_EQ(c, 0);
+
+    // Down and back up by the same count lands where it started.
+    view.topParagraph = 1;
+    view.topChar = view.lineStart(1, 1);
+    view.linesDown(3, p, c);
+    view.topParagraph = p;
+    view.topChar = c;
+    view.linesUp(3, p, c);
+    EXPECT_EQ(p, 1);
+    EXPECT_EQ(c, view.lineStart(1, 1));
+}
+
+TEST_F(LayoutTest, DocumentsAndFontsReplaceWhatTheViewOwns) {
+    prepare(400, 300);
+    EXPECT_EQ(view.setTextSource(nullptr), kNullPointer);
+
+    // A plain document pre-caches the default style up to z and nothing in other styles.
+    ASSERT_EQ(openText("plain text\n"), kNoProblem);
+    EXPECT_EQ(view.engine->precachedUpTo,
+              std::min<std::int16_t>(122, view.engine->fonts[view.engine->defaultStyle].lastChar));
+    EXPECT_EQ(view.engine->fonts[1].glyphOf('p')->bits, nullptr);
+    EXPECT_EQ(view.totalLines, 1u);
+
+    // A new font keeps the palette: it moves from the old engine to the new one.
+    RampPalette* palette = view.engine->palette;
+    ASSERT_NE(palette, nullptr);
+    const TypeEngine* oldEngine = view.engine.get();
+    ASSERT_EQ(chooseFont("DejaVu Sans", 14), kNoProblem);
+    EXPECT_NE(view.engine.get(), oldEngine);
+    EXPECT_EQ(view.engine->palette, palette);
+    EXPECT_EQ(view.engine->precachedUpTo, 0);  // plain: nothing pre-cached after a font change
+
+    // A font that cannot be made leaves the old engine in place.
+    const TypeEngine* kept = view.engine.get();
+    LOGFONT bad = logFontFor("Liberation Serif", 12);
+    bad.lfHeight = -100000;
+    EXPECT_NE(chooseFont(bad), kNoProblem);
+    EXPECT_EQ(view.engine.get(), kept);
+}
+
+TEST_F(LayoutTest, DocumentWithoutParagraphsIsRefusedButKeptAndSafeToUse) {
+    prepare(400, 300);
+    ASSERT_EQ(openText(numberedLines(30)), kNoProblem);
+    view.topParagraph = 20;
+    // The skip text is on the last line, so nothing of the document is left.
+    const std::filesystem::path settings = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) /
+                                           "vellumix" / "vellumix.ini";
+    std::filesystem::create_directories(settings.parent_path());
+    {
+        std::FILE* file = std::fopen(settings.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("[SkipPast]\nStrToSkipPast=THE END\n", file);
+        std::fclose(file);
+    }
+    const ErrorCode error = openText("one\ntwo\nTHE END\n");
+    std::filesystem::remove(settings);
+    EXPECT_EQ(error, kNewFailed);
+    ASSERT_NE(view.store, nullptr);
+    EXPECT_EQ(view.store->count, 0);
+    EXPECT_EQ(view.topParagraph, 0);
+
+    for (auto move : {&aaBrowse::lineDown, &aaBrowse::lineUp, &aaBrowse::pageDown,
+                      &aaBrowse::toBottom, &aaBrowse::reDraw}) {
+        EXPECT_EQ((view.*move)(hwnd), kNoProblem);
+    }
+    EXPECT_EQ(view.thumbTo(hwnd, 0.7), kNoProblem);
+    EXPECT_EQ(view.scrollPosition(), 0u);
+    paint();
+    EXPECT_EQ(lastShowError, kNoProblem);
+}
+
+TEST_F(LayoutTest, MarkupDocumentPrecachesEveryStyleUnderTheWaitCursor) {
+    prepare(400, 300);
+    const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+    SetCursor(arrow);
+    host.cursorHistory.clear();
+    ASSERT_EQ(openText("\x1b" "E\x1b" "A\x1b" "Nnormal \x1b" "Bbold \x1b" "Iitalic \x1b"
+                       "Hjoint \x1b" "T\x1b" "Nplain\n"),
+              kNoProblem);
+    ASSERT_TRUE(view.store->hasMarkup);
+    const HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
+    ASSERT_GE(host.cursorHistory.size(), 2u);
+    EXPECT_EQ(host.cursorHistory.front(), wait);
+    EXPECT_EQ(host.cursorHistory.back(), arrow);
+    EXPECT_NE(view.engine->fonts[1].glyphOf('b')->bits, nullptr);
+    EXPECT_NE(view.engine->fonts[2].glyphOf('c')->bits, nullptr);
+    EXPECT_NE(view.engine->fonts[3].glyphOf('j')->bits, nullptr);
+    EXPECT_NE(view.engine->fonts[0].glyphOf('e')->bits, nullptr);  // the frequent letters
+    EXPECT_EQ(view.engine->fonts[1].glyphOf('x')->bits, nullptr);  // not in the document
+
+    // A font change pre-caches a markup document again, in the new engine.
+    ASSERT_EQ(chooseFont("Liberation Sans", 11), kNoProblem);
+    EXPECT_NE(view.engine->fonts[3].glyphOf('j')->bits, nullptr);
+}
+
+}  // namespace
+}  // namespace viewtest

@@ -1,0 +1,195 @@
+// Painting on a real headless window: which rows a show fills, the white erase, and whole
+// pages of type in every font at three sizes, written as PNG files for a person to look at.
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "view_fixture.h"
+
+namespace viewtest {
+namespace {
+
+class PaintingTest : public ViewFixture {
+protected:
+    void showDocument(const std::string& text) {
+        ASSERT_EQ(openText(text), kNoProblem);
+        ASSERT_EQ(view.reDraw(hwnd), kNoProblem);
+        paint();
+        ASSERT_EQ(lastShowError, kNoProblem);
+    }
+
+    // Whether any pixel of rows [from, to) differs from white.
+    bool inked(int from, int to) const {
+        const std::vector<std::uint8_t> band = rows(pixels(), from, to);
+        return std::any_of(band.begin(), band.end(), [](auto v) { return v != kWhiteIndex; });
+    }
+
+    // The colours shown in rows [from, to), through the system palette.
+    std::set<COLORREF> coloursIn(int from, int to) const {
+        std::set<COLORREF> colours;
+        const gdi::Surface& surface = *user::surfaceOf(hwnd);
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < surface.width; ++x)
+                colours.insert(host::HeadlessHost::colourAt(surface, x, y));
+        return colours;
+    }
+
+    static std::string outputPath(const std::string& name) {
+        const char* dir = std::getenv("VX_TEST_OUTPUT_DIR");
+        return std::string(dir && *dir ? dir : VX_TEST_OUTPUT_DIR) + "/" + name;
+    }
+};
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+TEST_F(PaintingTest, ShowFillsTheRowsOfTheDocumentAndLeavesTheRestWhite) {
+    prepare(400, 400);
+    ASSERT_GE(view.linesPerPage, 10);
+    const int rh = view.rowHeight;
+    const int lineBitmapRows = view.engine->grayRows;
+
+    showDocument("One line.\nAnother line.\nA third line.\n");
+    for (int row = 0; row < 3; ++row) EXPECT_TRUE(inked(row * rh, (row + 1) * rh)) << row;
+    EXPECT_FALSE(inked(2 * rh + lineBitmapRows, view.clientHeight - 1));
+    std::int16_t p = 0, c = 0;
+    std::int32_t count = 0, y = 0;
+    view.getDrawRange(p, c, count, y);
+    EXPECT_EQ(count, view.linesPerPage);  // a later unprepared paint draws a whole page
+
+    // An empty first paragraph is a blank first row.
+    showDocument("\nSecond row.\n");
+    EXPECT_FALSE(inked(0, rh));
+    EXPECT_TRUE(inked(rh, 2 * rh));
+}
+
+TEST_F(PaintingTest, EraseFillsOnlyAPendingUpdateWithWhite) {
+    prepare(300, 200);
+    paint();
+    EXPECT_EQ(view.eraseUpdate(hwnd), 0);  // nothing to erase
+
+    HDC hdc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(hdc, GetStockObject(BLACK_BRUSH));
+    Rectangle(hdc, 0, 0, 300, 200);
+    SelectObject(hdc, old);
+    ReleaseDC(hwnd, hdc);
+    const RECT strip{0, 50, 300, 80};
+    InvalidateRect(hwnd, &strip, FALSE);
+    EXPECT_NE(view.eraseUpdate(hwnd), 0);
+    EXPECT_FALSE(inked(50, 80));
+    EXPECT_TRUE(inked(0, 50));
+    EXPECT_TRUE(inked(80, 200));
+}
+
+TEST_F(PaintingTest, WithoutDocumentOrFontShowDrawsNothing) {
+    openWindow(200, 100);
+    HDC hdc = GetDC(hwnd);
+    EXPECT_EQ(view.show(hdc), kNoProblem);  // no engine, no store
+    ASSERT_EQ(chooseFont("Liberation Serif", 12), kNoProblem);
+    EXPECT_EQ(view.show(hdc), kNoProblem);  // an engine, still no store
+    ReleaseDC(hwnd, hdc);
+    EXPECT_FALSE(inked(0, 100));
+}
+
+TEST_F(PaintingTest, TinyAndVeryWideWindowsPaintSafely) {
+    const std::string text = "A paragraph long enough to need several lines in a narrow window, "
+                             "with words of every length: a an the type antialiased.\n\nEnd.\n";
+    // Narrower than the margins: no line has room, every row stays blank.
+    prepare(100, 40);
+    ASSERT_EQ(openText(text), kNoProblem);
+    ASSERT_EQ(view.setClientRect(RECT{0, 0, 12, 40}), kNoProblem);
+    ASSERT_LE(view.textWidth, 0);
+    ASSERT_EQ(view.reDraw(hwnd), kNoProblem);
+    paint();
+    EXPECT_EQ(lastShowError, kNoProblem);
+    ASSERT_EQ(view.lineDown(hwnd), kNoProblem);
+    ASSERT_EQ(view.toBottom(hwnd), kNoProblem);
+    paint();
+    EXPECT_EQ(lastShowError, kNoProblem);
+
+    // Wider than 3276 pixels: the estimate and the line buffer need more than 16 bits.
+    DestroyWindow(hwnd);
+    hwnd = nullptr;
+    view.store.reset();
+    view.engine.reset();
+    prepare(4000, 120);
+    showDocument(text);
+    EXPECT_GT(view.textWidth, 3276);
+    EXPECT_GT(view.engine->lineBufferSize, 65520u);
+    EXPECT_EQ(view.linesIn(0), 1);
+    EXPECT_TRUE(inked(0, view.rowHeight));
+    EXPECT_EQ(view.totalLines, 3u);
+}
+
+// Every font of the engine, one per row, then a row mixing both kinds of type.
+std::string allFontsDocument() {
+    const std::string esc = "\x1b";
+    std::string text = esc + "E" + esc + "A" + esc + "N";
+    // Each row is short enough to stay one line at 24 points.
+    text += "Antialiased normal type\n";
+    text += esc + "BAntialiased bold type\n";
+    text += esc + "IAntialiased italic type\n";
+    text += esc + "HAntialiased bold italic\n";
+    text += esc + "T" + esc + "NPlain TrueType normal\n";
+    text += esc + "BPlain TrueType bold\n";
+    text += esc + "IPlain TrueType italic\n";
+    text += esc + "HPlain TrueType bold italic\n";
+    text += esc + "A" + esc + "NMixed: antialiased, " + esc + "Tplain TrueType, " + esc +
+            "A" + esc + "Bbold again " + esc + "N(0123456789).\n";
+    text += "\n" + esc + "NA longer paragraph wraps at the width of the window: every line is "
+            "measured again from the start of its paragraph, broken at a blank, and composed "
+            "from cached gray glyphs through a ramp of seventeen colours.\n";
+    return text;
+}
+
+const char kPlainDocument[] =
+    "Vellumix shows plain text in type it makes itself.\n"
+    "\n"
+    "Each character is drawn at four times its size into a one-bit raster; every block of "
+    "four by four subpixels is counted into one of seventeen gray levels, and lines are "
+    "composed from the cached gray glyphs.\n"
+    "Punctuation and figures: \"quotes\", (parentheses), 1234567890 & ?!;:.\n"
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz\n";
+
+TEST_F(PaintingTest, PagesOfEveryFontAtThreeSizesAsPng) {
+    for (const int points : {10, 12, 24}) {
+        SCOPED_TRACE(points);
+        if (hwnd) DestroyWindow(hwnd);
+        hwnd = nullptr;
+        view.store.reset();
+        view.engine.reset();
+        prepare(720, 520, "Liberation Serif", points);
+        const int rh = view.rowHeight;
+
+        showDocument(allFontsDocument());
+        ASSERT_TRUE(host.writeWindowPng(
+            hwnd, outputPath("view_markup_" + std::to_string(points) + "pt.png")));
+        // Rows 0..3 are antialiased: gray ramp colours between white and black.
+        for (int row = 0; row < 4; ++row) {
+            std::set<COLORREF> colours = coloursIn(row * rh, (row + 1) * rh);
+            int intermediate = 0;
+            for (COLORREF c : colours) {
+                EXPECT_TRUE(GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c))
+                    << std::hex << c;
+                if (c != kWhite && c != kBlack) ++intermediate;
+            }
+            EXPECT_GE(intermediate, 5) << "row " << row;
+        }
+        // Rows 4..7 are plain TrueType: only the two end colours.
+        for (int row = 4; row < 8; ++row) {
+            const std::set<COLORREF> colours = coloursIn(row * rh, (row + 1) * rh);
+            EXPECT_EQ(colours, (std::set<COLORREF>{kWhite, kBlack})) << "row " << row;
+        }
+
+        showDocument(kPlainDocument);
+        ASSERT_TRUE(host.writeWindowPng(
+            hwnd, outputPath("view_plain_" + std::to_string(points) + "pt.png")));
+        int intermediate = 0;
+        for (COLORREF c : coloursIn(0, rh))
+            if (c != kWhite && c != kBlack) ++intermediate;
+        EXPECT_GE(intermediate, 5);
+    }
+}
+
+}  // namespace
+}  // namespace viewtest

@@ -1,0 +1,114 @@
+// The document view: owns the current document (TextContainer) and the current font
+// (TypeEngine), breaks paragraphs into lines on demand for the client rectangle, keeps the top
+// line of the window, scrolls and paints. It knows nothing of menus, settings or dialogs; the
+// shell drives it (layout.cpp, scrolling.cpp, painting.cpp hold its three concerns).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/win.h"
+#include "shell/errors/error_code.h"
+
+class TextContainer;
+class TextSrc;
+class TypeEngine;
+
+// The least left margin in pixels, and the x at which every line is drawn.
+constexpr std::int16_t kLeftMarginPx = 10;
+// A paragraph holds at most 16382 characters (the text source's 16384-byte buffer), so a line
+// never has more; charX has a slot for every character fitLine can place.
+constexpr int kMaxLineChars = 16382;
+constexpr int kCharXCapacity = 16384;
+static_assert(kCharXCapacity >= kMaxLineChars);
+// The scroll bar's scale: positions run from 0 (top) to kScrollScale (end of the document).
+constexpr std::uint32_t kScrollScale = 5000;
+// The absolute line number that means "the last page" (toBottom).
+constexpr std::int16_t kBottomLine = 32767;
+
+class aaBrowse {
+public:
+    aaBrowse();
+    ~aaBrowse();
+    aaBrowse(const aaBrowse&) = delete;
+    aaBrowse& operator=(const aaBrowse&) = delete;
+
+    // ---- Layout (layout.cpp) ----
+    ErrorCode initLocalTextStore();
+    // Takes ownership of an opened source (the new store reads and deletes it).
+    ErrorCode setTextSource(TextSrc* source);
+    // Makes a new engine for the choice (hDC, hwndOwner and lpLogFont are read); the palette
+    // moves from the old engine to the new one.
+    ErrorCode setFont(const CHOOSEFONT& fontDialog);
+    ErrorCode setClientRect(RECT rect);
+    ErrorCode updateLayout();
+    // Characters on the line of paragraph p that starts at `start`: 0 at or past the end of the
+    // paragraph (or for a paragraph that does not exist), -1 when measuring failed. Fills charX.
+    std::int16_t lineLength(std::int16_t p, std::int16_t start);
+    static std::int16_t wordBreak(const char* text, std::int16_t remaining, std::int16_t fitted);
+    std::int16_t linesIn(std::int16_t p);
+    std::int16_t lineStart(std::int16_t p, std::int16_t k);
+    std::int16_t lineOf(std::int16_t p, std::int16_t offset);
+    // The positions n lines below / above the top line; they clamp at the end (count, 0) and
+    // at the start (0, 0). n is 32-bit so that an absolute move can reach every line.
+    ErrorCode linesDown(std::int32_t n, std::int16_t& paragraph, std::int16_t& offset);
+    ErrorCode linesUp(std::int32_t n, std::int16_t& paragraph, std::int16_t& offset);
+    // Characters a line holds on average (at least 1), from textWidth and the engine's average
+    // character width; computed in 32 bits so that wide windows do not overflow.
+    std::int32_t charsPerLine() const;
+    std::uint32_t estimateLines(std::int16_t p, std::int32_t cpl) const;
+    std::uint32_t estimateTotalLines() const;
+    ErrorCode precache();
+
+    // ---- Painting (painting.cpp) ----
+    ErrorCode show(HDC hdc);
+    void resetDrawRange();
+    void getDrawRange(std::int16_t& paragraph, std::int16_t& offset, std::int32_t& count,
+                      std::int32_t& y) const;
+    BOOL eraseUpdate(HWND hwnd);
+
+    // ---- Scrolling (scrolling.cpp) ----
+    ErrorCode scroll(HWND hwnd, std::int16_t relative, std::int16_t n);
+    ErrorCode lineDown(HWND hwnd);
+    ErrorCode lineUp(HWND hwnd);
+    ErrorCode pageDown(HWND hwnd);
+    ErrorCode pageUp(HWND hwnd);
+    ErrorCode toTop(HWND hwnd);
+    ErrorCode toBottom(HWND hwnd);
+    ErrorCode reDraw(HWND hwnd);
+    ErrorCode thumbTo(HWND hwnd, double fraction);
+    std::uint32_t scrollPosition();
+
+    // ---- State (read by the shell: store for lengthCounts, engine for palette and metrics) ----
+    std::unique_ptr<TextContainer> store;  // the current document; null before the first
+    RECT clientRect{};                     // the area the view lays out into
+    std::unique_ptr<TypeEngine> engine;    // the current font; null before the first
+    std::int16_t leftMargin = kLeftMarginPx;
+    std::int16_t topParagraph = 0;  // the first line in the window: paragraph
+    std::int16_t topChar = 0;       // ... and the offset of that line's start
+    // Pixel extents and row counts are 32-bit: they come from the window's size.
+    std::int32_t textWidth = 0;     // pixels a line may fill, a multiple of 4
+    std::int32_t clientHeight = 0;  // bottom - top + 1 of clientRect
+    std::int32_t rowHeight = 0;     // pixels from one line to the next
+    std::int32_t linesPerPage = 0;  // whole lines that fit into clientHeight
+    // The draw range: what the next show draws (the whole page, or a strip after a scroll).
+    std::int32_t drawCount = 0;
+    std::int16_t drawParagraph = 0;
+    std::int16_t drawChar = 0;
+    std::int32_t drawY = 0;
+    std::uint32_t totalLines = 0;  // estimated lines of the document; 0 = not yet estimated
+    // x of each character of the line being measured and drawn, relative to the line's start.
+    std::int16_t charX[kCharXCapacity] = {};
+
+private:
+    // Walks up from the top by at most n lines; returns the lines actually moved (fewer than n
+    // only when the start of the document was reached).
+    std::int32_t walkUp(std::int32_t n, std::int16_t& paragraph, std::int16_t& offset);
+    // The shared body of every scroll request; n is 32-bit (see thumbTo), toEnd asks for the
+    // last page.
+    ErrorCode scrollWide(HWND hwnd, bool relative, std::int32_t n, bool toEnd);
+    // Fills a client rectangle with the white brush and pen; the result of Rectangle.
+    static BOOL fillWhite(HWND hwnd, const RECT& area);
+    std::int16_t paragraphLength(std::int16_t p) const;  // 0 for a paragraph that does not exist
+    std::int16_t paragraphCount() const;                 // 0 without a store
+};

@@ -1,0 +1,326 @@
+// View state and line layout: the view's construction, the derived layout (line width, row
+// height, page size), the line-count estimates for the scroll bar, line breaking on demand and
+// moving by lines. Nothing is laid out in advance: every boundary is measured again from the
+// start of its paragraph.
+#include "view/aa_browse.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/type_engine.h"
+#include "render/ramp_palette.h"
+#include "shell/errors/problem_report.h"
+#include "store/text_container.h"
+
+namespace {
+
+// The letters pre-cached first for a markup document, most frequent first, in font 0.
+constexpr const char kFrequentLetters[] = "etaoinshrdlucETAOINSHRDLUC";
+constexpr std::int16_t kFrequentLettersFont = 0;
+constexpr std::int16_t kWholeString = -1;
+// A plain document pre-caches its default style up to the letter z.
+constexpr std::int16_t kPlainPrecacheLastChar = 122;
+// The estimate counts a few characters less than the average would fit, for the ragged right.
+constexpr std::int32_t kCharsPerLineSlack = 3;
+constexpr std::int32_t kTenthsPerPixel = 10;  // avgCharWidth is in tenths of a pixel
+// Pixels kept free at the right edge beyond the right margin.
+constexpr std::int64_t kRightSlackPx = 3;
+// Line widths are whole multiples of this many pixels (the line buffer's row alignment).
+constexpr std::int32_t kLineWidthStepPx = 4;
+// Client extents beyond this are treated as this: no window is that large, and it keeps every
+// product of rows and pixels well inside 32 bits.
+constexpr std::int64_t kMaxClientExtentPx = 0x7FFF;
+
+bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
+
+}  // namespace
+
+aaBrowse::aaBrowse() {
+    ErrorCode error = initLocalTextStore();
+    if (error != kNoProblem) reportProblem("aaBrowse constructor initLocalTextStore", error);
+}
+
+aaBrowse::~aaBrowse() = default;
+
+std::int16_t aaBrowse::paragraphCount() const {
+    return store ? std::max<std::int16_t>(store->count, 0) : 0;
+}
+
+std::int16_t aaBrowse::paragraphLength(std::int16_t p) const {
+    if (p < 0 || p >= paragraphCount()) return 0;
+    return static_cast<std::int16_t>(store->paragraphs[p].length);
+}
+
+ErrorCode aaBrowse::initLocalTextStore() {
+    linesPerPage = 0;
+    topParagraph = topChar = 0;
+    drawParagraph = drawChar = 0;
+    totalLines = 0;
+    if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
+    drawCount = linesPerPage;
+    drawY = 0;
+    return kNoProblem;
+}
+
+ErrorCode aaBrowse::updateLayout() {
+    if (!engine) return kNoProblem;
+    const std::int32_t oldWidth = textWidth;
+    // A font without a box would give a pitch of 0; one pixel keeps the page arithmetic sound.
+    rowHeight = std::max<std::int32_t>(engine->lineHeight(), 1);
+    const std::int32_t third = rowHeight / 3;
+    const std::int32_t margin = std::max<std::int32_t>(leftMargin, third);
+    // The right margin is a third of the row; lines are still drawn from leftMargin, so a
+    // margin wider than leftMargin only narrows the line.
+    const std::int64_t widthPx =
+        std::int64_t(clientRect.right) - clientRect.left - margin - third - kRightSlackPx;
+    const std::int64_t clampedWidthPx =
+        std::clamp<std::int64_t>(widthPx, -kMaxClientExtentPx, kMaxClientExtentPx);
+    textWidth = std::int32_t(clampedWidthPx / kLineWidthStepPx * kLineWidthStepPx);
+    const std::int64_t heightPx = std::int64_t(clientRect.bottom) - clientRect.top + 1;
+    clientHeight = std::int32_t(std::clamp<std::int64_t>(heightPx, 0, kMaxClientExtentPx));
+    linesPerPage = clientHeight / rowHeight;
+    if (store && (totalLines == 0 || textWidth != oldWidth)) totalLines = estimateTotalLines();
+    return kNoProblem;
+}
+
+std::int32_t aaBrowse::charsPerLine() const {
+    if (!engine) return 1;
+    const std::int32_t avgWidth10 = std::max<std::int32_t>(engine->avgCharWidth(), 1);
+    // In 32 bits: textWidth x 10 passes 16 bits beyond 3276 pixels.
+    const std::int32_t cpl = textWidth * kTenthsPerPixel / avgWidth10 - kCharsPerLineSlack;
+    return std::max<std::int32_t>(cpl, 1);
+}
+
+std::uint32_t aaBrowse::estimateLines(std::int16_t p, std::int32_t cpl) const {
+    const std::uint32_t length = std::uint32_t(paragraphLength(p));
+    if (length == 0) return 1;
+    const std::uint32_t perLine = std::uint32_t(std::max<std::int32_t>(cpl, 1));
+    return (length + perLine - 1) / perLine;
+}
+
+std::uint32_t aaBrowse::estimateTotalLines() const {
+    const std::int32_t cpl = charsPerLine();
+    std::uint32_t total = 0;
+    for (std::int16_t p = 0; p < paragraphCount(); ++p) total += estimateLines(p, cpl);
+    return total;
+}
+
+std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
+    if (!engine || p < 0 || p >= paragraphCount() || start < 0) return 0;
+    store->curParagraph = p;
+    // The store keeps paragraphs within kMaxLineChars; the bound also keeps fitLine's writes
+    // inside charX whatever a paragraph holds.
+    const std::int16_t remaining =
+        std::int16_t(std::min<std::int32_t>(paragraphLength(p) - start, kCharXCapacity));
+    if (remaining < 1) return 0;
+    const std::int16_t savedChar = store->curChar;
+    store->curChar = start;
+    const char* text = store->getText();
+    if (!text) {
+        store->curChar = savedChar;
+        return 0;
+    }
+    std::int16_t fitted = 0;
+    SIZE size{};
+    // fitLine may write a position for every remaining character; charX has room for a
+    // whole paragraph.
+    const BOOL ok = engine->fitLine(store.get(), remaining, textWidth, fitted, charX, size);
+    store->curChar = savedChar;
+    if (!ok) return -1;
+    return wordBreak(text, remaining, fitted);
+}
+
+std::int16_t aaBrowse::wordBreak(const char* text, std::int16_t remaining, std::int16_t fitted) {
+    if (fitted >= remaining) return remaining;
+    if (fitted <= 0) return 0;
+    std::int16_t i = std::int16_t(fitted - 1);
+    if (isBlank(text[i])) {
+        // The run of blanks at the break stays on this line, even past the width, so that the
+        // next line never starts with a blank.
+        while (i < remaining && isBlank(text[i])) ++i;
+        return i;
+    }
+    while (i >= 0 && !isBlank(text[i])) --i;
+    if (i < 0) return fitted;  // one word wider than the line: cut it where it stops fitting
+    return std::int16_t(i + 1);
+}
+
+std::int16_t aaBrowse::linesIn(std::int16_t p) {
+    if (!store || !store->gotoParagraph(p)) return 1;
+    if (paragraphLength(p) < 1) return 1;
+    std::int16_t w = lineLength(p, 0);
+    if (w < 1) return 1;
+    std::int16_t n = 0;
+    std::int16_t start = 0;
+    while (w > 0) {
+        ++n;
+        start = std::int16_t(start + w);
+        w = lineLength(p, start);
+    }
+    return n;
+}
+
+std::int16_t aaBrowse::lineStart(std::int16_t p, std::int16_t k) {
+    if (k == 0) return 0;
+    if (!store || !store->gotoParagraph(p) || paragraphLength(p) < 1) return 0;
+    std::int16_t i = 0;
+    std::int16_t start = 0;
+    std::int16_t w = lineLength(p, 0);
+    while (i < k && w > 0) {
+        ++i;
+        start = std::int16_t(start + w);
+        w = lineLength(p, start);
+    }
+    return start;
+}
+
+std::int16_t aaBrowse::lineOf(std::int16_t p, std::int16_t offset) {
+    if (!store || !store->gotoParagraph(p) || paragraphLength(p) < 1 || offset < 1) return 0;
+    if (offset > paragraphLength(p)) return linesIn(p);
+    std::int16_t n = 0;
+    std::int16_t start = 0;
+    std::int16_t w = lineLength(p, 0);
+    while (w > 0) {
+        start = std::int16_t(start + w);
+        if (offset < start) return n;
+        ++n;
+        w = lineLength(p, start);
+    }
+    return n;
+}
+
+ErrorCode aaBrowse::linesDown(std::int32_t n, std::int16_t& paragraph, std::int16_t& offset) {
+    std::int16_t p = topParagraph;
+    paragraph = p;
+    offset = topChar;
+    if (n < 1) return kNoProblem;
+    const std::int16_t count = paragraphCount();
+    const std::int16_t last = std::int16_t(count - 1);
+    const std::int16_t k = lineOf(p, topChar);
+    const std::int32_t rest = std::int32_t(linesIn(p)) - k - 1;  // lines of p below the top line
+    if (n <= rest) {
+        offset = lineStart(p, std::int16_t(k + n));
+        return kNoProblem;
+    }
+    n -= rest + 1;
+    if (p >= last) {
+        paragraph = count;
+        offset = 0;
+        return kNoProblem;
+    }
+    ++p;
+    for (;;) {
+        paragraph = p;
+        offset = 0;
+        if (n == 0) return kNoProblem;
+        const std::int16_t lines = linesIn(p);
+        if (n < lines) {
+            offset = lineStart(p, std::int16_t(n));
+            return kNoProblem;
+        }
+        n -= lines;
+        if (p >= last) {
+            paragraph = count;
+            offset = 0;
+            return kNoProblem;
+        }
+        ++p;
+    }
+}
+
+std::int32_t aaBrowse::walkUp(std::int32_t n, std::int16_t& paragraph, std::int16_t& offset) {
+    std::int16_t p = topParagraph;
+    paragraph = p;
+    offset = topChar;
+    if (n < 1) return 0;
+    const std::int16_t k = lineOf(p, topChar);
+    if (n <= k) {
+        offset = lineStart(p, std::int16_t(k - n));
+        return n;
+    }
+    paragraph = 0;
+    offset = 0;
+    std::int32_t moved = k;  // lines above the top within its own paragraph
+    std::int32_t left = n - (k + 1);
+    if (p < 1) return moved;
+    --p;
+    for (;;) {
+        const std::int16_t lines = linesIn(p);
+        if (lines > left) {
+            paragraph = p;
+            offset = lineStart(p, std::int16_t(lines - left - 1));
+            return n;
+        }
+        left -= lines;
+        moved += lines;
+        if (p == 0) {
+            paragraph = 0;
+            offset = 0;
+            return moved;
+        }
+        --p;
+    }
+}
+
+ErrorCode aaBrowse::linesUp(std::int32_t n, std::int16_t& paragraph, std::int16_t& offset) {
+    walkUp(n, paragraph, offset);
+    return kNoProblem;
+}
+
+ErrorCode aaBrowse::setClientRect(RECT rect) {
+    clientRect = rect;
+    return updateLayout();
+}
+
+ErrorCode aaBrowse::setTextSource(TextSrc* source) {
+    if (!source) return kNullPointer;
+    store.reset();
+    store.reset(new (std::nothrow) TextContainer(source));
+    if (!store) return kNewFailed;
+    if (ErrorCode error = initLocalTextStore(); error != kNoProblem) return error;
+    // A text without paragraphs stays as an empty store, with the top at its start.
+    if (store->count < 1) return kNewFailed;
+    // Without a font there is nothing to pre-cache yet; the first setFont follows.
+    if (!engine) return kNoProblem;
+    const std::int16_t mixed = store->hasMarkup ? 1 : 0;
+    if (ErrorCode error = engine->setMixedStyles(mixed); error != kNoProblem) return error;
+    if (mixed) return precache();
+    return engine->cacheRange(kPlainPrecacheLastChar, engine->defaultStyle);
+}
+
+ErrorCode aaBrowse::setFont(const CHOOSEFONT& fontDialog) {
+    const std::int16_t mixed = (store && store->hasMarkup) ? 1 : 0;
+    ErrorCode error = kNoProblem;
+    std::unique_ptr<TypeEngine> fresh(new (std::nothrow) TypeEngine(fontDialog, mixed, error));
+    if (!fresh) return kNewFailed;
+    if (error != kNoProblem) return error;
+    RampPalette* palette = engine ? engine->detachPalette() : nullptr;
+    engine = std::move(fresh);
+    RECT ownerRect{};
+    if (GetClientRect(fontDialog.hwndOwner, &ownerRect)) clientRect = ownerRect;
+    if (palette) {
+        if (ErrorCode refused = engine->attachPalette(palette); refused != kNoProblem) {
+            delete palette;  // a fresh engine holds none; never leak one that it refused
+            return refused;
+        }
+    }
+    if (mixed) return precache();
+    return kNoProblem;
+}
+
+ErrorCode aaBrowse::precache() {
+    if (!engine || !store) return kNoProblem;
+    const HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    // The previous cursor comes back on every path, so a failure does not leave the wait cursor.
+    auto restore = [previous] {
+        if (previous) SetCursor(previous);
+    };
+    ErrorCode error = engine->cacheString(kFrequentLetters, kFrequentLettersFont, kWholeString);
+    for (std::int16_t p = 0; error == kNoProblem && p < paragraphCount(); ++p) {
+        store->curChar = 0;
+        store->curParagraph = p;
+        error = engine->cacheParagraph(store.get(), std::int16_t(paragraphLength(p)));
+    }
+    restore();
+    return error;
+}

@@ -1,0 +1,77 @@
+// Painting: the draw range (which lines the next paint draws, and where), filling the update
+// area white, and drawing the range line by line through the type engine. Drawing always
+// starts at a line boundary and covers whole rows.
+#include "view/aa_browse.h"
+
+#include "engine/type_engine.h"
+#include "store/text_container.h"
+
+void aaBrowse::resetDrawRange() {
+    drawCount = linesPerPage;
+    drawY = 0;
+    drawParagraph = topParagraph;
+    drawChar = topChar;
+}
+
+void aaBrowse::getDrawRange(std::int16_t& paragraph, std::int16_t& offset, std::int32_t& count,
+                            std::int32_t& y) const {
+    paragraph = drawParagraph;
+    offset = drawChar;
+    count = drawCount;
+    y = drawY;
+}
+
+BOOL aaBrowse::fillWhite(HWND hwnd, const RECT& area) {
+    HDC hdc = GetDC(hwnd);
+    if (!hdc) return 0;
+    HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(WHITE_BRUSH));
+    HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(WHITE_PEN));
+    const BOOL filled = Rectangle(hdc, area.left, area.top, area.right, area.bottom);
+    if (oldBrush) SelectObject(hdc, oldBrush);
+    if (oldPen) SelectObject(hdc, oldPen);
+    ReleaseDC(hwnd, hdc);
+    return filled;
+}
+
+BOOL aaBrowse::eraseUpdate(HWND hwnd) {
+    RECT update{};
+    if (!GetUpdateRect(hwnd, &update, FALSE)) return 0;
+    if (update.right <= 0 || update.bottom <= 0) return 0;
+    return fillWhite(hwnd, update);
+}
+
+ErrorCode aaBrowse::show(HDC hdc) {
+    if (!store || !engine) return kNoProblem;
+    if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
+    std::int16_t p = 0, off = 0;
+    std::int32_t rows = 0, y = 0;
+    getDrawRange(p, off, rows, y);
+    store->curParagraph = p;
+    store->curChar = off;
+    const char* text = store->gotoParagraph(p);
+    for (std::int32_t i = 0; i < rows; ++i) {
+        if (text) {
+            const std::int16_t w = lineLength(p, off);  // also fills charX for this line
+            if (w > 0) {
+                store->curParagraph = p;
+                store->curChar = off;
+                if (ErrorCode error = engine->drawLine(hdc, leftMargin, std::int16_t(y),
+                                                       store.get(), w, charX,
+                                                       std::int16_t(textWidth));
+                    error != kNoProblem)
+                    return error;
+                off = std::int16_t(off + w);
+                if (off >= paragraphLength(p)) text = nullptr;
+            }
+            // A line where nothing fits stays blank, and so does the rest of the range.
+        }
+        y += rowHeight;
+        if (!text && p < paragraphCount()) {
+            ++p;
+            text = store->gotoParagraph(p);
+            off = 0;
+        }
+    }
+    drawCount = linesPerPage;
+    return kNoProblem;
+}

@@ -1,0 +1,141 @@
+// Scrolling: moves the top line by lines or pages, or to a place in the document, and brings
+// the window up to date. A relative move shifts the pixels already on the screen and leaves
+// only the uncovered strip to be drawn; an absolute move redraws the whole page. The scroll bar
+// works on a 0..kScrollScale scale from the estimated line count, not from real line breaks.
+#include "view/aa_browse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "store/text_container.h"
+
+ErrorCode aaBrowse::scroll(HWND hwnd, std::int16_t relative, std::int16_t n) {
+    const bool toEnd = relative == 0 && n == kBottomLine;
+    return scrollWide(hwnd, relative != 0, n, toEnd);
+}
+
+ErrorCode aaBrowse::scrollWide(HWND hwnd, bool relative, std::int32_t n, bool toEnd) {
+    if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
+    if (!store && (n != 0 || toEnd)) return kNoProblem;
+    RECT rect{};
+    GetClientRect(hwnd, &rect);
+    const LONG clientBottom = rect.bottom;
+
+    if (!relative) {
+        std::int16_t p = 0, c = 0;
+        if (toEnd) {
+            // The last page: the end of the document, then a page back from there. Going to
+            // the end directly (rather than 32767 lines down) reaches the end of any document.
+            topParagraph = paragraphCount();
+            topChar = 0;
+            linesUp(linesPerPage, p, c);
+        } else if (n != 0) {
+            topParagraph = topChar = 0;
+            linesDown(n, p, c);
+        }
+        topParagraph = p;
+        topChar = c;
+        resetDrawRange();
+    } else if (n == 0) {
+        resetDrawRange();
+    } else {
+        if (n < 0 && topParagraph == 0 && topChar == 0) return kNoProblem;
+        if (n > 0) {
+            const std::int16_t last = std::int16_t(paragraphCount() - 1);
+            if (topParagraph > last) return kNoProblem;  // the top is at the end
+            if (topParagraph == last) {
+                const std::int16_t lines = linesIn(last);
+                const std::int16_t k = lineOf(last, topChar);
+                if (k >= lines - 1 || lines < linesPerPage - 1) return kNoProblem;
+            }
+        }
+        std::int16_t newP = 0, newC = 0;
+        if (n < 0) {
+            // Near the start fewer lines than asked may lie above the top: move by the lines
+            // actually gained, so the pixels kept on the screen stay in step with the top.
+            n = -walkUp(-n, newP, newC);
+            if (n == 0) return kNoProblem;
+        } else {
+            linesDown(n, newP, newC);
+        }
+        const std::int32_t rows = std::abs(n);
+        if (rows >= linesPerPage) {
+            // Nothing of the old page stays visible: draw the new page whole.
+            topParagraph = newP;
+            topChar = newC;
+            resetDrawRange();
+        } else {
+            drawCount = rows;
+            std::int32_t dy = rows * rowHeight;
+            if (n > 0) {
+                dy = -dy;
+                drawY = (linesPerPage - n) * rowHeight;
+                rect.top = drawY;
+                linesDown(linesPerPage, drawParagraph, drawChar);  // first line below the page
+                topParagraph = newP;
+                topChar = newC;
+            } else {
+                drawY = 0;
+                topParagraph = drawParagraph = newP;
+                topChar = drawChar = newC;
+                rect.bottom = rows * rowHeight;
+            }
+            if (dy == 0) return kNoProblem;
+            ScrollWindow(hwnd, 0, dy, nullptr, nullptr);
+            if (n < 0) {
+                // Moving the content down pushes the top slice of a line that left the page
+                // into the part-row below the last whole row; the view never shows part of a
+                // line, so that strip goes back to white.
+                const RECT below{rect.left, linesPerPage * rowHeight, rect.right, clientBottom};
+                if (below.top < below.bottom) fillWhite(hwnd, below);
+            }
+        }
+    }
+    InvalidateRect(hwnd, &rect, FALSE);
+    eraseUpdate(hwnd);
+    return kNoProblem;
+}
+
+ErrorCode aaBrowse::lineDown(HWND hwnd) { return scroll(hwnd, 1, 1); }
+ErrorCode aaBrowse::lineUp(HWND hwnd) { return scroll(hwnd, 1, -1); }
+
+// A page moves by one line less than a page, so one line of the old page stays in view. A
+// window lower than one row has no page to move by (it would otherwise move the wrong way).
+ErrorCode aaBrowse::pageDown(HWND hwnd) {
+    if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
+    return scroll(hwnd, 1, std::int16_t(std::clamp<std::int32_t>(linesPerPage - 1, 0, 0x7FFF)));
+}
+
+ErrorCode aaBrowse::pageUp(HWND hwnd) {
+    if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
+    return scroll(hwnd, 1, std::int16_t(-std::clamp<std::int32_t>(linesPerPage - 1, 0, 0x7FFF)));
+}
+
+ErrorCode aaBrowse::toTop(HWND hwnd) { return scroll(hwnd, 0, 0); }
+ErrorCode aaBrowse::toBottom(HWND hwnd) { return scroll(hwnd, 0, kBottomLine); }
+ErrorCode aaBrowse::reDraw(HWND hwnd) { return scroll(hwnd, 1, 0); }
+
+ErrorCode aaBrowse::thumbTo(HWND hwnd, double fraction) {
+    if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
+    if (!(fraction > 0.0)) fraction = 0.0;  // also catches NaN
+    fraction = std::min(fraction, 1.0);
+    // The line number is 32-bit, so the thumb reaches every part of a long document.
+    const double line = std::trunc(double(totalLines) * fraction);
+    const auto n = std::int32_t(std::min<double>(line, std::numeric_limits<std::int32_t>::max()));
+    return scrollWide(hwnd, false, n, false);
+}
+
+std::uint32_t aaBrowse::scrollPosition() {
+    if (updateLayout() != kNoProblem) return 0;
+    if (totalLines == 0) return 0;
+    const std::int32_t cpl = charsPerLine();
+    const std::int16_t before = std::min(topParagraph, paragraphCount());
+    std::uint64_t above = 0;
+    for (std::int16_t p = 0; p < before; ++p) above += estimateLines(p, cpl);
+    above += (std::uint64_t(std::max<std::int16_t>(topChar, 0)) + cpl - 1) / std::uint64_t(cpl);
+    // 64-bit: a long document's line count times the scale does not fit 32 bits.
+    const std::uint64_t position = above * kScrollScale / totalLines;
+    return std::uint32_t(std::min<std::uint64_t>(position, kScrollScale));
+}
