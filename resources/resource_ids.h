@@ -1,0 +1,30 @@
+// Identifiers shared by the resources and the shell: menu and accelerator commands, string-table
+// entries and the About box's controls. Numbers only; no behaviour.
+#pragma once
+
+// Menu and accelerator commands (wParam of WM_COMMAND).
+constexpr unsigned IDM_ABOUT = 101;
+constexpr unsigned IDM_EXIT = 102;
+constexpr unsigned IDM_LOOKATTHIS = 103;
+constexpr unsigned IDM_FONTS = 203;
+constexpr unsigned IDM_OPEN = 204;
+constexpr unsigned IDM_PAGEUP = 206;
+constexpr unsigned IDM_PAGEDOWN = 207;
+constexpr unsigned IDM_LINEUP = 208;
+constexpr unsigned IDM_LINEDOWN = 209;
+constexpr unsigned IDM_TEXTCOLOR = 211;
+constexpr unsigned IDM_TOP = 231;
+constexpr unsigned IDM_BOTTOM = 232;
+constexpr unsigned IDM_RECENT1 = 240;  // the recent files are IDM_RECENT1 + 0..3
+constexpr unsigned IDM_PASTE = 770;
+
+// String table.
+constexpr unsigned IDS_CLASSNAME = 301;
+constexpr unsigned IDS_TITLE = 302;
+constexpr unsigned IDS_FILTERSTRING = 303;
+
+// The About box's control that carries the maker's name.
+constexpr int IDC_ABOUT_MAKER = 108;
+
+// The icon image of the program's icon group, as the About box's icon control names it.
+constexpr unsigned IDI_PROGRAM_IMAGE = 1;

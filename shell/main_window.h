@@ -1,0 +1,116 @@
+// The main window and the object behind it: the document view, the recent files, and every
+// handler of the window's messages and commands. The operations are grouped by concern in
+// messages.cpp, paint.cpp, open_documents.cpp, recent_files.cpp, drop_list.cpp,
+// font_choice.cpp, colour_choice.cpp and about_box.cpp; start-up and tear-down are here.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win.h"
+#include "shell/errors/error_code.h"
+#include "shell/window.h"
+#include "view/aa_browse.h"
+
+class TextSrc;
+
+// The recent files kept in the File menu and the settings file.
+constexpr int kRecentFileCount = 4;
+constexpr int kRecentNameSize = 256;  // bytes per entry, NUL included
+
+// The main window's size and place when it is created, in pixels.
+constexpr int kMainWindowXPx = 40;
+constexpr int kMainWindowYPx = 40;
+constexpr int kMainWindowWidthPx = 500;
+constexpr int kMainWindowHeightPx = 400;
+// The vertical scroll bar's range: positions are 1/5000 of the document.
+constexpr int kScrollRangeMax = 5000;
+// The window cannot be made smaller than this by dragging.
+constexpr int kMinTrackSizePx = 300;
+
+class MainWindow : public Window {
+public:
+    // Builds the view, creates, shows and initialises the main window; ends the program when
+    // the window cannot be created or the first font cannot be made.
+    MainWindow();
+    // Destroys the view. The window is normally gone by now (WM_CLOSE destroyed it); when it is
+    // not (start-up failed, or the host went away), it is detached first and then destroyed, so
+    // that no message reaches this object after it is gone.
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // ---- Paint protocol (paint.cpp) ----
+    void paintWindow();
+    void makeItShow(bool eraseFirst);
+    void updateScrollThumb();
+    LRESULT realizeViewPalette();
+
+    // ---- Opening documents (open_documents.cpp) ----
+    // Hands an opened source to the view; a non-null name enters the recent files. The source
+    // is the view's from this call on, whatever the outcome.
+    ErrorCode perTextSource(TextSrc* source, const char* name);
+    ErrorCode openFileByName(const char* name, bool addToRecent);
+    void cmOpen();
+    void initOpenDialog();
+    void cmPaste();
+    ErrorCode showSplashText();
+
+    // ---- Dropped files (drop_list.cpp) ----
+    void onDropFiles(HDROP drop);
+
+    // ---- Recent files (recent_files.cpp) ----
+    void loadRecentFiles();
+    void addRecentFile(const char* name);
+    void appendRecentMenu();
+    void removeRecentMenu();
+
+    // ---- Font and colour (font_choice.cpp, colour_choice.cpp) ----
+    void readFontSettings();
+    void prepareFontDialog();
+    ErrorCode defaultFont();
+    void cmChooseFont();
+    ErrorCode autoSize();
+    void cmFGColor();
+    ErrorCode newPalette();
+
+    // ---- About box (about_box.cpp) ----
+    void cmAbout();
+
+    // Called by the window procedure with the window's last message: from then on the handle
+    // names nothing.
+    void windowDestroyed() { windowAlive_ = false; }
+
+    HWND hwnd = nullptr;
+    aaBrowse view;
+    std::int16_t recentCount = 0;
+    char recentFiles[kRecentFileCount][kRecentNameSize] = {};
+
+private:
+    // The rows of handleMessage that are more than one call (messages.cpp).
+    LRESULT onClose();
+    LRESULT onEraseBackground();
+    LRESULT onGetMinMaxInfo(MINMAXINFO* info);
+    LRESULT onCommand(WPARAM command);
+    LRESULT onVScroll(WPARAM code, LPARAM lParam);
+    LRESULT onInitMenu();
+    // Sets the title to string 302 followed by `suffix`.
+    void setTitle(const char* suffix);
+
+    bool windowAlive_ = false;
+};
+
+// The scroll thumb for a view position (0..5000) in a client area of the given height: the
+// thumb touches the ends of the bar only at the very start and end of the document, and keeps
+// at least four client-height pixels from them in between.
+std::int32_t thumbPosition(std::int32_t position, std::int32_t clientHeightPx);
+
+// The exported window procedure of the main window class.
+LRESULT mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Registers the main window class; ends the program when that fails.
+void registerMainClass();
+// Runs until WM_QUIT (or until the host can give no more input) and returns the exit code.
+int runMessageLoop();
+// The About box's dialog procedure.
+BOOL aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,174 @@
+// The five ways a document reaches the view (command line, Open dialog, dropped file,
+// clipboard, demonstration text), all ending in perTextSource, and the window titles they set.
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "resources/resource_ids.h"
+#include "shell/errors/problem_report.h"
+#include "shell/main_window.h"
+#include "shell/shell_state.h"
+#include "textsrc/file_src.h"
+#include "textsrc/string_src.h"
+
+namespace {
+
+constexpr int kTitleBufferSize = 256;
+constexpr DWORD kOpenFileNameSize = 72;
+constexpr DWORD kOpenDialogFlags =
+    OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+static_assert(kOpenDialogFlags == 0x1814);
+
+constexpr const char kFileTitleSeparator[] = ": ";
+constexpr const char kPastedTitle[] = " (Pasted Text)";
+constexpr const char kSplashTitle[] = " (Look At This!)";
+// Looked up without regard to case; the resource is stored as SPLASHTEXT.
+constexpr const char kSplashName[] = "SplashText";
+constexpr const char kSplashType[] = "TEXT";
+
+}  // namespace
+
+void MainWindow::setTitle(const char* suffix) {
+    char program[kTitleSize] = {};
+    LoadString(shell.appInstance, IDS_TITLE, program, kTitleSize);
+    char title[kTitleBufferSize];
+    // A name too long for the title buffer is cut at its end.
+    std::snprintf(title, sizeof title, "%s%s", program, suffix);
+    SetWindowText(hwnd, title);
+}
+
+ErrorCode MainWindow::perTextSource(TextSrc* source, const char* name) {
+    if (ErrorCode code = view.setTextSource(source); code != kNoProblem) return code;
+    if (ErrorCode code = autoSize(); code != kNoProblem) return code;
+    shell.documentLoaded = true;
+    if (name != nullptr) addRecentFile(name);
+    if (ErrorCode code = view.reDraw(hwnd); code != kNoProblem)
+        reportProblem("Vert Scroll ", code);
+    SetScrollPos(hwnd, SB_VERT, 0, TRUE);
+    makeItShow(true);
+    return kNoProblem;
+}
+
+ErrorCode MainWindow::openFileByName(const char* name, bool addToRecent) {
+    auto* source = new (std::nothrow) FileSrc();
+    if (source == nullptr) return kNewFailed;
+    if (ErrorCode code = source->open(name); code != kNoProblem) {
+        delete source;  // never handed to the view, so still ours
+        return code;
+    }
+    // perTextSource may add `name` to the recent files and thereby overwrite the buffer it
+    // lives in; the title is made from a copy taken now.
+    std::string title = std::string(kFileTitleSeparator) + name;
+    if (ErrorCode code = perTextSource(source, addToRecent ? name : nullptr); code != kNoProblem)
+        return code;
+    setTitle(title.c_str());
+    return kNoProblem;
+}
+
+void MainWindow::initOpenDialog() {
+    shell.initialDir[0] = '\0';
+    shell.fileName[0] = '\0';
+    int loaded = LoadString(shell.appInstance, IDS_FILTERSTRING, shell.filterBuffer,
+                            kPathBufferSize);
+    if (loaded <= 0) {
+        // openDialog stays all zero, so the dialog does not come up while the program runs.
+        reportProblem("Error Loading IDS_FILTERSTRING", kNoProblem);
+        return;
+    }
+    // The string's last character is its separator; each becomes the NUL between filters.
+    char separator = shell.filterBuffer[loaded - 1];
+    for (int i = 0; i < loaded; ++i)
+        if (shell.filterBuffer[i] == separator) shell.filterBuffer[i] = '\0';
+
+    shell.openDialog = OPENFILENAME{};
+    shell.openDialog.lStructSize = kOpenFileNameSize;
+    shell.openDialog.hwndOwner = hwnd;
+    shell.openDialog.lpstrFilter = shell.filterBuffer;
+    shell.openDialog.nFilterIndex = 1;
+    shell.openDialog.lpstrFile = shell.fileName;
+    shell.openDialog.nMaxFile = kPathBufferSize;
+    shell.openDialog.lpstrFileTitle = shell.fileTitle;
+    shell.openDialog.nMaxFileTitle = kPathBufferSize;
+    shell.openDialog.lpstrInitialDir = shell.initialDir;
+    shell.openDialog.Flags = kOpenDialogFlags;
+}
+
+void MainWindow::cmOpen() {
+    if (shell.openDialogPending) {
+        shell.openDialogPending = false;
+        initOpenDialog();
+    }
+    if (!GetOpenFileName(&shell.openDialog)) return;  // cancelled or failed: no report
+    if (ErrorCode code = openFileByName(shell.fileName, true); code != kNoProblem)
+        reportProblem("Failure using text file", code);
+}
+
+void MainWindow::cmPaste() {
+    if (!IsClipboardFormatAvailable(CF_TEXT)) return;
+    if (!OpenClipboard(hwnd)) return;
+    HGLOBAL data = GetClipboardData(CF_TEXT);
+    if (data == nullptr) {
+        CloseClipboard();
+        return;
+    }
+    const char* text = static_cast<const char*>(GlobalLock(data));
+
+    auto* source = new (std::nothrow) StringSrc();
+    if (source == nullptr) {
+        reportProblem("Failed new StringSrc", kNewFailed);
+        GlobalUnlock(data);
+        CloseClipboard();
+        return;
+    }
+    // The source keeps its own copy, so the clipboard can be closed at once.
+    ErrorCode opened = text != nullptr ? source->open(text) : kNullPointer;
+    GlobalUnlock(data);
+    CloseClipboard();
+    if (opened != kNoProblem) {
+        delete source;
+        reportProblem("Failed StringSrc open", opened);
+        return;
+    }
+    if (ErrorCode code = perTextSource(source, nullptr); code != kNoProblem) {
+        reportProblem("Cannot perTextSource", code);
+        return;
+    }
+    setTitle(kPastedTitle);
+}
+
+ErrorCode MainWindow::showSplashText() {
+    HRSRC found = FindResource(shell.appInstance, kSplashName, kSplashType);
+    if (found == nullptr) return kNullPointer;
+    HGLOBAL loaded = LoadResource(shell.appInstance, found);
+    if (loaded == nullptr) return kAllocationFailed;
+    auto release = [loaded] {
+        UnlockResource(loaded);
+        FreeResource(loaded);
+    };
+    const char* bytes = static_cast<const char*>(LockResource(loaded));
+    if (bytes == nullptr) {
+        release();
+        return kNullPointer;
+    }
+    // The text ends at its first NUL, and never beyond the resource's own size.
+    std::string text(bytes, strnlen(bytes, SizeofResource(shell.appInstance, found)));
+
+    auto* source = new (std::nothrow) StringSrc();
+    if (source == nullptr) {
+        release();
+        return kNewFailed;
+    }
+    if (ErrorCode code = source->open(text.c_str()); code != kNoProblem) {
+        delete source;
+        release();
+        return code;
+    }
+    if (ErrorCode code = perTextSource(source, nullptr); code != kNoProblem) {
+        release();
+        return code;
+    }
+    setTitle(kSplashTitle);
+    release();
+    return kNoProblem;
+}

@@ -1,0 +1,78 @@
+// The recent files: four names, newest first, kept in the settings file under LastFile1..4 and
+// shown after a separator at the end of the File menu as "&1 name" .. "&4 name".
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "resources/resource_ids.h"
+#include "shell/main_window.h"
+#include "shell/settings.h"
+#include "shell/shell_state.h"
+
+namespace {
+
+constexpr int kFilePopupPosition = 0;
+// "&" digit " " and the name.
+constexpr int kRecentItemTextSize = kRecentNameSize + 3;
+
+HMENU filePopup(HWND hwnd) {
+    HMENU menu = GetMenu(hwnd);
+    return menu != nullptr ? GetSubMenu(menu, kFilePopupPosition) : nullptr;
+}
+
+void copyName(char (&entry)[kRecentNameSize], const char* name) {
+    std::snprintf(entry, sizeof entry, "%s", name);  // a longer name is cut to fit the entry
+}
+
+}  // namespace
+
+void MainWindow::loadRecentFiles() {
+    recentCount = 0;
+    for (auto& entry : recentFiles) entry[0] = '\0';
+    // The list ends at the first missing or empty key.
+    for (int i = 0; i < kRecentFileCount; ++i) {
+        readRecentFileSetting(i, recentFiles[i], kRecentNameSize);
+        if (recentFiles[i][0] == '\0') break;
+        ++recentCount;
+    }
+    appendRecentMenu();
+}
+
+void MainWindow::addRecentFile(const char* name) {
+    if (name == nullptr || name[0] == '\0') return;
+    char newest[kRecentNameSize];
+    copyName(newest, name);  // the name may live in one of the entries that move below
+
+    removeRecentMenu();
+    int moving = std::min<int>(recentCount, kRecentFileCount - 1);
+    for (int j = moving; j >= 1; --j) std::memcpy(recentFiles[j], recentFiles[j - 1], kRecentNameSize);
+    copyName(recentFiles[0], newest);
+    if (recentCount < kRecentFileCount) ++recentCount;
+    for (int i = recentCount; i < kRecentFileCount; ++i) recentFiles[i][0] = '\0';
+    appendRecentMenu();
+
+    for (int i = 0; i < kRecentFileCount; ++i) writeRecentFileSetting(i, recentFiles[i]);
+}
+
+void MainWindow::appendRecentMenu() {
+    HMENU popup = filePopup(hwnd);
+    if (popup == nullptr) return;
+    // The separator is added once, when the first recent file is shown, and never removed.
+    if (shell.recentSeparatorPending && recentCount > 0) {
+        shell.recentSeparatorPending = false;
+        AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
+    }
+    for (int i = 0; i < kRecentFileCount && i < recentCount; ++i) {
+        char text[kRecentItemTextSize];
+        std::snprintf(text, sizeof text, "&%c %s", char('1' + i), recentFiles[i]);
+        AppendMenu(popup, MF_STRING, IDM_RECENT1 + i, text);
+    }
+    DrawMenuBar(hwnd);
+    shell.viewIsCurrent = true;
+}
+
+void MainWindow::removeRecentMenu() {
+    HMENU popup = filePopup(hwnd);
+    if (popup == nullptr) return;
+    for (int i = 0; i < recentCount; ++i) DeleteMenu(popup, IDM_RECENT1 + i, MF_BYCOMMAND);
+}

@@ -1,0 +1,57 @@
+// The program's entry point and its message loop: start the main window, show the
+// demonstration text or the file named on the command line, accept dropped files, and run
+// until the window is closed.
+#include "shell/win_main.h"
+
+#include "shell/errors/problem_report.h"
+#include "shell/main_window.h"
+#include "shell/settings.h"
+#include "shell/shell_state.h"
+
+ShellState shell;
+
+namespace {
+
+// GetMessage's answer when the host can give no more input (the real desktop is quitting, a
+// test's script has run out): the loop must end then as it does on WM_QUIT.
+constexpr BOOL kHostGone = -1;
+
+}  // namespace
+
+int runMessageLoop() {
+    MSG msg = {};
+    for (;;) {
+        BOOL got = GetMessage(&msg, nullptr, 0, 0);
+        if (got == 0) return int(msg.wParam);
+        if (got == kHostGone) return 0;
+        if (!TranslateAccelerator(msg.hwnd, shell.accelerators, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE prevInstance, const char* cmdLine, int cmdShow) {
+    shell.appInstance = instance;
+    shell.prevInstance = prevInstance;
+    shell.cmdShow = cmdShow;
+    if (prevInstance == nullptr) registerMainClass();
+
+    MainWindow mainWindow;
+
+    if (readShowSplashText() != 0) {
+        if (ErrorCode code = mainWindow.showSplashText(); code != kNoProblem) {
+            reportProblem("Failed to load Splash Text", code);
+            return 0;  // the MainWindow's destructor takes the window down with it
+        }
+    } else if (cmdLine != nullptr && cmdLine[0] != '\0') {
+        // The whole tail is one file name: no splitting, no quote handling.
+        if (ErrorCode code = mainWindow.openFileByName(cmdLine, true); code != kNoProblem)
+            reportProblem("Bad file name on command line", code);
+    }
+
+    shell.dropList = nullptr;
+    DragAcceptFiles(shell.mainHwnd, TRUE);
+
+    return runMessageLoop();
+}
