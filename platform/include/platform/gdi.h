@@ -13,6 +13,17 @@ HDC CreateCompatibleDC(HDC reference);  // null: compatible with the screen
 BOOL DeleteDC(HDC hdc);
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);  // returns the previous object of that kind
 BOOL DeleteObject(HGDIOBJ object);
+// The object types are opaque outside gdi/, so a typed handle does not convert to HGDIOBJ by
+// itself; these overloads take each kind directly (same meaning as the HGDIOBJ forms).
+HGDIOBJ SelectObject(HDC hdc, HFONT font);
+HGDIOBJ SelectObject(HDC hdc, HBITMAP bitmap);
+HGDIOBJ SelectObject(HDC hdc, HBRUSH brush);
+HGDIOBJ SelectObject(HDC hdc, HPEN pen);
+BOOL DeleteObject(HFONT font);
+BOOL DeleteObject(HBITMAP bitmap);
+BOOL DeleteObject(HBRUSH brush);
+BOOL DeleteObject(HPEN pen);
+BOOL DeleteObject(HPALETTE palette);
 int SaveDC(HDC hdc);                // returns the saved level (> 0), 0 on failure
 BOOL RestoreDC(HDC hdc, int level);  // level < 0: relative to the current level
 COLORREF SetTextColor(HDC hdc, COLORREF color);

@@ -1,0 +1,163 @@
+// Bitmaps and the raster operations on them: CreateBitmap, SetBitmapBits, GetBitmapBits,
+// BitBlt (SRCCOPY) between bitmaps and surfaces, and Rectangle. Every write is clipped to its
+// destination and to the DC's clip region; every read stays inside its source.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "platform/gdi.h"
+#include "platform/gdi/display.h"
+#include "platform/gdi/target.h"
+
+namespace gdi {
+namespace {
+
+constexpr int kMaxBitmapSidePx = 32767;
+constexpr std::size_t kMaxBitmapBytes = std::size_t(256) << 20;
+
+// The value a colour takes in a target: a palette index, or paper/ink in a 1-bit target.
+int valueOf(const Target& t, COLORREF color) {
+    return t.bitsPerPixel == 1 ? monoBit(color) : nearestIndex(color);
+}
+
+void copyPart(const Target& dst, const Target& src, const Box& part, std::int64_t shiftX,
+              std::int64_t shiftY, int inkValue, int paperValue, int srcPaperIndex) {
+    const int w = int(part.right - part.left);
+    for (std::int64_t y = part.top; y < part.bottom; ++y) {
+        const int sy = int(y + shiftY);
+        const int sx0 = int(part.left + shiftX);
+        const int dx0 = int(part.left);
+        if (dst.bitsPerPixel == 8 && src.bitsPerPixel == 8) {
+            std::memmove(dst.pixels + std::ptrdiff_t(y) * dst.bytesPerRow + dx0,
+                         src.pixels + std::ptrdiff_t(sy) * src.bytesPerRow + sx0, std::size_t(w));
+            continue;
+        }
+        for (int i = 0; i < w; ++i) {
+            const int v = readPixel(src, sx0 + i, sy);
+            int out = v;
+            if (src.bitsPerPixel == 1 && dst.bitsPerPixel == 8) {
+                out = v ? paperValue : inkValue;
+            } else if (src.bitsPerPixel == 8 && dst.bitsPerPixel == 1) {
+                out = v == srcPaperIndex ? 1 : 0;
+            }
+            writePixel(dst, dx0 + i, int(y), out);
+        }
+    }
+}
+
+}  // namespace
+
+void fillBox(const Target& t, const Box& part, int value) {
+    for (std::int64_t y = part.top; y < part.bottom; ++y) {
+        if (t.bitsPerPixel == 8) {
+            std::memset(t.pixels + std::ptrdiff_t(y) * t.bytesPerRow + part.left, value,
+                        std::size_t(part.right - part.left));
+        } else {
+            for (std::int64_t x = part.left; x < part.right; ++x) {
+                writePixel(t, int(x), int(y), value);
+            }
+        }
+    }
+}
+
+}  // namespace gdi
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+    if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 8)) return nullptr;
+    if (width <= 0 || height <= 0 || width > gdi::kMaxBitmapSidePx ||
+        height > gdi::kMaxBitmapSidePx) {
+        return nullptr;
+    }
+    const std::size_t rowBytes =
+        bitsPerPixel == 1 ? std::size_t((width + 15) / 16) * 2 : std::size_t((width + 1) & ~1);
+    if (rowBytes * std::size_t(height) > gdi::kMaxBitmapBytes) return nullptr;
+    BitmapObject* bitmap = nullptr;
+    try {
+        bitmap = new BitmapObject(width, height, int(bitsPerPixel));
+    } catch (const std::bad_alloc&) {
+        return nullptr;  // the caller hears of it as a null handle, as from any failure here
+    }
+    if (bits) std::memcpy(bitmap->bits.data(), bits, bitmap->bits.size());
+    return bitmap;
+}
+
+LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits) {
+    if (!gdi::isLiveObject(bitmap) || bitmap->kind != GdiObject::Kind::Bitmap || !bits) return 0;
+    const std::size_t n = std::min<std::size_t>(bytes, bitmap->bits.size());
+    std::memcpy(bitmap->bits.data(), bits, n);
+    return LONG(n);
+}
+
+LONG GetBitmapBits(HBITMAP bitmap, LONG bytes, void* bits) {
+    if (!gdi::isLiveObject(bitmap) || bitmap->kind != GdiObject::Kind::Bitmap || !bits ||
+        bytes <= 0) {
+        return 0;
+    }
+    const std::size_t n = std::min<std::size_t>(std::size_t(bytes), bitmap->bits.size());
+    std::memcpy(bits, bitmap->bits.data(), n);
+    return LONG(n);
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
+            DWORD rop) {
+    if (!dest || !source || rop != SRCCOPY) return FALSE;
+    if (width <= 0 || height <= 0) return TRUE;
+    const gdi::Target dst = gdi::targetOf(dest);
+    gdi::Target src = gdi::targetOf(source);
+    if (!dst.pixels || !src.pixels) return TRUE;
+
+    const std::int64_t dx = gdi::deviceX(dest, x), dy = gdi::deviceY(dest, y);
+    const std::int64_t srcX = gdi::deviceX(source, sx), srcY = gdi::deviceY(source, sy);
+    const std::int64_t shiftX = srcX - dx, shiftY = srcY - dy;  // source = destination + shift
+    // The destination area, limited to where the source has pixels.
+    gdi::Box area{dx, dy, dx + width, dy + height};
+    area = gdi::intersect(area, gdi::Box{-shiftX, -shiftY, src.widthPx - shiftX,
+                                         src.heightPx - shiftY});
+
+    // A copy within one buffer reads from a snapshot, so overlapping parts come out whole.
+    std::vector<std::uint8_t> snapshot;
+    if (src.pixels == dst.pixels) {
+        snapshot.assign(src.pixels, src.pixels + std::ptrdiff_t(src.heightPx) * src.bytesPerRow);
+        src.pixels = snapshot.data();
+    }
+    const int ink = dst.bitsPerPixel == 8 ? gdi::nearestIndex(dest->state.textColor) : 0;
+    const int paper = dst.bitsPerPixel == 8 ? gdi::nearestIndex(dest->state.bkColor) : 1;
+    const int srcPaper = gdi::nearestIndex(source->state.bkColor);
+    gdi::forEachClip(dest, dst, area, [&](const gdi::Box& part) {
+        gdi::copyPart(dst, src, part, shiftX, shiftY, ink, paper, srcPaper);
+    });
+    return TRUE;
+}
+
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+    if (!hdc) return FALSE;
+    const gdi::Target t = gdi::targetOf(hdc);
+    std::int64_t l = gdi::deviceX(hdc, std::min(left, right));
+    std::int64_t r = gdi::deviceX(hdc, std::max(left, right));
+    std::int64_t tp = gdi::deviceY(hdc, std::min(top, bottom));
+    std::int64_t b = gdi::deviceY(hdc, std::max(top, bottom));
+    if (r - l < 1 || b - tp < 1 || !t.pixels) return TRUE;
+    const HPEN pen = hdc->state.pen;
+    const HBRUSH brush = hdc->state.brush;
+    const bool outline = pen && !pen->hollow;
+    // Without an outline the figure is one pixel smaller on the right and bottom.
+    const gdi::Box interior = outline ? gdi::Box{l + 1, tp + 1, r - 1, b - 1}
+                                      : gdi::Box{l, tp, r - 1, b - 1};
+    if (brush && !brush->hollow && !interior.empty()) {
+        const int v = gdi::valueOf(t, brush->color);
+        gdi::forEachClip(hdc, t, interior, [&](const gdi::Box& p) { gdi::fillBox(t, p, v); });
+    }
+    if (outline) {
+        const int v = gdi::valueOf(t, pen->color);
+        const gdi::Box edges[4] = {{l, tp, r, tp + 1},
+                                   {l, b - 1, r, b},
+                                   {l, tp + 1, l + 1, b - 1},
+                                   {r - 1, tp + 1, r, b - 1}};
+        for (const gdi::Box& e : edges) {
+            if (e.empty()) continue;
+            gdi::forEachClip(hdc, t, e, [&](const gdi::Box& p) { gdi::fillBox(t, p, v); });
+        }
+    }
+    return TRUE;
+}

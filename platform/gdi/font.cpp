@@ -1,0 +1,438 @@
+// Logical fonts: CreateFontIndirect, the font instances behind them (face found through
+// fontconfig, sized with FreeType, metrics and advances measured once), and the metric calls
+// GetOutlineTextMetrics, GetTextMetrics, GetCharWidth and GetTextExtentPoint.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <tuple>
+
+#include "platform/gdi.h"
+#include "platform/gdi/display.h"
+#include "platform/gdi/font_instance.h"
+#include "platform/gdi/font_library.h"
+#include "platform/gdi/gdi_objects.h"
+
+#include <freetype/ftoutln.h>
+#include <freetype/ftsizes.h>
+#include <freetype/ftsynth.h>
+#include <freetype/tttables.h>
+
+namespace gdi {
+
+// Hinted for a bilevel rasteriser: the same flags serve measuring and drawing, so advances
+// and ink always agree.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_MONO;
+
+struct FontInstance::Impl {
+    std::shared_ptr<OpenFace> face;
+    FT_Size size = nullptr;
+    FT_Matrix matrix{0x10000, 0, 0, 0x10000};
+    bool embolden = false;
+    bool oblique = false;
+    std::array<FT_UInt, kCodeCount> glyphIndex{};
+
+    ~Impl() {
+        if (size) FT_Done_Size(size);
+    }
+
+    // Loads a glyph at this instance's size with the simulations applied; false on error.
+    bool load(FT_UInt index) {
+        FT_Face f = face->face;
+        if (FT_Activate_Size(size) != 0) return false;
+        if (FT_Load_Glyph(f, index, kLoadFlags) != 0) return false;
+        FT_GlyphSlot slot = f->glyph;
+        if (oblique && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+            FT_Outline_Transform(&slot->outline, &matrix);
+        }
+        if (embolden) FT_GlyphSlot_Embolden(slot);
+        return true;
+    }
+};
+
+namespace {
+
+constexpr int kFirstPrintable = 32;
+constexpr long kDefaultEm26_6 = 16 * 64;  // lfHeight 0: a 16-pixel em (12 points at 96 dpi)
+constexpr long kMaxEm26_6 = 4096L * 64;   // larger requests are refused
+constexpr FT_ULong kSymbolBase = 0xF000;  // symbol fonts map code c at U+F000 + c
+constexpr BYTE kDefaultChar = 0x1F;       // below the range: a missing code shows .notdef
+constexpr BYTE kBreakChar = 0x20;
+constexpr BYTE TMPF_VARIABLE_PITCH = 0x01;  // set for variable pitch, as the flag's name belies
+constexpr BYTE TMPF_VECTOR = 0x02;
+constexpr BYTE TMPF_TRUETYPE = 0x04;
+constexpr int kEmboldenDivisor = 24;  // FreeType's synthetic bold strength: em / 24
+constexpr int kBoldWeight = 700;
+constexpr int kNormalWeight = 400;
+
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+long round26_6(FT_Pos v) { return long((v + 32) >> 6); }
+long floor26_6(FT_Pos v) { return long(v >> 6); }
+long ceil26_6(FT_Pos v) { return long((v + 63) >> 6); }
+
+using InstanceKey = std::tuple<std::string, int, long, bool, bool>;
+std::map<InstanceKey, std::weak_ptr<FontInstance>>& instanceCache() {
+    static auto* cache = new std::map<InstanceKey, std::weak_ptr<FontInstance>>;
+    return *cache;
+}
+
+// The instances used last stay open after their fonts are deleted: a font is commonly made,
+// measured, deleted and made again at once (measuring a cell first), and measuring the
+// advances of a face is the costly part of making a font.
+constexpr std::size_t kRecentInstances = 16;
+void keepRecent(const std::shared_ptr<FontInstance>& inst) {
+    static auto* recent = new std::deque<std::shared_ptr<FontInstance>>;
+    auto it = std::find(recent->begin(), recent->end(), inst);
+    if (it != recent->end()) recent->erase(it);
+    recent->push_front(inst);
+    if (recent->size() > kRecentInstances) recent->pop_back();
+}
+
+void copyName(char* out, std::size_t size, const char* text) {
+    std::snprintf(out, size, "%s", text ? text : "");
+}
+
+// The 26.6 character size that gives the LOGFONT's height: a negative height is the em, a
+// positive one the cell (ascent + descent).
+long emSizeFor(FT_Face f, LONG lfHeight) {
+    if (lfHeight == 0) return kDefaultEm26_6;
+    const long long h = lfHeight < 0 ? -static_cast<long long>(lfHeight) : lfHeight;
+    if (h > kMaxEm26_6 / 64) return -1;
+    if (lfHeight < 0 || !FT_IS_SCALABLE(f)) return long(h * 64);
+    long cellUnits = 0;
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+    if (os2 && os2->version != 0xFFFF) cellUnits = long(os2->usWinAscent) + os2->usWinDescent;
+    if (cellUnits <= 0) cellUnits = long(f->ascender) - f->descender;
+    if (cellUnits <= 0) cellUnits = f->units_per_EM;
+    const long long em = (h * 64 * f->units_per_EM + cellUnits / 2) / cellUnits;
+    return long(std::clamp<long long>(em, 64, kMaxEm26_6));
+}
+
+// A bitmap-only face: the strike whose height is nearest to the request (both 26.6).
+bool selectStrike(FT_Face f, long em26_6) {
+    if (f->num_fixed_sizes <= 0) return false;
+    int best = 0;
+    long bestDiff = -1;
+    for (int i = 0; i < f->num_fixed_sizes; ++i) {
+        const long diff = std::labs(long(f->available_sizes[i].y_ppem) - em26_6);
+        if (bestDiff < 0 || diff < bestDiff) {
+            bestDiff = diff;
+            best = i;
+        }
+    }
+    return FT_Select_Size(f, best) == 0;
+}
+
+void mapCodes(FT_Face f, FontInstance::Impl& impl) {
+    const bool unicode = FT_Select_Charmap(f, FT_ENCODING_UNICODE) == 0;
+    const bool symbol = !unicode && FT_Select_Charmap(f, FT_ENCODING_MS_SYMBOL) == 0;
+    for (int c = 0; c < kCodeCount; ++c) {
+        const char32_t u = unicodeOf1252(std::uint8_t(c));
+        FT_UInt gi = 0;
+        if (unicode && (u != 0 || c == 0)) gi = FT_Get_Char_Index(f, u);
+        if (symbol) gi = FT_Get_Char_Index(f, kSymbolBase + FT_ULong(c));
+        impl.glyphIndex[c] = c == 0 ? 0 : gi;
+    }
+}
+
+void measureAdvances(FontInstance& inst) {
+    std::map<FT_UInt, int> byGlyph;  // the missing glyph serves many codes
+    FT_Face f = inst.impl->face->face;
+    for (int c = 0; c < kCodeCount; ++c) {
+        const FT_UInt gi = inst.impl->glyphIndex[c];
+        auto it = byGlyph.find(gi);
+        if (it == byGlyph.end()) {
+            const int adv = inst.impl->load(gi) ? int(round26_6(f->glyph->advance.x)) : 0;
+            it = byGlyph.emplace(gi, std::max(adv, 0)).first;
+        }
+        inst.advancePx[c] = it->second;
+    }
+}
+
+void fillMetrics(FontInstance& inst) {
+    FontInstance::Impl& impl = *inst.impl;
+    FT_Face f = impl.face->face;
+    const FT_Size_Metrics& m = impl.size->metrics;
+    const bool scalable = FT_IS_SCALABLE(f);
+    const TT_OS2* os2 =
+        scalable ? static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2)) : nullptr;
+    if (os2 && os2->version == 0xFFFF) os2 = nullptr;
+    const TT_HoriHeader* hhea =
+        scalable ? static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(f, FT_SFNT_HHEA)) : nullptr;
+    const TT_Header* head =
+        scalable ? static_cast<const TT_Header*>(FT_Get_Sfnt_Table(f, FT_SFNT_HEAD)) : nullptr;
+    const TT_Postscript* post =
+        scalable ? static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(f, FT_SFNT_POST)) : nullptr;
+    auto scaleY = [&](FT_Long units) { return FT_MulFix(units, m.y_scale); };
+    auto scaleX = [&](FT_Long units) { return FT_MulFix(units, m.x_scale); };
+
+    // Cell: usWinAscent and usWinDescent of the OS/2 table, else the horizontal header.
+    if (scalable) {
+        if (os2 && long(os2->usWinAscent) + os2->usWinDescent > 0) {
+            inst.ascentPx = int(round26_6(scaleY(os2->usWinAscent)));
+            inst.descentPx = int(round26_6(scaleY(os2->usWinDescent)));
+        } else {
+            inst.ascentPx = int(round26_6(scaleY(f->ascender)));
+            inst.descentPx = int(round26_6(scaleY(-f->descender)));
+        }
+    } else {
+        inst.ascentPx = int(round26_6(m.ascender));
+        inst.descentPx = int(round26_6(-m.descender));
+    }
+    const long emPx = round26_6(inst.source.emSize26_6);
+    const int cellPx = inst.ascentPx + inst.descentPx;
+
+    int first = -1, last = -1;
+    for (int c = kFirstPrintable; c < kCodeCount; ++c) {
+        if (impl.glyphIndex[c] == 0) continue;
+        if (first < 0) first = c;
+        last = c;
+    }
+    if (first < 0) first = last = kFirstPrintable;
+
+    int maxAdvance = 0;
+    for (int c = first; c <= last; ++c) maxAdvance = std::max(maxAdvance, inst.advancePx[c]);
+
+    TEXTMETRIC& tm = inst.textMetric;
+    tm = TEXTMETRIC{};
+    tm.tmHeight = cellPx;
+    tm.tmAscent = inst.ascentPx;
+    tm.tmDescent = inst.descentPx;
+    tm.tmInternalLeading = std::max<LONG>(0, LONG(cellPx - emPx));
+    if (hhea && os2) {
+        const long lineUnits = long(hhea->Ascender) - hhea->Descender + hhea->Line_Gap;
+        const long cellUnits = long(os2->usWinAscent) + os2->usWinDescent;
+        tm.tmExternalLeading = std::max<LONG>(0, LONG(round26_6(scaleY(lineUnits - cellUnits))));
+    }
+    tm.tmAveCharWidth = os2 && os2->xAvgCharWidth > 0 ? LONG(round26_6(scaleX(os2->xAvgCharWidth)))
+                                                       : inst.advancePx['x'];
+    tm.tmMaxCharWidth = maxAdvance;
+    const bool realBold = (f->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    int weight = os2 && os2->usWeightClass > 0 ? os2->usWeightClass
+                                               : (realBold ? kBoldWeight : kNormalWeight);
+    if (impl.embolden) weight = kBoldWeight;
+    tm.tmWeight = weight;
+    tm.tmDigitizedAspectX = kBaseDpi;
+    tm.tmDigitizedAspectY = kBaseDpi;
+    tm.tmFirstChar = BYTE(first);
+    tm.tmLastChar = BYTE(last);
+    tm.tmDefaultChar = kDefaultChar;
+    tm.tmBreakChar = kBreakChar;
+    tm.tmItalic = ((f->style_flags & FT_STYLE_FLAG_ITALIC) || impl.oblique) ? 1 : 0;
+    tm.tmPitchAndFamily = BYTE((FT_IS_FIXED_WIDTH(f) ? 0 : TMPF_VARIABLE_PITCH) |
+                               (scalable ? TMPF_VECTOR : 0) |
+                               (FT_IS_SFNT(f) && scalable ? TMPF_TRUETYPE : 0));
+    tm.tmCharSet = ANSI_CHARSET;
+
+    inst.hasOutlines = scalable;
+    OUTLINETEXTMETRIC& otm = inst.outlineMetric;
+    otm = OUTLINETEXTMETRIC{};
+    if (!scalable) return;
+    otm.otmSize = sizeof(OUTLINETEXTMETRIC);
+    otm.otmTextMetrics = tm;
+    otm.otmEMSquare = f->units_per_EM;
+    if (os2) {
+        otm.otmAscent = LONG(round26_6(scaleY(os2->sTypoAscender)));
+        otm.otmDescent = LONG(round26_6(scaleY(os2->sTypoDescender)));
+        otm.otmLineGap = UINT(std::max<long>(0, round26_6(scaleY(os2->sTypoLineGap))));
+    } else {
+        otm.otmAscent = LONG(round26_6(scaleY(f->ascender)));
+        otm.otmDescent = LONG(round26_6(scaleY(f->descender)));
+    }
+    if (post) otm.otmItalicAngle = LONG((post->italicAngle * 10) / 0x10000);
+    if (hhea) {
+        otm.otmMacAscent = LONG(round26_6(scaleY(hhea->Ascender)));
+        otm.otmMacDescent = LONG(round26_6(scaleY(hhea->Descender)));
+        otm.otmMacLineGap = UINT(std::max<long>(0, round26_6(scaleY(hhea->Line_Gap))));
+    }
+    if (head) otm.otmusMinimumPPEM = head->Lowest_Rec_PPEM;
+
+    // The face's bounding box at this size, rounded outward, y upward.
+    FT_BBox box = f->bbox;
+    FT_Pos xMin = scaleX(box.xMin), xMax = scaleX(box.xMax);
+    const FT_Pos yMin = scaleY(box.yMin), yMax = scaleY(box.yMax);
+    if (impl.oblique) {  // the shear moves x by xy × y: the corners of the box set the bounds
+        const FT_Pos a = FT_MulFix(yMin, impl.matrix.xy), b = FT_MulFix(yMax, impl.matrix.xy);
+        xMin += std::min(a, b);
+        xMax += std::max(a, b);
+    }
+    otm.otmrcFontBox = RECT{LONG(floor26_6(xMin)), LONG(ceil26_6(yMax)), LONG(ceil26_6(xMax)),
+                            LONG(floor26_6(yMin))};
+    if (impl.embolden) {  // the synthetic stroke grows the ink in every direction
+        const long grow = ceil26_6(scaleY(f->units_per_EM) / kEmboldenDivisor);
+        otm.otmrcFontBox.left -= grow;
+        otm.otmrcFontBox.bottom -= grow;
+        otm.otmrcFontBox.right += grow;
+        otm.otmrcFontBox.top += grow;
+    }
+    const std::string family = f->family_name ? f->family_name : "";
+    const std::string style = f->style_name ? f->style_name : "";
+    copyName(otm.otmFamilyName, sizeof otm.otmFamilyName, family.c_str());
+    copyName(otm.otmStyleName, sizeof otm.otmStyleName, style.c_str());
+    const std::string full = style.empty() || style == "Regular" ? family : family + " " + style;
+    copyName(otm.otmFullName, sizeof otm.otmFullName, full.c_str());
+}
+
+std::shared_ptr<FontInstance> openInstance(const FaceMatch& match, LONG lfHeight) {
+    std::shared_ptr<OpenFace> face = openFace(match.path, match.faceIndex);
+    if (!face) return nullptr;
+    const long em = emSizeFor(face->face, lfHeight);
+    if (em <= 0) return nullptr;
+    const InstanceKey key{match.path, match.faceIndex, em, match.embolden, match.oblique};
+    auto& cache = instanceCache();
+    if (auto it = cache.find(key); it != cache.end()) {
+        if (auto alive = it->second.lock()) {
+            keepRecent(alive);
+            return alive;
+        }
+    }
+
+    auto inst = std::make_shared<FontInstance>();
+    inst->impl = std::make_unique<FontInstance::Impl>();
+    FontInstance::Impl& impl = *inst->impl;
+    impl.face = face;
+    impl.embolden = match.embolden;
+    impl.oblique = match.oblique;
+    impl.matrix = match.matrix;
+    inst->source = FontInstance::Source{match.path, match.faceIndex, em, match.embolden,
+                                        match.oblique};
+    FT_Face f = face->face;
+    if (FT_New_Size(f, &impl.size) != 0) {
+        impl.size = nullptr;
+        return nullptr;
+    }
+    if (FT_Activate_Size(impl.size) != 0) return nullptr;
+    const bool sized = FT_IS_SCALABLE(f) ? FT_Set_Char_Size(f, 0, em, 72, 72) == 0
+                                         : selectStrike(f, em);
+    if (!sized) return nullptr;
+    mapCodes(f, impl);
+    measureAdvances(*inst);
+    fillMetrics(*inst);
+    cache[key] = inst;
+    keepRecent(inst);
+    return inst;
+}
+
+}  // namespace
+
+char32_t unicodeOf1252(std::uint8_t code) {
+    constexpr int kHighFirst = 0x80, kHighLast = 0x9F;
+    if (code >= kHighFirst && code <= kHighLast) return kCp1252High[code - kHighFirst];
+    return code;
+}
+
+FontInstance::~FontInstance() = default;
+
+const FontInstance::Glyph& FontInstance::glyph(std::uint8_t code) {
+    Glyph& g = glyphs_[code];
+    if (g.rendered) return g;
+    g.rendered = true;
+    if (!impl->load(impl->glyphIndex[code])) return g;
+    FT_GlyphSlot slot = impl->face->face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
+        FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
+        return g;
+    }
+    const FT_Bitmap& bm = slot->bitmap;
+    if (bm.pixel_mode != FT_PIXEL_MODE_MONO || bm.width == 0 || bm.rows == 0) return g;
+    g.leftPx = slot->bitmap_left;
+    g.topPx = slot->bitmap_top;
+    g.widthPx = int(bm.width);
+    g.rows = int(bm.rows);
+    const int inkBytes = (g.widthPx + 7) / 8;
+    g.bytesPerRow = inkBytes + 1;  // one spare byte for readers that fetch a byte ahead
+    g.bits.assign(std::size_t(g.bytesPerRow) * std::size_t(g.rows), 0);
+    const int pitch = bm.pitch;
+    for (int y = 0; y < g.rows; ++y) {
+        const unsigned char* src =
+            pitch >= 0 ? bm.buffer + std::ptrdiff_t(y) * pitch
+                       : bm.buffer + std::ptrdiff_t(g.rows - 1 - y) * -pitch;
+        std::memcpy(g.bits.data() + std::ptrdiff_t(y) * g.bytesPerRow, src, std::size_t(inkBytes));
+    }
+    return g;
+}
+
+FontInstance* resolveFont(HFONT font) {
+    if (!font) return nullptr;
+    if (!font->resolved) {
+        font->resolved = true;
+        FaceMatch match;
+        const LOGFONT& lf = font->logFont;
+        char name[LF_FACESIZE + 1] = {};
+        std::memcpy(name, lf.lfFaceName, LF_FACESIZE);  // may lack its NUL
+        if (matchFace(name, lf.lfWeight, lf.lfItalic != 0, match)) {
+            font->instance = openInstance(match, lf.lfHeight);
+        }
+    }
+    return font->instance.get();
+}
+
+HFONT createFontFromFile(const std::string& path, int faceIndex, LONG lfHeight) {
+    LOGFONT lf{};
+    lf.lfHeight = lfHeight;
+    FaceMatch match;
+    match.path = path;
+    match.faceIndex = faceIndex;
+    std::shared_ptr<FontInstance> inst = openInstance(match, lfHeight);
+    if (!inst) return nullptr;
+    auto* font = new FontObject(lf, false);
+    font->resolved = true;
+    font->instance = std::move(inst);
+    return font;
+}
+
+}  // namespace gdi
+
+FontObject::FontObject(const LOGFONT& logFont, bool stock)
+    : GdiObject(Kind::Font, stock), logFont(logFont) {}
+FontObject::~FontObject() = default;
+
+HFONT CreateFontIndirect(const LOGFONT* logFont) {
+    if (!logFont) return nullptr;
+    auto* font = new FontObject(*logFont, false);
+    // Resolved now, so that a face that cannot be opened fails here, where callers check.
+    if (!gdi::resolveFont(font)) {
+        delete font;
+        return nullptr;
+    }
+    return font;
+}
+
+UINT GetOutlineTextMetrics(HDC hdc, UINT size, OUTLINETEXTMETRIC* metrics) {
+    gdi::FontInstance* inst = gdi::fontOf(hdc);
+    if (!inst || !inst->hasOutlines) return 0;
+    if (!metrics) return sizeof(OUTLINETEXTMETRIC);
+    const UINT n = std::min<UINT>(size, sizeof(OUTLINETEXTMETRIC));
+    if (n == 0) return 0;
+    std::memcpy(metrics, &inst->outlineMetric, n);
+    return n;
+}
+
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics) {
+    gdi::FontInstance* inst = gdi::fontOf(hdc);
+    if (!inst || !metrics) return FALSE;
+    *metrics = inst->textMetric;
+    return TRUE;
+}
+
+BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int* widths) {
+    gdi::FontInstance* inst = gdi::fontOf(hdc);
+    if (!inst || !widths || first > last || last >= UINT(gdi::kCodeCount)) return FALSE;
+    std::copy(inst->advancePx.begin() + first, inst->advancePx.begin() + last + 1, widths);
+    return TRUE;
+}
+
+BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size) {
+    gdi::FontInstance* inst = gdi::fontOf(hdc);
+    if (!inst || !size || count < 0 || (count > 0 && !text)) return FALSE;
+    long cx = 0;
+    for (int i = 0; i < count; ++i) cx += inst->advancePx[static_cast<unsigned char>(text[i])];
+    size->cx = LONG(cx);
+    size->cy = inst->ascentPx + inst->descentPx;
+    return TRUE;
+}

@@ -1,0 +1,72 @@
+// One opened face at one size: its metrics in pixels, its advance widths (computed once) and
+// its bilevel glyph images (rendered on first use). Logical fonts asking for the same face,
+// size and simulation share one instance. Internal to gdi/; hides FreeType from its users.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win_types.h"
+
+namespace gdi {
+
+constexpr int kCodeCount = 256;  // Windows-1252 codes
+
+class FontInstance {
+public:
+    // A hinted monochrome glyph image: rows of `bytesPerRow` bytes, most significant bit
+    // leftmost, 1 = ink. Each row has one spare zero byte at its end so that a reader may
+    // fetch a byte beyond the last ink byte. Offsets are from the pen on the baseline,
+    // `topPx` upward as in the font.
+    struct Glyph {
+        bool rendered = false;
+        int leftPx = 0;
+        int topPx = 0;
+        int widthPx = 0;
+        int rows = 0;
+        int bytesPerRow = 0;
+        std::vector<std::uint8_t> bits;
+    };
+
+    struct Source {
+        std::string path;
+        int faceIndex = 0;
+        long emSize26_6 = 0;  // the character size given to FreeType, 26.6 pixels
+        bool embolden = false;
+        bool oblique = false;
+    };
+
+    ~FontInstance();
+
+    bool hasOutlines = false;
+    int ascentPx = 0;   // from the baseline up to the cell top
+    int descentPx = 0;  // from the baseline down to the cell bottom
+    TEXTMETRIC textMetric{};
+    OUTLINETEXTMETRIC outlineMetric{};
+    std::array<int, kCodeCount> advancePx{};  // hinted advance per code
+    Source source;
+
+    // The image of a code (the face's missing-glyph shape for a code it does not cover).
+    const Glyph& glyph(std::uint8_t code);
+
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+
+private:
+    std::array<Glyph, kCodeCount> glyphs_{};
+};
+
+// The instance a logical font draws with, opened on first use; null when no face opens.
+FontInstance* resolveFont(HFONT font);
+
+// A logical font bound to one font file instead of a fontconfig match (tests use it for faces
+// that fontconfig does not list, such as bitmap-only ones).
+HFONT createFontFromFile(const std::string& path, int faceIndex, LONG lfHeight);
+
+// The Unicode character of a Windows-1252 code; 0 for the five codes it leaves undefined.
+char32_t unicodeOf1252(std::uint8_t code);
+
+}  // namespace gdi

@@ -1,0 +1,41 @@
+// The process's one FreeType library and its fontconfig configuration, the cache of name
+// matches and the cache of open faces. Internal to gdi/ (the only place that sees FreeType).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <fontconfig/fontconfig.h>
+
+#include "platform/win_types.h"
+
+namespace gdi {
+
+// The FreeType library, initialised on first use and kept for the whole process.
+FT_Library freetype();
+// The fontconfig configuration with the system's fonts, loaded on first use.
+FcConfig* fontconfig();
+
+// What fontconfig chose for a request: the file, the face in it and the simulations the match
+// asks for (a bold or italic request that the family has no real face for).
+struct FaceMatch {
+    std::string path;
+    int faceIndex = 0;
+    bool embolden = false;
+    bool oblique = false;
+    FT_Matrix matrix{0x10000, 0, 0, 0x10000};
+};
+// Resolves family, weight and italic; false when fontconfig finds no file at all.
+bool matchFace(const std::string& family, LONG weight, bool italic, FaceMatch& out);
+
+// A face opened from a file, shared by every instance that uses it; closed with the last.
+struct OpenFace {
+    FT_Face face = nullptr;
+    ~OpenFace();
+};
+std::shared_ptr<OpenFace> openFace(const std::string& path, int faceIndex);
+
+}  // namespace gdi
