@@ -17,7 +17,8 @@ namespace host {
 
 class HeadlessHost : public Host {
 public:
-    // Installs itself as the current host; the destructor uninstalls it.
+    // Installs itself as the current host and starts a new run of the program: the message
+    // queue is emptied (user::resetSession). The destructor puts the previous host back.
     HeadlessHost();
     ~HeadlessHost() override;
 

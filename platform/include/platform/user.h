@@ -35,6 +35,8 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Posted messages first; then WM_PAINT for a window with a non-empty update region; then
 // WM_QUIT; otherwise waits for the host. Returns 0 for WM_QUIT, -1 when the host has gone.
+// A message loop must end on -1 as well as on 0 (`while (GetMessage(...) > 0)`): after -1
+// every further call returns -1 again. msg then holds a WM_QUIT with code 0.
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove);
 constexpr UINT PM_NOREMOVE = 0;

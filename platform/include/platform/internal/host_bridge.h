@@ -47,6 +47,10 @@ struct FrameMetrics {
 void setFrameMetrics(const FrameMetrics& metrics);
 
 // ---- Delivering input (each posts or sends the message(s) a real platform would) ----
+// keyDown posts WM_KEYDOWN (WM_SYSKEYDOWN with Alt alone). TranslateMessage derives WM_CHAR
+// itself for letters, digits and space (US layout, Shift honoured; Ctrl+letter gives 1..26)
+// and for Backspace, Tab, Enter and Esc, so a host delivers only other typed characters
+// through character().
 void keyDown(HWND hwnd, WPARAM virtualKey, bool shift, bool control, bool alt);
 void keyUp(HWND hwnd, WPARAM virtualKey);
 void character(HWND hwnd, unsigned char ch);  // a typed Windows-1252 character (WM_CHAR)
@@ -74,5 +78,13 @@ bool pumpMessages();
 // A dialog's button / key reached the host: sends WM_COMMAND to the dialog procedure.
 void dialogCommand(HWND dialog, int id);
 bool dialogEnded(HWND dialog);
+
+// A host's common dialog failed: CommDlgExtendedError() reports `extendedError` (FNERR_*,
+// CFERR_*, CDERR_*) for the dialog call now running.
+void commonDialogError(DWORD extendedError);
+
+// Forgets every posted message, a pending WM_QUIT and the keyboard state: a new run of the
+// program starts with an empty queue (the headless host calls it when it is made).
+void resetSession();
 
 }  // namespace user
