@@ -42,6 +42,10 @@ void* GlobalLock(HGLOBAL block);
 BOOL GlobalUnlock(HGLOBAL block);
 HGLOBAL GlobalFree(HGLOBAL block);  // returns null on success
 DWORD GlobalSize(HGLOBAL block);
+namespace platform {
+// For tests: the next `count` GlobalAlloc calls fail (return null), as a refused block would.
+void failNextGlobalAllocs(int count);
+}  // namespace platform
 
 // ---- Resources -----------------------------------------------------------------------------
 // The program's resources are data tables compiled into the program (resources/), installed for

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running Vellumix need, when any is
+# missing: as root directly, otherwise through sudo. Does nothing when all are present.
+#
+#   bash scripts/install-deps.sh
+set -euo pipefail
+
+packages=(
+    g++ cmake ninja-build pkg-config            # compiler and build
+    libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
+    libfreetype-dev libfontconfig-dev           # the TrueType rasteriser and face lookup
+    libpng-dev                                  # surfaces and glyph sheets as PNG
+    qt6-base-dev qt6-qpa-plugins                # the real window host (and its offscreen platform)
+    fonts-liberation2 fonts-dejavu-core         # the default face and more faces
+    xvfb xauth imagemagick                      # a virtual display and screenshots
+)
+
+installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+missing=()
+for package in "${packages[@]}"; do
+    installed "$package" || missing+=("$package")
+done
+if [[ ${#missing[@]} -eq 0 ]]; then
+    exit 0
+fi
+
+if [[ "$(id -u)" -eq 0 ]]; then
+    as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+    as_root=(sudo)
+else
+    echo "install-deps: missing packages (${missing[*]}) and neither root nor sudo to install them" >&2
+    exit 1
+fi
+
+echo "install-deps: installing ${missing[*]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

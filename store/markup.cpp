@@ -1,0 +1,57 @@
+// The markup parser: one pass over a paragraph, reading at i and writing at j ≤ i.
+#include "store/markup.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::int16_t kStyleNormal = 0;
+constexpr std::int16_t kStyleBold = 1;
+constexpr std::int16_t kStyleItalic = 2;
+constexpr std::int16_t kStyleBoldItalic = 3;
+
+// Acts on the letter after an ESC; letters without meaning (ESC itself, lower case, E after
+// the start) do nothing and are removed with their ESC.
+void applyCode(unsigned char letter) {
+    switch (letter) {
+        case 'A': markupMode = kModeAntialiased; break;
+        case 'T': markupMode = kModeTrueType; break;
+        case 'N': markupStyle = kStyleNormal; break;
+        case 'B': markupStyle = kStyleBold; break;
+        case 'I': markupStyle = kStyleItalic; break;
+        case 'H': markupStyle = kStyleBoldItalic; break;
+        default: break;
+    }
+}
+
+std::uint8_t currentFontIndex() {
+    return std::uint8_t(markupStyle + (markupMode == kModeTrueType ? kTrueTypeFontOffset : 0));
+}
+
+}  // namespace
+
+void resetMarkupState() {
+    markupEnabled = 0;
+    markupMode = kModeAntialiased;
+    markupStyle = kStyleNormal;
+}
+
+std::uint16_t parseMarkup(char* text, std::uint8_t* attrs) {
+    const std::size_t length = std::strlen(text);
+    std::size_t i = 0, j = 0;
+    while (i < length) {
+        const unsigned char byte = static_cast<unsigned char>(text[i]);
+        if (byte != kEscape) {
+            text[j] = char(byte);
+            attrs[j] = currentFontIndex();
+            ++i;
+            ++j;
+            continue;
+        }
+        if (i + 1 >= length) break;  // a lone ESC at the end is dropped
+        applyCode(static_cast<unsigned char>(text[i + 1]));
+        i += 2;
+    }
+    text[j] = '\0';
+    return std::uint16_t(j);
+}

@@ -1,0 +1,18 @@
+// One paragraph of a document: its characters and, for a markup document, one font index per
+// character.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "shell/errors/error_code.h"
+
+struct Paragraph {
+    std::unique_ptr<char[]> text;           // length characters and a NUL; null when empty
+    std::unique_ptr<std::uint8_t[]> attrs;  // length font indexes; null without markup
+    std::uint16_t length = 0;
+
+    // Stores `count` bytes (parsed for escape codes while the markup is on); 6 "New Failed"
+    // when a block is refused. Null bytes or a count of 0 make the paragraph empty.
+    ErrorCode setText(const char* bytes, std::uint16_t count);
+};

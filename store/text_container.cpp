@@ -1,0 +1,165 @@
+// Loading a document into the paragraph table: skip to the line after the configured skip
+// text, read paragraph by paragraph, switch the markup on when the text begins with ESC E,
+// count paragraph lengths, and stop at the table's limit.
+#include "store/text_container.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "platform/win.h"
+#include "shell/errors/problem_report.h"
+#include "store/markup.h"
+#include "textsrc/text_src.h"
+
+namespace {
+
+constexpr char kSettingsFile[] = "vellumix.ini";
+constexpr char kSkipSection[] = "SkipPast";
+constexpr char kSkipKey[] = "StrToSkipPast";
+// The skip text is read into 80 bytes with a limit of 79, so it has at most 78 characters.
+constexpr int kSkipTextBufferSize = 80;
+constexpr int kSkipTextLimit = 79;
+
+constexpr char kConstructorText[] = "TextContainer constructor ";
+constexpr char kTooManyText[] = "Too many paragraphs, cannot load entire file";
+constexpr char kTooManyCaption[] = "For Your Information";
+constexpr UINT kTooManyStyle = MB_OK | MB_ICONHAND | MB_TASKMODAL;
+
+constexpr int kLongestCountedLength = kLengthCountEntries - 1;
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+}  // namespace
+
+TextContainer::TextContainer(TextSrc* source) : source(source) {
+    if (source == nullptr) return;
+    const ErrorCode error = load();
+    if (error != kNoProblem) reportProblem(kConstructorText, error);
+}
+
+TextContainer::~TextContainer() { delete source; }
+
+// Where reading starts: just after the line holding the first occurrence of the skip text
+// within the first kSkipSearchBytes bytes, and after the blank lines that follow it.
+std::uint32_t TextContainer::skipPosition(ErrorCode& error) {
+    error = kNoProblem;
+    char skipText[kSkipTextBufferSize] = {};
+    GetPrivateProfileString(kSkipSection, kSkipKey, "", skipText, kSkipTextLimit, kSettingsFile);
+    if (skipText[0] == '\0') return 0;
+
+    std::unique_ptr<char[]> work(new (std::nothrow) char[kSkipSearchBytes + 1]);
+    if (!work) {
+        error = kNewFailed;
+        return 0;
+    }
+    const std::int16_t got = source->read(0, work.get(), kSkipSearchBytes);
+    const std::size_t length = got < 0 ? 0 : std::size_t(got);
+    work[length] = '\0';
+    const std::string_view text(work.get(), length);
+    std::size_t i = text.find(skipText);
+    if (i == std::string_view::npos) return 0;
+    while (i < length && !isLineEnd(text[i])) ++i;
+    while (i < length && isLineEnd(text[i])) ++i;
+    return std::uint32_t(i);
+}
+
+ErrorCode TextContainer::load() {
+    if (source == nullptr) return kNullPointer;
+    ErrorCode error = kNoProblem;
+    std::uint32_t position = skipPosition(error);
+    if (error != kNoProblem) return error;
+
+    std::unique_ptr<char[]> line(new (std::nothrow) char[kParagraphBufferSize]);
+    if (!line) return kNewFailed;
+    int limit = kInitialTableEntries;
+    if ((error = reserve(limit)) != kNoProblem) return error;
+    count = 0;
+    std::int16_t endFlag = 0;
+    bool first = true;
+
+    while (endFlag == 0) {
+        if (count >= limit) {
+            limit += kTableGrowth;
+            // The store is full at 4500 paragraphs. The box comes as soon as the 4500th has
+            // been stored, even when the text has no more: the loader cannot tell.
+            if (limit > kMaxTableEntries) {
+                MessageBox(nullptr, kTooManyText, kTooManyCaption, kTooManyStyle);
+                break;
+            }
+            if ((error = reserve(limit)) != kNoProblem) return error;
+        }
+        position = source->readParagraph(position, line.get(), kParagraphBufferSize, endFlag);
+        if (endFlag != 0) break;
+        if (line[0] == '\0') {
+            ++count;  // an empty line: an empty entry, not counted by length
+            continue;
+        }
+        // A NUL inside a line ends the paragraph there.
+        const char* bytes = line.get();
+        std::size_t length = std::strlen(bytes);
+        // Only the first paragraph of two or more bytes can switch the markup on.
+        if (first && length > 1) {
+            if (static_cast<unsigned char>(bytes[0]) == kEscape && bytes[1] == kMarkupOnLetter) {
+                hasMarkup = 1;
+                markupEnabled = 1;
+                bytes += 2;
+                length -= 2;
+            }
+            first = false;
+        }
+        if (length > 0) {
+            error = paragraphs[count].setText(bytes, std::uint16_t(length));
+            if (error != kNoProblem) return error;
+        }
+        ++lengthCounts[std::min<std::size_t>(length, kLongestCountedLength)];
+        ++count;
+    }
+
+    source->close();
+    delete source;
+    source = nullptr;
+    return kNoProblem;
+}
+
+ErrorCode TextContainer::reserve(int entries) {
+    if (unsigned(entries) > kMaxTableEntries) return kTooMany;
+    if (entries < 1) return kBadParam;
+    if (entries <= capacity) return kNoProblem;
+    std::unique_ptr<Paragraph[]> table(new (std::nothrow) Paragraph[std::size_t(entries)]);
+    if (!table) return kNewFailed;
+    if (paragraphs) {
+        std::move(paragraphs.get(), paragraphs.get() + count, table.get());
+    } else {
+        count = 0;
+    }
+    paragraphs = std::move(table);
+    capacity = std::uint16_t(entries);
+    return kNoProblem;
+}
+
+const char* TextContainer::gotoParagraph(int index) {
+    if (unsigned(index) >= count) return nullptr;
+    curParagraph = std::uint16_t(index);
+    return paragraphs[curParagraph].text.get();
+}
+
+const Paragraph* TextContainer::cursorParagraph() const {
+    if (count == 0 || curParagraph >= count) return nullptr;
+    const Paragraph& paragraph = paragraphs[curParagraph];
+    if (curChar >= paragraph.length) return nullptr;
+    return &paragraph;
+}
+
+const char* TextContainer::getText() const {
+    const Paragraph* paragraph = cursorParagraph();
+    return paragraph ? paragraph->text.get() + curChar : nullptr;
+}
+
+const std::uint8_t* TextContainer::getAttrs() const {
+    if (hasMarkup == 0) return nullptr;
+    const Paragraph* paragraph = cursorParagraph();
+    if (paragraph == nullptr || !paragraph->attrs) return nullptr;
+    return paragraph->attrs.get() + curChar;
+}

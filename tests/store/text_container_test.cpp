@@ -1,0 +1,201 @@
+// The paragraph store on real files: the skip text, the markup switch, the length counts, the
+// 4500-paragraph stop, the table's reserve and the cursor operations.
+#include <string>
+#include <vector>
+
+#include "store_fixture.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+std::string numberedLines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+TEST_F(StoreTest, SkipTextStartsTheDocumentAfterItsLine) {
+    std::string nearLimit;
+    for (int i = 0; i < 14; ++i) nearLimit += std::string(998, 'x') + "\r\n";
+    const std::string longValue = std::string(78, 'k') + "TAIL";
+    struct Case {
+        const char* name;
+        std::string skip;
+        std::string document;
+        Texts expected;
+    };
+    const Case cases[] = {
+        {"found on line 3", "MARK", "one\r\ntwo\r\nthe MARK here\r\n\r\n\n\rfour\nfive", {"four", "five"}},
+        {"first occurrence counts", "MARK", "MARK 1\nMARK 2\nend\n", {"MARK 2", "end"}},
+        {"on the last line", "MARK", "a\r\nb\r\nMARK\r\n", {}},
+        {"on the last line, no line end", "MARK", "a\r\nMARK", {}},
+        {"not found", "MARK", "a\r\nb\r\n", {"a", "b"}},
+        {"straddles byte 15000", "MARK", nearLimit + std::string(998, 'x') + "MARK\r\nlast\r\n",
+         {}},  // checked below: nothing skipped
+        {"value cut to 78 characters", longValue, "a\r\n" + std::string(78, 'k') + "\r\nb\r\n", {"b"}},
+        {"no value", "", "a\r\nb\r\n", {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        setSkipText(c.skip.c_str());
+        auto store = load(c.document);
+        if (std::string(c.name) == "straddles byte 15000") {
+            ASSERT_EQ(store->count, 16) << c.name;
+            EXPECT_EQ(textOf(*store, 0), std::string(998, 'x'));
+            EXPECT_EQ(textOf(*store, 15), "last");
+        } else {
+            EXPECT_EQ(allText(*store), c.expected) << c.name;
+        }
+    }
+    EXPECT_TRUE(host.messageBoxes.empty());
+}
+
+TEST_F(StoreTest, EscESwitchesTheMarkupOnlyAtTheFirstLongParagraph) {
+    struct Case {
+        const char* name;
+        std::string document;
+        bool markup;
+        Texts texts;
+    };
+    const Case cases[] = {
+        {"first line", "\x1B" "Ehello\r\nworld\r\n", true, {"hello", "world"}},
+        {"after a one-byte line", "x\r\n\x1B" "Ehello\r\n", true, {"x", "hello"}},
+        {"after an empty line", "\r\n\x1B" "Ehi\r\n", true, {"", "hi"}},
+        {"alone on the first line", "\x1B" "E\r\nabc\r\n", true, {"", "abc"}},
+        {"after a two-byte line", "ab\r\n\x1B" "Ehi\r\n", false, {"ab", "\x1B" "Ehi"}},
+    };
+    for (const Case& c : cases) {
+        resetMarkupState();
+        auto store = load(c.document);
+        EXPECT_EQ(store->hasMarkup, c.markup ? 1 : 0) << c.name;
+        EXPECT_EQ(markupEnabled, c.markup ? 1 : 0) << c.name;
+        EXPECT_EQ(allText(*store), c.texts) << c.name;
+    }
+    // A paragraph stored before the switch has no attribute bytes; one after it has them.
+    resetMarkupState();
+    auto store = load("x\r\n\x1B" "Ehello\r\n");
+    store->gotoParagraph(0);
+    store->curChar = 0;
+    EXPECT_STREQ(store->getText(), "x");
+    EXPECT_EQ(store->getAttrs(), nullptr);
+    store->gotoParagraph(1);
+    ASSERT_NE(store->getAttrs(), nullptr);
+    EXPECT_EQ(attrsOf(*store, 1), (std::vector<int>{0, 0, 0, 0, 0}));
+    // ESC E alone: an empty first paragraph, counted at length 0.
+    resetMarkupState();
+    store = load("\x1B" "E\r\nabc\r\n");
+    EXPECT_EQ(store->lengthCounts[0], 1);
+    EXPECT_EQ(store->lengthCounts[3], 1);
+}
+
+TEST_F(StoreTest, LengthCountsAndNulBytes) {
+    const std::string document = "abc\r\n\r\nabc\r\n" + std::string(300, 'x') + "\r\n" +
+                                 std::string("hello\0world\r\n", 13) + std::string("\0rest\r\n", 7) +
+                                 std::string(255, 'y') + "\n" + std::string(254, 'z');
+    auto store = load(document);
+    EXPECT_EQ(allText(*store), (Texts{"abc", "", "abc", std::string(300, 'x'), "hello", "",
+                                      std::string(255, 'y'), std::string(254, 'z')}));
+    int counted = 0;
+    for (int k = 0; k < kLengthCountEntries; ++k) counted += store->lengthCounts[k];
+    EXPECT_EQ(counted, 6) << "empty lines are not counted";
+    EXPECT_EQ(store->lengthCounts[3], 2);
+    EXPECT_EQ(store->lengthCounts[5], 1);
+    EXPECT_EQ(store->lengthCounts[254], 1);
+    EXPECT_EQ(store->lengthCounts[255], 2);
+    EXPECT_EQ(store->lengthCounts[0], 0);
+}
+
+TEST_F(StoreTest, StopsAt4500ParagraphsWithAMessage) {
+    struct Case {
+        int lines;
+        int kept;
+        bool message;
+    };
+    for (const Case& c : {Case{4499, 4499, false}, Case{4500, 4500, true}, Case{6000, 4500, true}}) {
+        host.messageBoxes.clear();
+        auto store = load(numberedLines(c.lines));
+        ASSERT_EQ(store->count, c.kept) << c.lines;
+        EXPECT_EQ(textOf(*store, c.kept - 1), "line " + std::to_string(c.kept - 1));
+        if (!c.message) {
+            EXPECT_TRUE(host.messageBoxes.empty()) << c.lines;
+            continue;
+        }
+        ASSERT_EQ(host.messageBoxes.size(), 1u) << c.lines;
+        const auto& box = host.messageBoxes[0];
+        EXPECT_EQ(box.text, "Too many paragraphs, cannot load entire file");
+        EXPECT_EQ(box.caption, "For Your Information");
+        EXPECT_EQ(box.style, UINT(MB_OK | MB_ICONHAND | MB_TASKMODAL));
+        EXPECT_EQ(box.owner, nullptr);
+    }
+}
+
+TEST_F(StoreTest, ReserveCodesAndGrowth) {
+    TextContainer empty(nullptr);
+    EXPECT_EQ(empty.count, 0);
+    EXPECT_EQ(empty.reserve(0), kBadParam);
+    EXPECT_EQ(empty.reserve(-1), kTooMany) << "compared unsigned";
+    EXPECT_EQ(empty.reserve(5441), kTooMany);
+    EXPECT_EQ(empty.capacity, 0);
+    EXPECT_EQ(empty.reserve(5440), kNoProblem);
+    EXPECT_EQ(empty.capacity, 5440);
+    EXPECT_EQ(empty.reserve(10), kNoProblem);
+    EXPECT_EQ(empty.capacity, 5440) << "never shrinks";
+
+    auto store = load("\x1B" "Eone\r\ntwo\r\n");
+    ASSERT_EQ(store->capacity, kInitialTableEntries);
+    const char* before = store->paragraphs[1].text.get();
+    EXPECT_EQ(store->reserve(3000), kNoProblem);
+    EXPECT_EQ(store->capacity, 3000);
+    EXPECT_EQ(allText(*store), (Texts{"one", "two"}));
+    EXPECT_EQ(store->paragraphs[1].text.get(), before) << "entries move, texts stay";
+    EXPECT_EQ(attrsOf(*store, 1), (std::vector<int>{0, 0, 0}));
+    EXPECT_TRUE(host.messageBoxes.empty());
+}
+
+TEST_F(StoreTest, CursorOperationsStayInBounds) {
+    auto store = load("abc\r\n\r\nxy\r\n");
+    ASSERT_EQ(store->count, 3);
+    EXPECT_STREQ(store->gotoParagraph(2), "xy");
+    EXPECT_EQ(store->gotoParagraph(3), nullptr);
+    EXPECT_EQ(store->gotoParagraph(-1), nullptr);
+    EXPECT_EQ(store->gotoParagraph(70000), nullptr);
+    EXPECT_EQ(store->curParagraph, 2) << "a refused index leaves the cursor alone";
+    store->curChar = 1;
+    EXPECT_STREQ(store->gotoParagraph(0), "abc");
+    EXPECT_EQ(store->curChar, 1) << "gotoParagraph keeps curChar";
+    EXPECT_STREQ(store->getText(), "bc");
+    store->curChar = 3;
+    EXPECT_EQ(store->getText(), nullptr) << "at the paragraph's length";
+    store->curChar = 0;
+    EXPECT_EQ(store->gotoParagraph(1), nullptr) << "empty paragraph";
+    EXPECT_EQ(store->getText(), nullptr);
+    store->curParagraph = 3;
+    EXPECT_EQ(store->getText(), nullptr);
+    store->curParagraph = 2;
+    EXPECT_EQ(store->getAttrs(), nullptr) << "no markup";
+
+    TextContainer empty(nullptr);
+    EXPECT_EQ(empty.getText(), nullptr);
+    EXPECT_EQ(empty.getAttrs(), nullptr);
+    EXPECT_EQ(empty.gotoParagraph(0), nullptr);
+
+    resetMarkupState();
+    auto marked = load("\x1B" "Eab\x1B" "Bc\r\n");
+    marked->gotoParagraph(0);
+    marked->curChar = 2;
+    ASSERT_NE(marked->getAttrs(), nullptr);
+    EXPECT_EQ(*marked->getAttrs(), 1);
+    EXPECT_STREQ(marked->getText(), "c");
+    marked->curChar = 3;
+    EXPECT_EQ(marked->getAttrs(), nullptr);
+}
+
+TEST_F(StoreTest, EmptyDocumentsLoadWithNoParagraphs) {
+    for (const std::string& document : {std::string(), std::string("\x1A")}) {
+        auto store = load(document);
+        EXPECT_EQ(store->count, 0);
+    }
+    EXPECT_TRUE(host.messageBoxes.empty());
+}
+
+}  // namespace

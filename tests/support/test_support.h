@@ -1,0 +1,60 @@
+// Shared test helpers: a temporary folder removed afterwards, a scoped XDG_CONFIG_HOME override
+// (so settings never touch the user's own files), writing a file with given bytes, and the
+// folder where tests leave output for a person to look at. Knows nothing of the program.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vxtest {
+
+// A fresh, empty folder under the system's temporary folder; removed with everything in it
+// when the object goes away.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    // The folder's path, without a trailing slash.
+    const std::string& path() const { return path_; }
+    // path() + "/" + name.
+    std::string file(std::string_view name) const;
+
+private:
+    std::string path_;
+};
+
+// Points XDG_CONFIG_HOME at a fresh temporary folder for the object's lifetime and restores
+// the previous value (or its absence) afterwards. The settings folder is then
+// configHome() + "/vellumix/".
+class ScopedConfigHome {
+public:
+    ScopedConfigHome();
+    ~ScopedConfigHome();
+    ScopedConfigHome(const ScopedConfigHome&) = delete;
+    ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
+
+    const std::string& configHome() const { return dir_.path(); }
+    // configHome() + "/vellumix" (not created by this object).
+    std::string settingsDir() const;
+
+private:
+    TempDir dir_;
+    bool hadPrevious_ = false;
+    std::string previous_;
+};
+
+// Writes exactly `bytes` to `path` (created or truncated); returns false on any failure.
+bool writeFile(const std::string& path, std::string_view bytes);
+// The whole content of `path`, or an empty string when it cannot be read.
+std::string readFile(const std::string& path);
+// Whether `path` names an existing file system entry.
+bool exists(const std::string& path);
+
+// The folder for test output (PNG pictures and the like): $VX_TEST_OUTPUT_DIR when set, else
+// the build's test-output folder; created when missing. No trailing slash.
+std::string testOutputDir();
+
+}  // namespace vxtest

@@ -1,0 +1,356 @@
+// Text sources: the paragraph rules over both kinds of source (line ends and their pairs, the
+// last line, tabs, long lines, buffer refills, NUL and ESC bytes), the failures of open, and
+// a comparison of the fast reader with a byte-by-byte statement of the same rules.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+#include "textsrc/file_src.h"
+#include "textsrc/string_src.h"
+
+namespace {
+
+using Paragraphs = std::vector<std::string>;
+constexpr std::uint16_t kStoreCapacity = 16384;
+
+std::string str(const char* bytes, std::size_t n) { return std::string(bytes, n); }
+
+// Reads every paragraph from the start; each as the characters before its first NUL.
+Paragraphs readAll(TextSrc& source, std::uint16_t capacity = kStoreCapacity) {
+    Paragraphs out;
+    std::vector<char> destination(capacity, '\x7F');
+    std::uint32_t position = 0;
+    std::int16_t endFlag = 0;
+    for (int guard = 0; guard < 200000; ++guard) {
+        position = source.readParagraph(position, destination.data(), capacity, endFlag);
+        if (endFlag) return out;
+        out.emplace_back(destination.data());
+    }
+    ADD_FAILURE() << "the reader never reached the end";
+    return out;
+}
+
+// Both kinds of source over the same bytes (a memory source only where a C string can hold
+// them), owned by the fixture.
+class Sources {
+public:
+    explicit Sources(const std::string& bytes) {
+        const std::string path = dir_.file("doc.txt");
+        EXPECT_TRUE(vxtest::writeFile(path, bytes));
+        auto file = std::make_unique<FileSrc>();
+        EXPECT_EQ(file->open(path.c_str()), kNoProblem);
+        all_.push_back(std::move(file));
+        if (!bytes.empty() && bytes.find('\0') == std::string::npos) {
+            auto text = std::make_unique<StringSrc>();
+            EXPECT_EQ(text->open(bytes.c_str()), kNoProblem);
+            all_.push_back(std::move(text));
+        }
+    }
+    const std::vector<std::unique_ptr<TextSrc>>& all() const { return all_; }
+
+private:
+    vxtest::TempDir dir_;
+    std::vector<std::unique_ptr<TextSrc>> all_;
+};
+
+const char* kindOf(const TextSrc& source) {
+    return dynamic_cast<const FileSrc*>(&source) ? "FileSrc" : "StringSrc";
+}
+
+struct ParagraphCase {
+    const char* name;
+    std::string bytes;
+    Paragraphs expected;
+};
+
+TEST(ReadParagraph, LineEndsLastLinesTabsAndSplits) {
+    const std::string x20000(20000, 'x');
+    const std::string x16382(16382, 'x');
+    const std::string y40000(40000, 'y');
+    const ParagraphCase cases[] = {
+        {"CR LF lines", "one\r\ntwo\r\n", {"one", "two"}},
+        {"LF lines (a Linux file)", "one\ntwo\n", {"one", "two"}},
+        {"lone CR lines", "one\rtwo\r", {"one", "two"}},
+        {"LF CR pair", "one\n\rtwo\n\r", {"one", "two"}},
+        {"LF LF is two line ends", "one\n\ntwo", {"one", "", "two"}},
+        {"CR CR is two line ends", "one\r\rtwo", {"one", "", "two"}},
+        {"CR LF CR LF", "one\r\n\r\n", {"one", ""}},
+        {"LF CR LF is a pair and a lone LF", "one\n\r\ntwo", {"one", "", "two"}},
+        {"last line without a line end", "one\r\ntwo", {"one", "two"}},
+        {"single line without a line end", "one", {"one"}},
+        {"single character", "a", {"a"}},
+        {"only a line end", "\r\n", {""}},
+        {"final Ctrl+Z after the last line end", "one\r\n\x1A", {"one"}},
+        {"Ctrl+Z alone", "\x1A", {}},
+        {"Ctrl+Z with more after it", "one\r\n\x1A\x1A", {"one", "\x1A\x1A"}},
+        {"Ctrl+Z inside a line", "a\x1A" "b\r\n", {"a\x1A" "b"}},
+        {"ESC bytes are kept", "\x1B" "E\x1B" "Bbold\r\n", {"\x1B" "E\x1B" "Bbold"}},
+        {"tabs at start and inside", "\tword\tword\r\n", {"     word word"}},
+        {"two tabs", "\t\t\n", {"      "}},
+        {"20000-character line", x20000 + "\r\n", {std::string(16382, 'x'), std::string(3618, 'x')}},
+        {"16382-character line", x16382 + "\r\n", {x16382, ""}},
+        {"long line across refills", y40000 + "\n",
+         {std::string(16382, 'y'), std::string(16382, 'y'), std::string(7236, 'y')}},
+    };
+    for (const ParagraphCase& c : cases) {
+        Sources sources(c.bytes);
+        for (const auto& source : sources.all()) {
+            EXPECT_EQ(readAll(*source), c.expected) << c.name << " (" << kindOf(*source) << ")";
+        }
+    }
+}
+
+TEST(ReadParagraph, LineEndPairsSplitAcrossTheBufferRefill) {
+    // 245 lines of 100 bytes, then a line whose line end straddles byte 24576, the first byte
+    // of the second buffer fill.
+    std::string filler;
+    for (int i = 0; i < 245; ++i) filler += std::string(98, 'f') + "\r\n";
+    const std::string y75(75, 'y');
+    ASSERT_EQ(filler.size() + y75.size(), kReadBufferSize - 1);
+    struct Case {
+        const char* name;
+        std::string tail;
+        Paragraphs last;
+    };
+    const Case cases[] = {
+        {"CR | LF", "\r\nz\r\n", {y75, "z"}},
+        {"LF | CR", "\n\rz\n\r", {y75, "z"}},
+        {"CR | z", "\rz", {y75, "z"}},
+        {"CR | CR", "\r\rz", {y75, "", "z"}},
+        {"CR | end", "\r", {y75}},
+        {"y | LF", "y\n", {y75 + "y"}},
+    };
+    for (const Case& c : cases) {
+        Sources sources(filler + y75 + c.tail);
+        for (const auto& source : sources.all()) {
+            Paragraphs got = readAll(*source);
+            ASSERT_EQ(got.size(), 245 + c.last.size()) << c.name << " (" << kindOf(*source) << ")";
+            EXPECT_EQ(got[244], std::string(98, 'f'));
+            EXPECT_EQ(Paragraphs(got.begin() + 245, got.end()), c.last) << c.name;
+        }
+    }
+}
+
+TEST(ReadParagraph, NulIsStoredAndTheReturnedPositionsAdvance) {
+    Sources sources(str("ab\0cd\x1B\r\n\0\n", 10));
+    TextSrc& file = *sources.all()[0];
+    char destination[32];
+    std::int16_t endFlag = 0;
+    std::uint32_t next = file.readParagraph(0, destination, sizeof destination, endFlag);
+    EXPECT_EQ(next, 8u);
+    EXPECT_EQ(str(destination, 7), str("ab\0cd\x1B\0", 7));
+    next = file.readParagraph(next, destination, sizeof destination, endFlag);
+    EXPECT_EQ(next, 10u);
+    EXPECT_EQ(str(destination, 2), str("\0\0", 2));
+    file.readParagraph(next, destination, sizeof destination, endFlag);
+    EXPECT_EQ(endFlag, 1);
+    EXPECT_EQ(destination[0], '\0');
+}
+
+TEST(ReadParagraph, TinyDestinationsNeverOverflow) {
+    Sources sources("\tabcdef\r\n\t\tx");
+    for (const auto& source : sources.all()) {
+        EXPECT_EQ(readAll(*source, 4), (Paragraphs{"   ", "ab", "cd", "ef", "", "   ", "   ", "x"}));
+        EXPECT_EQ(readAll(*source, 2), Paragraphs{}) << "too small to make progress";
+    }
+    char destination[8] = "unused";
+    std::int16_t endFlag = 0;
+    sources.all()[0]->readParagraph(0, nullptr, 8, endFlag);
+    EXPECT_EQ(endFlag, 1);
+    endFlag = 0;
+    sources.all()[0]->readParagraph(0, destination, 0, endFlag);
+    EXPECT_EQ(endFlag, 1);
+    EXPECT_STREQ(destination, "unused");
+}
+
+TEST(FileSrc, EmptyFileHasNoParagraphs) {
+    Sources sources("");
+    ASSERT_EQ(sources.all().size(), 1u);
+    EXPECT_EQ(sources.all()[0]->size, 0u);
+    EXPECT_EQ(readAll(*sources.all()[0]), Paragraphs{});
+}
+
+TEST(FileSrc, FilesThatCannotBeOpenedGiveNullPointerAtOnce) {
+    vxtest::TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string tooLong = "/" + std::string(kPathNameSize, 'n');
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& name : {dir.file("missing.txt"), dir.path(), fifo, tooLong}) {
+        FileSrc source;
+        EXPECT_EQ(source.open(name.c_str()), kNullPointer) << name.substr(0, 60);
+        EXPECT_EQ(source.isOpen, 0);
+        EXPECT_EQ(source.handle, 0);
+        EXPECT_EQ(readAll(source), Paragraphs{});
+    }
+    FileSrc source;
+    EXPECT_EQ(source.open(nullptr), kNullPointer);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST(FileSrc, OpenReadSeekCloseAndReopen) {
+    vxtest::TempDir dir;
+    ASSERT_TRUE(vxtest::writeFile(dir.file("a.txt"), "0123456789"));
+    ASSERT_TRUE(vxtest::writeFile(dir.file("b.txt"), "other\n"));
+    FileSrc source;
+    ASSERT_EQ(source.open(dir.file("a.txt").c_str()), kNoProblem);
+    EXPECT_EQ(source.isOpen, 1);
+    EXPECT_EQ(source.size, 10u);
+    EXPECT_STREQ(source.pathName, dir.file("a.txt").c_str());
+    char bytes[8];
+    EXPECT_EQ(source.read(7, bytes, 8), 3);
+    EXPECT_EQ(str(bytes, 3), "789");
+    EXPECT_EQ(source.read(10, bytes, 8), -1) << "at size";
+    EXPECT_EQ(source.read(4000000000u, bytes, 8), -1);
+    EXPECT_EQ(source.seek(4), 4u);
+    EXPECT_EQ(readAll(source), Paragraphs{"0123456789"});
+    ASSERT_EQ(source.open(dir.file("b.txt").c_str()), kNoProblem) << "open closes first";
+    EXPECT_EQ(readAll(source), Paragraphs{"other"});
+    source.close();
+    EXPECT_EQ(source.isOpen, 0);
+    EXPECT_EQ(source.handle, 0);
+    EXPECT_EQ(source.read(0, bytes, 8), -1) << "a closed file reads nothing";
+}
+
+TEST(StringSrc, OpenFailuresAndLimits) {
+    StringSrc source;
+    EXPECT_EQ(source.open(nullptr), kNullPointer);
+    EXPECT_EQ(source.open(""), kEmptyStream);
+    EXPECT_EQ(source.isOpen, 0);
+    struct Case {
+        std::size_t length;
+        std::uint32_t kept;
+    };
+    for (const Case& c : {Case{10, 10}, Case{65520, 65520}, Case{65530, 65520}, Case{70000, 65520}}) {
+        std::string text(c.length, 'a');
+        text.back() = 'z';
+        ASSERT_EQ(source.open(text.c_str()), kNoProblem);
+        EXPECT_EQ(source.size, c.kept) << c.length;
+        char last = 0;
+        EXPECT_EQ(source.read(c.kept - 1, &last, 1), 1);
+        EXPECT_EQ(last, c.kept == c.length ? 'z' : 'a');
+        EXPECT_EQ(source.read(c.kept, &last, 1), -1) << "at size";
+        EXPECT_EQ(source.seek(100000), c.kept);
+    }
+    ASSERT_EQ(source.open("0123456789"), kNoProblem);
+    EXPECT_EQ(source.seek(100), 10u);
+    EXPECT_EQ(source.seek(3), 3u);
+    source.close();
+    char byte;
+    EXPECT_EQ(source.read(0, &byte, 1), -1) << "closed";
+}
+
+TEST(StringSrc, KeepsItsOwnCopy) {
+    std::string text = "first\r\nsecond\r\n";
+    StringSrc source;
+    ASSERT_EQ(source.open(text.c_str()), kNoProblem);
+    text.assign(text.size(), '#');
+    EXPECT_EQ(readAll(source), (Paragraphs{"first", "second"}));
+}
+
+// The paragraph rules stated one byte at a time, as a reference for the reader.
+struct Expected {
+    std::string bytes;
+    std::uint32_t next;
+};
+std::vector<Expected> referenceParagraphs(const std::string& data, std::size_t capacity) {
+    std::vector<Expected> out;
+    const std::size_t limit = capacity - 2;
+    std::size_t pos = 0;
+    while (pos < data.size()) {
+        const std::size_t start = pos;
+        std::string paragraph;
+        bool lineEnded = false;
+        while (paragraph.size() < limit && pos < data.size()) {
+            const char c = data[pos++];
+            if (c == '\t') {
+                const std::size_t spaces = paragraph.empty() ? 5 : 1;
+                paragraph.append(std::min(spaces, capacity - 1 - paragraph.size()), ' ');
+            } else if (c == '\r' || c == '\n') {
+                const char partner = c == '\r' ? '\n' : '\r';
+                if (pos < data.size() && data[pos] == partner) ++pos;
+                lineEnded = true;
+                break;
+            } else {
+                paragraph += c;
+            }
+        }
+        if (!lineEnded && pos == data.size() && pos - start == 1 && paragraph == "\x1A") break;
+        out.push_back({paragraph, std::uint32_t(pos)});
+    }
+    return out;
+}
+
+std::string randomText(std::mt19937& random, std::size_t length) {
+    // Mostly letters, with every byte the reader acts on and some it must leave alone; long
+    // runs without a line end now and then.
+    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz abc\t\r\n\r\n\n\x1A\x1B";
+    std::string text;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+    std::uniform_int_distribution<int> longRun(0, 400);
+    while (text.size() < length) {
+        if (longRun(random) == 0) {
+            text.append(std::uniform_int_distribution<std::size_t>(1, 30000)(random), 'L');
+        } else {
+            text += kAlphabet[pick(random)];
+        }
+    }
+    text.resize(length);
+    return text;
+}
+
+TEST(ReadParagraph, MatchesTheByteByByteRulesOnRandomTexts) {
+    std::mt19937 random(20240613);
+    std::uniform_int_distribution<std::size_t> lengthOf(1, 60000);
+    for (int round = 0; round < 30; ++round) {
+        std::string text = randomText(random, round < 4 ? round + 1 : lengthOf(random));
+        if (round % 5 == 0) text += "\r\n\x1A";
+        if (round % 7 == 0) text[text.size() / 2] = '\0';
+        // Line end pairs and lone line ends on the last byte of the first buffer fill.
+        if (text.size() > kReadBufferSize && round % 3 != 0) {
+            text[kReadBufferSize - 1] = round % 3 == 1 ? '\r' : '\n';
+            text[kReadBufferSize] = round % 2 == 0 ? '\n' : '\r';
+        }
+        Sources sources(text);
+        for (std::uint16_t capacity : {kStoreCapacity, std::uint16_t(3), std::uint16_t(9),
+                                       std::uint16_t(100)}) {
+            const std::vector<Expected> expected = referenceParagraphs(text, capacity);
+            for (const auto& source : sources.all()) {
+                std::vector<char> destination(capacity);
+                std::uint32_t position = 0;
+                std::int16_t endFlag = 0;
+                std::size_t i = 0;
+                for (; i <= expected.size(); ++i) {
+                    position = source->readParagraph(position, destination.data(), capacity, endFlag);
+                    if (endFlag) break;
+                    ASSERT_LT(i, expected.size()) << "extra paragraph, round " << round;
+                    const Expected& e = expected[i];
+                    ASSERT_EQ(str(destination.data(), e.bytes.size() + 1), e.bytes + '\0')
+                        << "round " << round << " capacity " << capacity << " paragraph " << i
+                        << " (" << kindOf(*source) << ")";
+                    ASSERT_EQ(position, e.next) << "round " << round << " paragraph " << i;
+                }
+                EXPECT_EQ(i, expected.size()) << "round " << round << " capacity " << capacity;
+            }
+        }
+    }
+}
+
+TEST(TextSrc, WithoutItsReadBufferEveryReadEndsAtOnce) {
+    StringSrc source;
+    ASSERT_EQ(source.bufferSize, kReadBufferSize);
+    // The state the constructor leaves when the buffer is refused.
+    source.buffer.reset();
+    source.bufferSize = 0;
+    ASSERT_EQ(source.open("text\r\n"), kNoProblem);
+    EXPECT_EQ(readAll(source), Paragraphs{});
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// A text source over a file on disk, read a block at a time (never whole) through the
+// platform's file primitives.
+#pragma once
+
+#include "platform/win_types.h"
+#include "textsrc/text_src.h"
+
+// Bytes of the file name buffer, NUL included.
+constexpr int kPathNameSize = 1280;
+
+class FileSrc : public TextSrc {
+public:
+    FileSrc();
+    ~FileSrc() override;
+
+    // Opens the file for reading with writers excluded. 8 "Null Pointer" when the file cannot
+    // be opened, is not a regular file, or its name does not fit pathName.
+    ErrorCode open(const char* fileName) override;
+    void close() override;
+    std::uint32_t seek(std::uint32_t position) override;
+    std::int16_t read(std::uint32_t position, char* destination, std::uint16_t count) override;
+
+    HFILE handle = 0;                    // the open file; 0 when none
+    char pathName[kPathNameSize] = {};  // the name given to open
+};
