@@ -1,0 +1,409 @@
+// The whole program in a real Qt window: a document from the command line painted in
+// antialiased type, the four menus, Page Down, Open through the file dialog, the Font and
+// Color dialogs, the About box and the demonstration text, and the exit code on closing.
+// The program keeps process-wide state, so each test runs it in a fresh process of this binary.
+#include <gtest/gtest.h>
+
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/host/qt/font_chooser.h"
+#include "platform/host/qt/host_window.h"
+#include "platform/host/qt/qt_host.h"
+#include "platform/internal/host_bridge.h"
+#include "platform/internal/surface.h"
+#include "platform/win.h"
+#include "qt_driver.h"
+#include "resources/resources.h"
+#include "shell/win_main.h"
+#include "support/test_support.h"
+
+namespace {
+
+constexpr const char* kChildFlag = "VX_PROGRAM_CHILD";
+constexpr int kChildTimeoutS = 120;
+constexpr int kScriptTimeoutMs = 60000;
+constexpr int kStepPollMs = 20;
+
+// Runs the current test again in a child process and expects it to pass. Returns true in the
+// child, where the caller then runs the test's body.
+bool runsInChild(const char* extraEnv = nullptr) {
+    if (std::getenv(kChildFlag)) return true;
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv(kChildFlag, "1", 1);
+        if (extraEnv) putenv(const_cast<char*>(extraEnv));
+        char self[] = "/proc/self/exe";
+        char* args[] = {self, const_cast<char*>(filter.c_str()), nullptr};
+        execv(self, args);
+        _exit(127);
+    }
+    int status = 0;
+    bool ended = false;
+    for (int waited = 0; waited < kChildTimeoutS * 10 && !ended; ++waited) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        if (!ended) usleep(100000);
+    }
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        ADD_FAILURE() << "the program did not end within " << kChildTimeoutS << " s";
+        return false;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the program's run failed (see its output above)";
+    return false;
+}
+
+// A sequence of steps, each run once its condition holds, driven from the Qt event loop while
+// the program's message loop waits. Past its deadline it fails and closes what is open, so
+// the program always ends.
+class Script {
+public:
+    void then(std::function<bool()> ready, std::function<void()> action) {
+        steps_.push_back({std::move(ready), std::move(action)});
+    }
+    void start() {
+        clock_.start();
+        timer_.setInterval(kStepPollMs);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start();
+    }
+    bool finished() const { return steps_.empty(); }
+
+private:
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> action;
+    };
+    void poll() {
+        if (steps_.empty()) {
+            timer_.stop();
+            return;
+        }
+        if (clock_.elapsed() > kScriptTimeoutMs) {
+            timer_.stop();
+            ADD_FAILURE() << "the script stopped with " << steps_.size() << " steps left";
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("vx-window")) w->close();
+            return;
+        }
+        if (!steps_.front().ready()) return;
+        Step step = std::move(steps_.front());
+        steps_.pop_front();
+        step.action();
+    }
+    std::deque<Step> steps_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+};
+
+host::qt::HostWindow* mainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = dynamic_cast<host::qt::HostWindow*>(w); window && window->isVisible()) return window;
+    return nullptr;
+}
+
+QImage clientPicture() {
+    host::qt::HostWindow* window = mainWindow();
+    return window ? window->client()->grab().toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// Colours of the picture that are neither the paper nor the full ink: the ramp's steps.
+int rampColours(const QImage& picture, QRgb paper, QRgb ink) {
+    std::set<QRgb> between;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb c = picture.pixel(x, y) | 0xFF000000u;
+            if (c != (paper | 0xFF000000u) && c != (ink | 0xFF000000u)) between.insert(c);
+        }
+    return int(between.size());
+}
+
+bool painted() {
+    const QImage picture = clientPicture();
+    return !picture.isNull() && rampColours(picture, qRgb(255, 255, 255), qRgb(0, 0, 0)) >= 3;
+}
+
+QAction* menuItem(const QString& popup, const QString& item) {
+    host::qt::HostWindow* window = mainWindow();
+    if (!window) return nullptr;
+    for (QAction* top : window->menuBar()->actions()) {
+        if (top->text() != popup || !top->menu()) continue;
+        emit top->menu()->aboutToShow();  // as when the user opens it
+        for (QAction* a : top->menu()->actions())
+            if (a->text() == item) return a;
+    }
+    return nullptr;
+}
+
+void choose(const QString& popup, const QString& item) {
+    QAction* action = menuItem(popup, item);
+    ASSERT_TRUE(action) << popup.toStdString() << " > " << item.toStdString();
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+}
+
+void savePicture(const QImage& picture, const std::string& name) {
+    picture.save(QString::fromStdString(vxtest::testOutputDir() + "/" + name));
+}
+
+std::string writeDocument(const vxtest::TempDir& dir) {
+    std::string text;
+    for (int i = 1; i <= 120; ++i)
+        text += "Paragraph " + std::to_string(i) +
+                ": the quick brown fox jumps over the lazy dog, and the viewer wraps the line.\r\n";
+    const std::string path = dir.file("long document.txt");
+    vxtest::writeFile(path, text);
+    return path;
+}
+
+int g_argc = 1;
+char g_arg0[] = "vellumix";
+char* g_argv[] = {g_arg0, nullptr};
+
+// Runs the program as the process entry does, with the command-line tail given.
+int runProgram(const std::string& tail, Script& script) {
+    host::QtHost desktop(g_argc, g_argv);
+    const auto resources = programResources();
+    HINSTANCE instance = platform::createInstance(resources.data(), resources.size());
+    script.start();
+    const int code = WinMain(instance, nullptr, tail.c_str(), SW_SHOWNORMAL);
+    platform::destroyInstance(instance);
+    return code;
+}
+
+void closeMainWindow() {
+    if (host::qt::HostWindow* window = mainWindow()) window->close();
+}
+
+}  // namespace
+
+TEST(ProgramInQt, OpensTheCommandLineDocumentPaintsItAntialiasedAndClosesWithZero) {
+    if (!runsInChild()) return;
+    vxtest::ScopedConfigHome config;
+    vxtest::TempDir dir;
+    const std::string path = writeDocument(dir);
+    Script script;
+    QImage first;
+    script.then(painted, [&] {
+        host::qt::HostWindow* window = mainWindow();
+        EXPECT_EQ(window->windowTitle().toStdString(), "Vellumix: " + path);
+        first = clientPicture();
+        savePicture(first, "qt-program-document.png");
+        EXPECT_GE(rampColours(first, qRgb(255, 255, 255), qRgb(0, 0, 0)), 8) << "intermediate ramp colours";
+
+        const QList<QAction*> popups = window->menuBar()->actions();
+        QStringList titles;
+        for (QAction* p : popups) titles << p->text();
+        EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&View", "&Help"}));
+        auto itemsOf = [&](int i) {
+            QStringList items;
+            for (QAction* a : popups[i]->menu()->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            return items;
+        };
+        EXPECT_EQ(itemsOf(0), (QStringList{"&Open", "E&xit", "-", QString::fromStdString("&1 " + path)}));
+        EXPECT_EQ(itemsOf(1), QStringList{"&Paste"});
+        EXPECT_EQ(itemsOf(2), (QStringList{"&Fonts", "-", "Text &Color"}));
+        EXPECT_EQ(itemsOf(3), (QStringList{"&Look at This!", "&About"}));
+
+        QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+        QApplication::sendEvent(window->client(), &pageDown);
+    });
+    script.then([&] { return clientPicture() != first && painted(); }, [&] {
+        savePicture(clientPicture(), "qt-program-page-down.png");
+        EXPECT_GT(mainWindow()->scrollBar()->value(), 0) << "the thumb follows the page";
+        closeMainWindow();
+    });
+    EXPECT_EQ(runProgram(path, script), 0);
+    EXPECT_TRUE(script.finished());
+}
+
+TEST(ProgramInQt, OpensADocumentChosenInTheFileDialog) {
+    if (!runsInChild()) return;
+    vxtest::ScopedConfigHome config;
+    vxtest::TempDir dir;
+    const std::string path = writeDocument(dir);
+    Script script;
+    script.then([] { return mainWindow() != nullptr; }, [&] {
+        EXPECT_EQ(mainWindow()->windowTitle(), QStringLiteral("Vellumix"));
+        qttest::whenModal<QFileDialog>([&](QFileDialog* dialog) {
+            dialog->setDirectory(QString::fromStdString(dir.path()));
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            ASSERT_TRUE(edit && buttons);
+            savePicture(dialog->grab().toImage(), "qt-program-open-dialog.png");
+            // The document filter hides a .txt file; the All Files filter shows it.
+            dialog->selectNameFilter(dialog->nameFilters().value(2));
+            edit->setText(QStringLiteral("long document.txt"));
+            buttons->button(QDialogButtonBox::Open)->click();
+        });
+        choose(QStringLiteral("&File"), QStringLiteral("&Open"));
+    });
+    script.then([&] { return mainWindow()->windowTitle().toStdString() == "Vellumix: " + path && painted(); },
+                [] { closeMainWindow(); });
+    EXPECT_EQ(runProgram("", script), 0);
+    EXPECT_TRUE(script.finished());
+}
+
+TEST(ProgramInQt, TheFontDialogOffersScalableTrueTypeFacesFrom2To24Points) {
+    if (!runsInChild()) return;
+    vxtest::ScopedConfigHome config;
+    vxtest::TempDir dir;
+    const std::string path = writeDocument(dir);
+    Script script;
+    QImage before;
+    script.then(painted, [&] {
+        before = clientPicture();
+        qttest::whenModal<host::qt::FontChooser>([](host::qt::FontChooser* dialog) {
+            auto* faces = dialog->findChild<QListWidget*>(QStringLiteral("faces"));
+            auto* sizes = dialog->findChild<QListWidget*>(QStringLiteral("sizes"));
+            QStringList listed, expected;
+            for (int i = 0; i < faces->count(); ++i) listed << faces->item(i)->text();
+            for (const host::FontFace& f : gdi::enumerateFaces(CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_ANSIONLY |
+                                                               CF_NOSIMULATIONS | CF_LIMITSIZE |
+                                                               CF_SCALABLEONLY | CF_TTONLY))
+                expected << QString::fromStdString(f.family);
+            EXPECT_EQ(listed, expected);
+            EXPECT_FALSE(listed.isEmpty());
+            ASSERT_EQ(sizes->count(), 23);
+            EXPECT_EQ(sizes->item(0)->text(), QStringLiteral("2"));
+            EXPECT_EQ(sizes->item(22)->text(), QStringLiteral("24"));
+            // The dialog starts from the program's font: 10 points.
+            EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("size"))->text(), QStringLiteral("10"));
+            savePicture(dialog->grab().toImage(), "qt-program-font-dialog.png");
+            dialog->findChild<QLineEdit*>(QStringLiteral("size"))->setText(QStringLiteral("16"));
+            dialog->accept();
+        });
+        QKeyEvent controlF(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier, QStringLiteral("\x06"));
+        QApplication::sendEvent(mainWindow()->client(), &controlF);
+    });
+    script.then([&] { return painted() && clientPicture() != before; }, [&] {
+        savePicture(clientPicture(), "qt-program-16-points.png");
+        const std::string settings = vxtest::readFile(config.settingsDir() + "/vellumix.ini");
+        EXPECT_NE(settings.find("LastPointSize=16"), std::string::npos) << settings;
+        closeMainWindow();
+    });
+    EXPECT_EQ(runProgram(path, script), 0);
+    EXPECT_TRUE(script.finished());
+}
+
+TEST(ProgramInQt, TheColorDialogChangesTheColourOfThePaintedText) {
+    if (!runsInChild()) return;
+    vxtest::ScopedConfigHome config;
+    vxtest::TempDir dir;
+    const std::string path = writeDocument(dir);
+    const QRgb red = qRgb(200, 0, 0);
+    Script script;
+    script.then(painted, [&] {
+        qttest::whenModal<QColorDialog>([&](QColorDialog* dialog) {
+            EXPECT_EQ(dialog->currentColor(), QColor(0, 0, 0)) << "starts from the text colour";
+            savePicture(dialog->grab().toImage(), "qt-program-color-dialog.png");
+            dialog->setCurrentColor(QColor(red));
+            dialog->accept();
+        });
+        choose(QStringLiteral("&View"), QStringLiteral("Text &Color"));
+    });
+    auto reddish = [&] {
+        const QImage picture = clientPicture();
+        int inked = 0, black = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb c = picture.pixel(x, y);
+                if (c == qRgb(255, 255, 255)) continue;
+                ++inked;
+                black += qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40;
+                if (qGreen(c) != qBlue(c)) return false;  // the ramp runs from white to red
+            }
+        return inked > 100 && black == 0 && rampColours(picture, qRgb(255, 255, 255), red) >= 3;
+    };
+    script.then(reddish, [&] {
+        savePicture(clientPicture(), "qt-program-red-text.png");
+        closeMainWindow();
+    });
+    EXPECT_EQ(runProgram(path, script), 0);
+    EXPECT_TRUE(script.finished());
+}
+
+TEST(ProgramInQt, TheAboutBoxClosesOnEscAndTheDemonstrationShows) {
+    if (!runsInChild()) return;
+    vxtest::ScopedConfigHome config;
+    Script script;
+    bool aboutClosed = false;
+    script.then([] { return mainWindow() != nullptr; }, [&] {
+        qttest::whenModal<QDialog>([&](QDialog* about) {
+            EXPECT_EQ(about->windowTitle(), QStringLiteral("About Vellumix"));
+            bool hasIcon = false;
+            for (QLabel* label : about->findChildren<QLabel*>()) hasIcon |= !label->pixmap().isNull();
+            EXPECT_TRUE(hasIcon);
+            savePicture(about->grab().toImage(), "qt-program-about.png");
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(about, &escape);
+            aboutClosed = !about->isVisible();
+        });
+        choose(QStringLiteral("&Help"), QStringLiteral("&About"));
+    });
+    script.then([&] { return aboutClosed && !QApplication::activeModalWidget(); },
+                [] { choose(QStringLiteral("&Help"), QStringLiteral("&Look at This!")); });
+    script.then([] { return mainWindow()->windowTitle() == QStringLiteral("Vellumix (Look At This!)") && painted(); },
+                [] {
+                    savePicture(clientPicture(), "qt-program-demonstration.png");
+                    choose(QStringLiteral("&File"), QStringLiteral("E&xit"));
+                });
+    EXPECT_EQ(runProgram("", script), 0);
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(aboutClosed);
+}
+
+TEST(ProgramInQt, OnADenseScreenOneSurfacePixelIsOneDevicePixel) {
+    if (!runsInChild("QT_SCALE_FACTOR=2")) return;
+    vxtest::ScopedConfigHome config;
+    vxtest::TempDir dir;
+    const std::string path = writeDocument(dir);
+    Script script;
+    script.then(painted, [] {
+        host::qt::HostWindow* window = mainWindow();
+        const HWND hwnd = window->hwnd();
+        HDC dc = GetDC(hwnd);
+        EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 192) << "text keeps its size";
+        ReleaseDC(hwnd, dc);
+        const gdi::Surface* surface = user::surfaceOf(hwnd);
+        ASSERT_TRUE(surface);
+        EXPECT_EQ(surface->width, window->client()->width() * 2);
+        EXPECT_EQ(surface->height, window->client()->height() * 2);
+        const QImage picture = window->client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(picture.width(), surface->width);
+        ASSERT_EQ(picture.height(), surface->height);
+        const PALETTEENTRY* palette = gdi::systemPalette();
+        int mismatches = 0;
+        for (int y = 0; y < surface->height; ++y)
+            for (int x = 0; x < surface->width; ++x) {
+                const PALETTEENTRY& e = palette[surface->pixels[std::size_t(y) * surface->width + x]];
+                mismatches += picture.pixel(x, y) != qRgb(e.peRed, e.peGreen, e.peBlue);
+            }
+        EXPECT_EQ(mismatches, 0) << "the picture is the surface, pixel for pixel";
+        savePicture(picture, "qt-program-dense-screen.png");
+        closeMainWindow();
+    });
+    EXPECT_EQ(runProgram(path, script), 0);
+    EXPECT_TRUE(script.finished());
+}
