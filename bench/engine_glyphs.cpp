@@ -1,0 +1,182 @@
+// Glyph generation benchmark: the engine's cacheRange of codes 32..255 in the four
+// antialiased styles at 10, 12 and 24 points, beside FreeType's own antialiased rendering of
+// the same glyphs at screen size and FreeType's monochrome rendering at four times the size
+// (the floor of drawing at 4x and counting blocks). Figures are glyphs per second.
+//
+// The platform keeps each font size's monochrome images once rendered, so the engine's figure
+// is taken twice: "cold" (the first generation at a size in this process, which pays for
+// FreeType's 4x rendering) and "warm" (the same glyphs generated again by fresh records, which
+// pays only for the engine's own raster work).
+#include <benchmark/benchmark.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "engine/type_engine.h"
+#include "platform/gdi.h"
+#include "platform/gdi/font_instance.h"
+#include "platform/host/headless/headless_host.h"
+
+namespace {
+
+constexpr int kFirstCode = 32;
+constexpr int kLastCode = 255;
+constexpr const char* kFace = "Times New Roman";
+
+LOGFONT chosen(int points) {
+    LOGFONT lf{};
+    lf.lfHeight = -MulDiv(points, 96, 72);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = ANSI_CHARSET;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", kFace);
+    return lf;
+}
+
+std::unique_ptr<TypeEngine> makeEngine(int points) {
+    LOGFONT lf = chosen(points);
+    CHOOSEFONT choice{};
+    choice.lpLogFont = &lf;
+    choice.hDC = CreateCompatibleDC(nullptr);
+    ErrorCode error = 0;
+    auto engine = std::make_unique<TypeEngine>(choice, 0, error);
+    DeleteDC(choice.hDC);
+    if (error != kNoProblem) engine.reset();
+    return engine;
+}
+
+// Frees every generated glyph of the antialiased fonts, so that they are generated again.
+void forgetGlyphs(TypeEngine& engine) {
+    for (int style = 0; style < kStyleCount; ++style) {
+        FontRec& font = engine.fonts[style];
+        for (int i = 0; i < font.glyphCount; ++i) {
+            delete[] font.glyphs[i].bits;
+            font.glyphs[i].bits = nullptr;
+        }
+    }
+}
+
+int codesPerStyle(const TypeEngine& engine, int style) {
+    const FontRec& f = engine.fonts[style];
+    return std::max(0, std::min<int>(kLastCode, f.lastChar) - std::max<int>(kFirstCode, f.firstChar) + 1);
+}
+
+ErrorCode cacheAllStyles(TypeEngine& engine) {
+    for (int style = 0; style < kStyleCount; ++style) {
+        const ErrorCode error = engine.cacheRange(kLastCode, style);
+        if (error != kNoProblem) return error;
+    }
+    return kNoProblem;
+}
+
+void engineCold(benchmark::State& state) {
+    host::HeadlessHost host;
+    const int points = int(state.range(0));
+    long glyphs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = makeEngine(points);
+        if (!engine) {
+            state.SkipWithError("no engine");
+            return;
+        }
+        for (int style = 0; style < kStyleCount; ++style) glyphs += codesPerStyle(*engine, style);
+        state.ResumeTiming();
+        if (cacheAllStyles(*engine) != kNoProblem) state.SkipWithError("cacheRange failed");
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.counters["glyphs/s"] = benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
+}
+
+void engineWarm(benchmark::State& state) {
+    host::HeadlessHost host;
+    auto engine = makeEngine(int(state.range(0)));
+    if (!engine) {
+        state.SkipWithError("no engine");
+        return;
+    }
+    cacheAllStyles(*engine);
+    long glyphs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        forgetGlyphs(*engine);
+        state.ResumeTiming();
+        cacheAllStyles(*engine);
+        for (int style = 0; style < kStyleCount; ++style) glyphs += codesPerStyle(*engine, style);
+    }
+    state.counters["glyphs/s"] = benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
+}
+
+// FreeType rendering of the same faces and codes: the face files and sizes the platform
+// opened for the engine's fonts (screen size: the plain fonts 4..7; 4x: the antialiased 0..3).
+struct FreeTypeFaces {
+    FT_Library library = nullptr;
+    std::vector<FT_Face> faces;
+    std::vector<std::vector<FT_UInt>> indexes;
+    ~FreeTypeFaces() {
+        for (FT_Face f : faces) FT_Done_Face(f);
+        if (library) FT_Done_FreeType(library);
+    }
+    bool open(const TypeEngine& engine, int firstFont) {
+        if (FT_Init_FreeType(&library) != 0) return false;
+        for (int style = 0; style < kStyleCount; ++style) {
+            const gdi::FontInstance* inst = gdi::resolveFont(engine.fonts[firstFont + style].hFont);
+            if (inst == nullptr) return false;
+            FT_Face face = nullptr;
+            if (FT_New_Face(library, inst->source.path.c_str(), inst->source.faceIndex, &face) != 0)
+                return false;
+            faces.push_back(face);
+            if (FT_Set_Char_Size(face, 0, inst->source.emSize26_6, 72, 72) != 0) return false;
+            std::vector<FT_UInt> codes;
+            const FontRec& f = engine.fonts[style];
+            for (int c = std::max<int>(kFirstCode, f.firstChar); c <= std::min<int>(kLastCode, f.lastChar); ++c) {
+                const char32_t u = gdi::unicodeOf1252(std::uint8_t(c));
+                codes.push_back(u ? FT_Get_Char_Index(face, u) : 0);
+            }
+            indexes.push_back(std::move(codes));
+        }
+        return true;
+    }
+};
+
+void freetypeRender(benchmark::State& state, int firstFont, FT_Int32 loadFlags, FT_Render_Mode mode) {
+    host::HeadlessHost host;
+    auto engine = makeEngine(int(state.range(0)));
+    FreeTypeFaces ft;
+    if (!engine || !ft.open(*engine, firstFont)) {
+        state.SkipWithError("no faces");
+        return;
+    }
+    long glyphs = 0;
+    for (auto _ : state) {
+        for (std::size_t s = 0; s < ft.faces.size(); ++s) {
+            for (FT_UInt index : ft.indexes[s]) {
+                if (FT_Load_Glyph(ft.faces[s], index, loadFlags) == 0)
+                    FT_Render_Glyph(ft.faces[s]->glyph, mode);
+                benchmark::DoNotOptimize(ft.faces[s]->glyph->bitmap.buffer);
+            }
+            glyphs += long(ft.indexes[s].size());
+        }
+    }
+    state.counters["glyphs/s"] = benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
+}
+
+void freetypeNativeAA(benchmark::State& state) {
+    freetypeRender(state, kPlainFontBase, FT_LOAD_DEFAULT, FT_RENDER_MODE_NORMAL);
+}
+void freetypeMono4x(benchmark::State& state) {
+    freetypeRender(state, 0, FT_LOAD_TARGET_MONO, FT_RENDER_MODE_MONO);
+}
+
+}  // namespace
+
+BENCHMARK(engineCold)->Arg(10)->Arg(12)->Arg(24)->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(engineWarm)->Arg(10)->Arg(12)->Arg(24)->Unit(benchmark::kMicrosecond);
+BENCHMARK(freetypeNativeAA)->Arg(10)->Arg(12)->Arg(24)->Unit(benchmark::kMicrosecond);
+BENCHMARK(freetypeMono4x)->Arg(10)->Arg(12)->Arg(24)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,170 @@
+// 4 x 4 supersampling reduction, ink box and crop. The reduction treats eight mono bytes of
+// each of the four rows of a block row at once: the bits of each nibble are counted in place
+// and the four rows summed, giving sixteen gray pixels per step.
+#include "engine/gray_reduce.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr int kBlockRows = 4;          // mono rows per gray row
+constexpr int kGrayPerMonoByte = 2;    // a mono byte holds two blocks' widths
+constexpr int kBytesPerStep = 8;       // mono bytes per row handled in one wide step
+constexpr std::uint8_t kPaperByte = 0xFF;
+constexpr int kGlyphRowAlign = 4;      // bytes per glyph row are a multiple of this
+constexpr std::int32_t kInkChunkCols = 1024;  // gray columns the ink box scans at a time
+
+// Ink subpixels in the upper and the lower nibble of the inverted bytes of four rows.
+inline void countByte(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d,
+                      std::uint8_t& hi, std::uint8_t& lo) {
+    const std::uint32_t ink = std::uint32_t(std::uint8_t(~a)) | std::uint32_t(std::uint8_t(~b)) << 8 |
+                              std::uint32_t(std::uint8_t(~c)) << 16 |
+                              std::uint32_t(std::uint8_t(~d)) << 24;
+    hi = static_cast<std::uint8_t>(__builtin_popcount(ink & 0xF0F0F0F0u));
+    lo = static_cast<std::uint8_t>(__builtin_popcount(ink & 0x0F0F0F0Fu));
+}
+
+// Per-byte counts of the bits of the upper and lower nibbles of eight bytes.
+inline void nibbleCounts(std::uint64_t ink, std::uint64_t& hi, std::uint64_t& lo) {
+    std::uint64_t x = ink - ((ink >> 1) & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    lo = x & 0x0F0F0F0F0F0F0F0Full;
+    hi = (x >> 4) & 0x0F0F0F0F0F0F0F0Full;
+}
+
+inline std::uint64_t load64(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Writes the sixteen gray pixels of eight byte columns: upper nibble left of lower.
+inline void storeInterleaved(std::uint8_t* out, std::uint64_t hi, std::uint64_t lo) {
+#if defined(__SSE2__)
+    const __m128i h = _mm_cvtsi64_si128(static_cast<long long>(hi));
+    const __m128i l = _mm_cvtsi64_si128(static_cast<long long>(lo));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(h, l));
+#else
+    for (int k = 0; k < kBytesPerStep; ++k) {
+        out[2 * k] = static_cast<std::uint8_t>(hi >> (8 * k));
+        out[2 * k + 1] = static_cast<std::uint8_t>(lo >> (8 * k));
+    }
+#endif
+}
+
+}  // namespace
+
+void reduceToGray(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows) {
+    // Whatever of the cell lies outside the rasters counts as paper.
+    const std::int32_t rows = std::min(cellRows, r.grayRows);
+    const std::int32_t byteCols =
+        std::min((std::max(cellCols, 0) + 1) / kGrayPerMonoByte,
+                 std::min(r.monoRowBytes, r.grayPitch / kGrayPerMonoByte));
+    for (std::int32_t i = 0; i < rows; ++i) {
+        const std::uint8_t* m0 = r.mono + std::size_t(kBlockRows * i) * r.monoRowBytes;
+        const std::uint8_t* m1 = m0 + r.monoRowBytes;
+        const std::uint8_t* m2 = m1 + r.monoRowBytes;
+        const std::uint8_t* m3 = m2 + r.monoRowBytes;
+        std::uint8_t* g = r.gray + std::size_t(i) * r.grayPitch;
+        std::int32_t b = 0;
+        for (; b + kBytesPerStep <= byteCols; b += kBytesPerStep) {
+            const std::uint64_t i0 = ~load64(m0 + b), i1 = ~load64(m1 + b);
+            const std::uint64_t i2 = ~load64(m2 + b), i3 = ~load64(m3 + b);
+            if ((i0 | i1 | i2 | i3) == 0) continue;  // pure paper
+            std::uint64_t h0, l0, h1, l1, h2, l2, h3, l3;
+            nibbleCounts(i0, h0, l0);
+            nibbleCounts(i1, h1, l1);
+            nibbleCounts(i2, h2, l2);
+            nibbleCounts(i3, h3, l3);
+            // Each byte lane sums four counts of at most 4: no lane overflows into the next.
+            storeInterleaved(g + kGrayPerMonoByte * b, h0 + h1 + h2 + h3, l0 + l1 + l2 + l3);
+        }
+        for (; b < byteCols; ++b) {
+            if ((m0[b] & m1[b] & m2[b] & m3[b]) == kPaperByte) continue;
+            countByte(m0[b], m1[b], m2[b], m3[b], g[kGrayPerMonoByte * b],
+                      g[kGrayPerMonoByte * b + 1]);
+        }
+    }
+}
+
+InkBox inkBox(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows) {
+    const std::int32_t rows = std::min(cellRows, r.grayRows);
+    const std::int32_t cols = std::max(0, std::min(cellCols, r.grayPitch));
+    InkBox box;
+    // The columns are ORed over all rows, a chunk of columns at a time; a row's own OR tells
+    // whether it holds ink. Both work a 64-bit word of eight gray pixels at a time.
+    std::int32_t firstRow = -1, lastRow = -1, firstCol = -1, lastCol = -1;
+    for (std::int32_t chunk = 0; chunk < cols; chunk += kInkChunkCols) {
+        const std::int32_t width = std::min(kInkChunkCols, cols - chunk);
+        const std::int32_t words = width / kBytesPerStep;
+        std::uint64_t columnWords[kInkChunkCols / kBytesPerStep] = {};
+        std::uint8_t columnTail[kBytesPerStep] = {};
+        for (std::int32_t y = 0; y < rows; ++y) {
+            const std::uint8_t* row = r.gray + std::size_t(y) * r.grayPitch + chunk;
+            std::uint64_t rowInk = 0;
+            for (std::int32_t w = 0; w < words; ++w) {
+                const std::uint64_t v = load64(row + std::size_t(w) * kBytesPerStep);
+                columnWords[w] |= v;
+                rowInk |= v;
+            }
+            for (std::int32_t c = words * kBytesPerStep; c < width; ++c) {
+                columnTail[c - words * kBytesPerStep] |= row[c];
+                rowInk |= row[c];
+            }
+            if (rowInk != 0) {
+                if (firstRow < 0 || y < firstRow) firstRow = y;
+                lastRow = std::max(lastRow, y);
+            }
+        }
+        std::uint8_t columns[kInkChunkCols];
+        std::memcpy(columns, columnWords, std::size_t(words) * kBytesPerStep);
+        std::memcpy(columns + words * kBytesPerStep, columnTail,
+                    std::size_t(width - words * kBytesPerStep));
+        for (std::int32_t c = 0; c < width; ++c) {
+            if (columns[c] == 0) continue;
+            if (firstCol < 0) firstCol = chunk + c;
+            lastCol = chunk + c;
+        }
+    }
+    if (firstRow >= 0) box = InkBox{firstCol, firstRow, lastCol, lastRow};
+    return box;
+}
+
+ErrorCode storeGlyph(const GrayRasters& r, GlyphRec& glyph, std::int32_t code,
+                     std::int32_t cellCols, std::int32_t cellRows, std::int32_t penX,
+                     std::int32_t penY) {
+    glyph.code = static_cast<std::int16_t>(code);
+    const InkBox ink = inkBox(r, cellCols, cellRows);
+    // Ink only in the top-left gray pixel counts as no ink, as the box of an empty cell is
+    // indistinguishable from it.
+    if (ink.right == 0 && ink.bottom == 0) return kNoProblem;
+    const std::int32_t inkWidth = ink.right - ink.left + 1;
+    const std::int32_t rows = ink.bottom - ink.top + 1;
+    const std::int32_t width = (inkWidth + kGlyphRowAlign - 1) / kGlyphRowAlign * kGlyphRowAlign;
+    const std::size_t bytes = std::size_t(width) * std::size_t(rows);
+    auto* bits = new (std::nothrow) std::uint8_t[bytes];
+    if (bits == nullptr) return kNewFailed;
+    std::memset(bits, 0, bytes);
+    for (std::int32_t k = 0; k < rows; ++k) {
+        const std::size_t end = std::size_t(k) * width + std::size_t(inkWidth);
+        if (end > bytes) {
+            delete[] bits;
+            return kWriteOutOfBounds;
+        }
+        std::memcpy(bits + std::size_t(k) * width,
+                    r.gray + std::size_t(ink.top + k) * r.grayPitch + ink.left,
+                    std::size_t(inkWidth));
+    }
+    glyph.left = static_cast<std::int16_t>(ink.left - penX);
+    glyph.top = static_cast<std::int16_t>(ink.top - penY);
+    glyph.width = static_cast<std::int16_t>(width);
+    glyph.rows = static_cast<std::int16_t>(rows);
+    glyph.bits = bits;
+    return kNoProblem;
+}

@@ -1,0 +1,44 @@
+// The pure stages of glyph generation: counting each 4 x 4 block of a 1-bit raster into one
+// gray level 0..16, finding the ink box of the gray image, and cropping it into a glyph record.
+// Work on plain buffers; know nothing of fonts or device contexts.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/glyph_rec.h"
+#include "shell/errors/error_code.h"
+
+// The work rasters as the stages see them. mono: rows of monoRowBytes bytes, most significant
+// bit leftmost, 1 paper and 0 ink, at least 4 x grayRows rows. gray: grayRows rows of grayPitch
+// bytes, one gray level per screen pixel.
+struct GrayRasters {
+    const std::uint8_t* mono = nullptr;
+    std::int32_t monoRowBytes = 0;
+    std::uint8_t* gray = nullptr;
+    std::int32_t grayPitch = 0;
+    std::int32_t grayRows = 0;
+};
+
+// Inclusive bounds of the non-zero gray pixels; all 0 for a cell without ink.
+struct InkBox {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+};
+
+// Counts the cell's blocks into gray rows 0..cellRows-1 from the rasters' top-left corner, a
+// whole mono byte (two gray pixels) at a time, skipping bytes of pure paper. An odd cellCols
+// writes one column more. A cell larger than the rasters is reduced only where it lies inside
+// them. The gray raster must hold zeros where nothing is inked.
+void reduceToGray(const GrayRasters& rasters, std::int32_t cellCols, std::int32_t cellRows);
+
+// The ink box of gray rows 0..cellRows-1, columns 0..cellCols-1.
+InkBox inkBox(const GrayRasters& rasters, std::int32_t cellCols, std::int32_t cellRows);
+
+// Sets glyph.code and, when the cell has ink, crops it into glyph.bits (rows padded with zeros
+// to a multiple of 4 bytes), placed relative to the pen position (penX, penY) in gray pixels.
+// A cell without ink leaves bits null and the other fields 0.
+ErrorCode storeGlyph(const GrayRasters& rasters, GlyphRec& glyph, std::int32_t code,
+                     std::int32_t cellCols, std::int32_t cellRows, std::int32_t penX,
+                     std::int32_t penY);

@@ -1,0 +1,101 @@
+// Line fitting: how many characters from the store's cursor fit a line width, and where each
+// starts. Adds up the advance widths cached in the fonts, one run of one font at a time, and
+// converts the antialiased fonts' subpixels to screen pixels.
+#include <algorithm>
+#include <limits>
+
+#include "engine/type_engine.h"
+#include "platform/gdi.h"
+#include "render/measure_run.h"
+#include "render/memory_dc.h"
+#include "render/units.h"
+#include "store/text_container.h"
+
+BOOL TypeEngine::measureRun(HDC hdc, const char* text, int n, std::int32_t available,
+                            std::int16_t& count, std::int32_t* positions, SIZE& size, int font) {
+    const FontRec& rec = fonts[font & (kFontCount - 1)];
+    count = static_cast<std::int16_t>(::measureRun(rec.advanceTable, text, n, available, positions));
+    return GetTextExtentPoint(hdc, text, count, &size);
+}
+
+BOOL TypeEngine::fitLine(TextContainer* container, int length, int maxWidth,
+                         std::int16_t& count, std::int16_t* positions, SIZE& size) {
+    if (length < 1 || container == nullptr || positions == nullptr) return FALSE;
+    const char* text = container->getText();
+    if (text == nullptr) return FALSE;
+    count = 0;
+    HDC dc = makeMemoryDC(nullptr);
+    if (dc == nullptr) return FALSE;
+    if (runPositions_.size() < std::size_t(length)) runPositions_.resize(std::size_t(length));
+    std::int32_t* sub = runPositions_.data();
+    const std::uint8_t* attrs = container->getAttrs();
+    BOOL measured = FALSE;
+
+    if (attrs == nullptr) {
+        const int font = defaultStyle;
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(fonts[font].hFont));
+        // The whole line in one run, allowed up to the last subpixel of the last screen pixel.
+        const std::int32_t available = units::pxToSub(maxWidth) + (units::kSubPerPx - 1);
+        measured = measureRun(dc, text, length, available, count, sub, size, font);
+        size.cy = units::subToPx(size.cy);
+        size.cx = units::subToPx(size.cx);
+        storePositions(sub, positions, count, true);
+    } else {
+        std::int32_t sum = 0;
+        LONG height = 0;
+        int prevFont = 0;
+        for (int i = 0; i < length;) {
+            const int start = i;
+            int runLength = 1;
+            while (start + runLength < length && attrs[start + runLength] == attrs[start])
+                ++runLength;
+            const int font = attrs[start] & (kFontCount - 1);
+            const bool antialiased = font < kPlainFontBase;
+            SelectObject(dc, reinterpret_cast<HGDIOBJ>(fonts[font].hFont));
+            // An antialiased run gets exactly the remaining width in subpixels, without the
+            // extra subpixels the single-font case allows.
+            const std::int32_t left = maxWidth - sum;
+            const std::int32_t available = antialiased ? units::pxToSub(left) : left;
+            std::int16_t n = 0;
+            SIZE runSize{0, 0};
+            measured = measureRun(dc, text + start, runLength, available, n, sub + start, runSize,
+                                  font);
+            if (antialiased) {
+                runSize.cx = units::subToPx(runSize.cx);
+                runSize.cy = units::subToPx(runSize.cy);
+                const int fitted = n;
+                for (int k = 0; k < fitted; ++k) sub[start + k] = units::subToPx(sub[start + k]);
+            }
+            if (start > 0) {
+                // A run starts where the previous character ends, in that character's font.
+                std::int32_t advance =
+                    fonts[prevFont].advanceOf(static_cast<std::uint8_t>(text[start - 1]));
+                if (prevFont < kPlainFontBase) advance = units::subToPx(advance);
+                const std::int32_t base = sub[start - 1] + advance;
+                const int fitted = n;
+                for (int k = 0; k < fitted; ++k) sub[start + k] += base;
+            }
+            count = static_cast<std::int16_t>(count + n);
+            height = std::max(height, runSize.cy);
+            sum += runSize.cx;
+            prevFont = font;
+            i = start + runLength;
+            if (n < runLength) break;  // the run did not fit whole: no later run is measured
+        }
+        size.cx = sum;
+        size.cy = height;
+        storePositions(sub, positions, count, false);
+    }
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteDC(dc);
+    return measured;
+}
+
+std::int16_t TypeEngine::lineHeight() const {
+    const int font = sizingFont();
+    std::int32_t h = fonts[font].boxHeight;
+    // The pitch rounds up, unlike every other conversion, so that it is never shorter than the
+    // box height it must hold.
+    if (font < kPlainFontBase) h = units::subToPxUp(h);
+    return static_cast<std::int16_t>(std::min<std::int32_t>(h, std::numeric_limits<std::int16_t>::max()));
+}

@@ -1,0 +1,144 @@
+// The engine object: construction of the eight fonts from the font choice, the average
+// character width, raster sizing, the palette it holds and its release in order.
+#include "engine/type_engine.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "engine/raster_size.h"
+#include "platform/gdi.h"
+#include "render/memory_dc.h"
+#include "render/units.h"
+
+namespace {
+
+constexpr LONG kWeightNormal = 400;
+constexpr LONG kWeightBold = 700;
+constexpr std::int16_t kAntialiasScale = 4;
+constexpr std::int16_t kPlainScale = 1;
+// The sample whose extent gives the average character width.
+constexpr const char kWidthSample[] = "Many The Time We've Been";
+constexpr int kWidthSampleLength = 24;
+static_assert(sizeof(kWidthSample) - 1 == kWidthSampleLength);
+constexpr int kTenths = 10;
+
+}  // namespace
+
+TypeEngine::TypeEngine(const CHOOSEFONT& choice, std::int16_t mixed, ErrorCode& error) {
+    mixedStyles = mixed ? 1 : 0;
+    fontChoice = choice;
+    if (choice.lpLogFont != nullptr) logFont = *choice.lpLogFont;
+    fontChoice.lpLogFont = &logFont;
+    defaultStyle = styleFromChoice(logFont);
+    if (choice.lpLogFont == nullptr) {
+        error = kNullPointer;
+        return;
+    }
+    error = buildFonts(choice.hDC);
+}
+
+TypeEngine::~TypeEngine() {
+    delete detachPalette();
+    if (monoBitmap != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(monoBitmap));
+    if (lineBitmap != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(lineBitmap));
+    delete[] lineBuffer;
+    delete[] grayRaster;
+    delete[] monoBits;
+    // The fonts, with their glyphs, advances and handles, go with the members.
+}
+
+std::int16_t TypeEngine::styleFromChoice(const LOGFONT& font) {
+    const bool italic = font.lfItalic != 0;
+    if (font.lfWeight == kWeightNormal && italic) return 2;
+    if (font.lfWeight == kWeightBold && !italic) return 1;
+    if (font.lfWeight == kWeightBold && italic) return 3;
+    return 0;
+}
+
+void TypeEngine::applyStyle(LOGFONT& font, int style) {
+    font.lfWeight = (style & 1) ? kWeightBold : kWeightNormal;
+    font.lfItalic = (style & 2) ? 1 : 0;
+}
+
+ErrorCode TypeEngine::buildFonts(HDC hdc) {
+    for (int index = 0; index < kFontCount; ++index) {
+        applyStyle(logFont, index % kStyleCount);
+        const bool antialiased = index < kPlainFontBase;
+        const ErrorCode error =
+            fonts[index].makeFont(logFont, antialiased ? kAntialiasScale : kPlainScale,
+                                  antialiased ? FontRec::kAntialiased : FontRec::kPlain);
+        if (error != kNoProblem) return error;
+    }
+
+    // The average width is measured in the choice's DC; without one, in a screen memory DC.
+    const FontRec& sizing = fonts[sizingFont()];
+    HDC measureDc = hdc;
+    HDC ownDc = nullptr;
+    if (measureDc == nullptr) measureDc = ownDc = makeMemoryDC(nullptr);
+    SIZE extent{0, 0};
+    if (measureDc != nullptr) {
+        SelectObject(measureDc, reinterpret_cast<HGDIOBJ>(sizing.hFont));
+        GetTextExtentPoint(measureDc, kWidthSample, kWidthSampleLength, &extent);
+        SelectObject(measureDc, GetStockObject(SYSTEM_FONT));
+    }
+    if (ownDc != nullptr) DeleteDC(ownDc);
+    avgCharWidth10 = avgWidthFromSample(extent.cx);
+    return sizeRasters();
+}
+
+std::int16_t TypeEngine::avgWidthFromSample(std::int32_t sampleExtentSub) {
+    const std::int64_t avg = std::int64_t(sampleExtentSub) * kTenths / kWidthSampleLength;
+    // Layout divides by this width: it is never below one tenth of a pixel.
+    return static_cast<std::int16_t>(
+        std::clamp<std::int64_t>(units::subToPx(static_cast<std::int32_t>(avg)), 1, 32767));
+}
+
+ErrorCode TypeEngine::sizeRasters() {
+    RasterSize size = rasterSizeForBox(fonts[sizingFont()].box);
+    // Every antialiased font's cell must fit the rasters, so that no glyph of any style in
+    // use is cut, whichever font sized them.
+    for (int index = 0; index < kStyleCount; ++index)
+        size = growToCell(size, fonts[index].cellWidth, fonts[index].cellHeight);
+    if (!rasterSizeAllowed(size)) return kFontTooBig;
+
+    monoSize = static_cast<std::uint32_t>(size.monoBytes());
+    delete[] monoBits;
+    monoBits = new (std::nothrow) std::uint8_t[monoSize];
+    if (monoBits == nullptr) return kNewFailed;
+    if (monoBitmap != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(monoBitmap));
+    monoBitmap = CreateBitmap(size.widthSub, size.heightSub, 1, 1, nullptr);
+    if (monoBitmap == nullptr) return kNullPointer;
+    grayPitch = static_cast<std::int16_t>(size.grayPitch);
+    grayRows = static_cast<std::int16_t>(size.grayRows);
+    graySize = static_cast<std::int32_t>(size.grayBytes());
+    delete[] grayRaster;
+    grayRaster = new (std::nothrow) std::uint8_t[graySize];
+    if (grayRaster == nullptr) return kNewFailed;
+    std::memset(grayRaster, 0, std::size_t(graySize));
+    return kNoProblem;
+}
+
+ErrorCode TypeEngine::setMixedStyles(std::int16_t flag) {
+    const std::int16_t value = flag ? 1 : 0;
+    if (value != mixedStyles) mixedStyles = value;
+    return kNoProblem;
+}
+
+ErrorCode TypeEngine::attachPalette(RampPalette* newPalette) {
+    if (palette != nullptr) return kNeedToRelease;
+    palette = newPalette;
+    return kNoProblem;
+}
+
+RampPalette* TypeEngine::detachPalette() {
+    RampPalette* held = palette;
+    palette = nullptr;
+    return held;
+}
+
+ErrorCode TypeEngine::getReadyToPaint(HDC hdc) {
+    if (palette == nullptr) return kNullPointer;
+    return palette->copyTranslation(hdc, grayToIndex) == 0 ? kNullPointer : kNoProblem;
+}

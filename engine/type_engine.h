@@ -1,0 +1,119 @@
+// The type engine: the eight fonts made from the one face and size the user chose, the work
+// rasters in which antialiased glyphs are generated, the glyph cache, the gray-to-palette
+// table and the scratch state of line rendering. Measurement, fitting and drawing of lines
+// are its operations too (line_fit.cpp, line_draw.cpp), built on the pure stages of render/.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/font_rec.h"
+#include "engine/glyph_rec.h"
+#include "platform/user.h"
+#include "platform/win_types.h"
+#include "render/plain_runs.h"
+#include "render/ramp_palette.h"
+#include "shell/errors/error_code.h"
+
+class TextContainer;
+
+// Font indexes: style 0..3 (normal, bold, italic, bold italic), plus 4 for the plain variant.
+constexpr int kFontCount = 8;
+constexpr int kStyleCount = 4;
+constexpr int kPlainFontBase = 4;
+
+class TypeEngine {
+public:
+    // Makes the eight fonts from choice (its lpLogFont and hDC are read during the call only)
+    // and sizes the rasters; the first failure goes to error, and the object can always be
+    // destroyed.
+    TypeEngine(const CHOOSEFONT& choice, std::int16_t mixedStyles, ErrorCode& error);
+    ~TypeEngine();
+    TypeEngine(const TypeEngine&) = delete;
+    TypeEngine& operator=(const TypeEngine&) = delete;
+
+    // Stores whether the document uses markup. Rasters and the average width keep the sizes
+    // chosen at construction; lineHeight follows the flag at once.
+    ErrorCode setMixedStyles(std::int16_t flag);
+    // The engine holds at most one palette: 21 "Need To Release" for a second one.
+    ErrorCode attachPalette(RampPalette* newPalette);
+    // Hands the palette (or null) back to the caller, who then owns it.
+    RampPalette* detachPalette();
+    // Fills grayToIndex from the palette for the device of hdc; 8 when nothing was copied.
+    ErrorCode getReadyToPaint(HDC hdc);
+    // Average character width in tenths of a screen pixel.
+    std::int16_t avgCharWidth() const { return avgCharWidth10; }
+
+    // Glyph cache. length -1: text ends with a zero byte. Fonts 4..7 have no glyphs: 0 at once.
+    ErrorCode cacheString(const char* text, int font, int length);
+    // Every code from firstChar to min(lastCode, lastChar); sets precachedUpTo.
+    ErrorCode cacheRange(int lastCode, int font);
+    // The text at the store's cursor, in its own style runs (plain runs skipped).
+    ErrorCode cacheParagraph(TextContainer* store, int length);
+
+    // How many of the length characters at the container's cursor fit maxWidth screen pixels,
+    // and where each starts (positions[k] relative to the line start, screen pixels). Non-zero
+    // when the line was measured. positions needs room for length entries.
+    BOOL fitLine(TextContainer* container, int length, int maxWidth, std::int16_t& count,
+                 std::int16_t* positions, SIZE& size);
+    // Line pitch in screen pixels: the sizing font's box height, rounded up.
+    std::int16_t lineHeight() const;
+    // Draws length characters at the container's cursor with their left edge at (x, y) of hdc,
+    // at the positions fitLine gave for a line of width pixels.
+    ErrorCode drawLine(HDC hdc, int x, int y, TextContainer* container, int length,
+                       const std::int16_t* positions, int width);
+
+    // ---- Steps, public so that they can be tested on their own ----
+    // defaultStyle for a logical font: 400 italic 2, 700 upright 1, 700 italic 3, else 0.
+    static std::int16_t styleFromChoice(const LOGFONT& logFont);
+    // lfWeight and lfItalic of logFont for style 0..3.
+    static void applyStyle(LOGFONT& logFont, int style);
+    ErrorCode buildFonts(HDC hdc);
+    // avgCharWidth10 for the extent of the 24-character width sample in subpixels.
+    static std::int16_t avgWidthFromSample(std::int32_t sampleExtentSub);
+    ErrorCode sizeRasters();
+    // Generates one glyph of font 0..3 in hdc (font and monoBitmap selected); 0 at once when
+    // the glyph exists.
+    ErrorCode makeGlyph(HDC hdc, int code, int font, GlyphRec& glyph);
+    // One run of one font (selected in hdc) against available units of that font: count and
+    // positions in the font's own units, and the extent of the counted characters.
+    BOOL measureRun(HDC hdc, const char* text, int n, std::int32_t available, std::int16_t& count,
+                    std::int32_t* positions, SIZE& size, int font);
+    // ORs the glyph of ch in font (font & 3) into buffer (W bytes a row, grayRows rows) with the
+    // pen at column bufferX; ink outside the buffer is trimmed.
+    ErrorCode composeGlyph(std::uint8_t* buffer, int W, int bufferX, std::uint8_t ch, int font);
+    void addPlainRun(int x, int y, int start, int font, int length);
+    int nextPlainRun(int& x, int& y, int& start, int& font, int& length);
+    // The font that sizes the rasters, the average width and the line pitch.
+    int sizingFont() const { return mixedStyles ? 3 : defaultStyle; }
+
+    // ---- State (names of the design) ----
+    PlainRun plainRuns[kMaxPlainRuns] = {};
+    std::int16_t plainRunCount = 0;
+    std::int16_t plainRunCursor = 0;
+    CHOOSEFONT fontChoice = {};  // private copy; its lpLogFont points at logFont
+    LOGFONT logFont = {};        // private copy of the chosen logical font
+    std::uint32_t lineBufferSize = 0;  // bytes of lineBuffer (32-bit: wide windows)
+    std::uint8_t* lineBuffer = nullptr;
+    HBITMAP lineBitmap = nullptr;      // 8-bit bitmap over lineBuffer
+    std::uint8_t grayToIndex[18] = {};  // palette index per gray level 0..16
+    FontRec fonts[kFontCount];
+    std::int16_t defaultStyle = 0;     // style of text without markup, 0..3
+    std::int16_t avgCharWidth10 = 1;   // tenths of a screen pixel
+    std::uint32_t monoSize = 0;        // bytes of monoBits
+    HBITMAP monoBitmap = nullptr;      // 1-bit work raster, subpixels
+    std::uint8_t* grayRaster = nullptr;  // gray work raster, one byte per screen pixel
+    std::uint8_t* monoBits = nullptr;  // memory image of monoBitmap
+    std::int16_t grayPitch = 0;        // bytes per row of grayRaster
+    std::int16_t grayRows = 0;         // rows of grayRaster; also the height of a line bitmap
+    std::int32_t graySize = 0;         // grayPitch x grayRows
+    std::int16_t mixedStyles = 0;      // the document shown uses markup
+    std::int16_t precachedUpTo = 0;    // last code cacheRange generated; 0 until then
+    RampPalette* palette = nullptr;    // the attached palette, owned
+    std::int32_t glyphBatches = 0;     // batches of glyph generation begun, one memory DC each
+
+private:
+    // Positions of one run in the font's own units, before conversion (32-bit: a wide line in
+    // subpixels does not fit 16 bits).
+    std::vector<std::int32_t> runPositions_;
+};

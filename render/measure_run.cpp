@@ -1,0 +1,55 @@
+// The advance-summing loop of line fitting.
+#include "render/measure_run.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "render/units.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+void fillAdvanceTable(AdvanceTable& table, const std::int32_t* advances, std::int32_t firstChar,
+                      std::int32_t lastChar) {
+    for (int code = 0; code < kCodeCount; ++code) {
+        table.byCode[code] = (advances != nullptr && code >= firstChar && code <= lastChar)
+                                 ? advances[code - firstChar]
+                                 : 0;
+    }
+}
+
+int measureRun(const AdvanceTable& table, const char* text, int n, std::int32_t available,
+               std::int32_t* positions) {
+    if (n < 1) return 0;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
+    positions[0] = 0;
+    std::int64_t x = table.of(bytes[0]);
+    for (int i = 1; i < n; ++i) {
+        positions[i] = static_cast<std::int32_t>(x);
+        x += table.of(bytes[i]);
+        if (x + 1 >= available) return i - 1;
+    }
+    return n;
+}
+
+void storePositions(const std::int32_t* in, std::int16_t* out, int n, bool toScreen) {
+    int k = 0;
+#if defined(__SSE2__)
+    // Eight at a time: the rounding shift, then a saturating pack to 16 bits.
+    const __m128i half = _mm_set1_epi32(toScreen ? 2 : 0);
+    const int shift = toScreen ? 2 : 0;
+    for (; k + 8 <= n; k += 8) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k + 4));
+        a = _mm_sra_epi32(_mm_add_epi32(a, half), _mm_cvtsi32_si128(shift));
+        b = _mm_sra_epi32(_mm_add_epi32(b, half), _mm_cvtsi32_si128(shift));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_packs_epi32(a, b));
+    }
+#endif
+    for (; k < n; ++k) {
+        const std::int32_t v = toScreen ? units::subToPx(in[k]) : in[k];
+        out[k] = static_cast<std::int16_t>(std::clamp<std::int32_t>(
+            v, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+    }
+}

@@ -1,0 +1,34 @@
+// Measurement of one run of text of one font against an available width, by adding up the
+// font's cached advance widths. Works in the font's own units (subpixels for an antialiased
+// font, screen pixels for a plain one); knows nothing of device contexts.
+#pragma once
+
+#include <cstdint>
+
+// The advance widths of one font by character code. A code outside the font's range (a
+// control character) has no advance: it measures 0, and no lookup ever leaves the table.
+constexpr int kCodeCount = 256;
+struct AdvanceTable {
+    std::int32_t byCode[kCodeCount] = {};
+
+    std::int32_t of(std::uint8_t code) const { return byCode[code]; }
+};
+
+// Fills table from the count = lastChar - firstChar + 1 advances of the codes firstChar..
+// lastChar (clipped to 0..255); every other code gets 0.
+void fillAdvanceTable(AdvanceTable& table, const std::int32_t* advances, std::int32_t firstChar,
+                      std::int32_t lastChar);
+
+// How many of the n characters of text fit `available` units, writing positions[i] (the x of
+// character i from the run's start) up to the first character that crosses the limit, or for
+// all n when they all fit.
+//
+// The count is deliberately one short of the characters before the crossing one: when the end
+// of character i reaches available - 1, the count is i - 1, not i, so a line always keeps a
+// little room at its right. The first character is never tested, so one character counts 1.
+int measureRun(const AdvanceTable& table, const char* text, int n, std::int32_t available,
+               std::int32_t* positions);
+
+// Positions for the view's 16-bit arrays: out[k] = in[k] converted from subpixels to screen
+// pixels (toScreen) or taken as they are, saturated to the 16-bit range, for k < n.
+void storePositions(const std::int32_t* in, std::int16_t* out, int n, bool toScreen);

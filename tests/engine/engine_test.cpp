@@ -1,0 +1,207 @@
+// The engine on real fonts: the eight fonts and their metrics, the style of text without
+// markup, the sizing font, the average width, the rasters, the line pitch and the palette the
+// engine holds.
+#include <gtest/gtest.h>
+
+#include "engine/raster_size.h"
+#include "engine_fixture.h"
+#include "platform/gdi/font_instance.h"
+#include "render/units.h"
+
+namespace enginetest {
+namespace {
+
+TEST_F(EngineTest, MakesEightFontsOfTwoKindsFromTheChoice) {
+    ErrorCode error = -1;
+    const LOGFONT chosen = chosenFont("Times New Roman", 12);
+    auto engine = makeEngine(chosen, 0, error);
+    ASSERT_EQ(error, kNoProblem);
+    EXPECT_EQ(engine->fontChoice.lpLogFont, &engine->logFont);
+    EXPECT_STREQ(engine->logFont.lfFaceName, "Times New Roman");
+    for (int i = 0; i < kFontCount; ++i) {
+        const FontRec& f = engine->fonts[i];
+        SCOPED_TRACE(i);
+        ASSERT_NE(f.hFont, nullptr);
+        EXPECT_EQ(f.glyphCount, f.lastChar - f.firstChar + 1);
+        EXPECT_LE(f.firstChar, 'A');
+        EXPECT_GE(f.lastChar, 'z');
+        EXPECT_EQ(f.boxHeight, f.box.top - f.box.bottom + 1);
+        ASSERT_NE(f.advances, nullptr);
+        if (i < kPlainFontBase) {
+            EXPECT_EQ(f.kind, FontRec::kAntialiased);
+            EXPECT_EQ(f.scale, 4);
+            ASSERT_NE(f.glyphs, nullptr);
+            EXPECT_EQ(f.glyphs[0].code, f.firstChar);
+            EXPECT_EQ(f.glyphs[f.glyphCount - 1].code, f.lastChar);
+            EXPECT_EQ(f.glyphs[0].bits, nullptr);  // nothing generated yet
+            // The box's cell, with the origin moved in where the box overhangs the margin.
+            const GlyphCell cell = cellForBox(f.box);
+            EXPECT_GE(f.cellWidth, cell.cellWidth);
+            EXPECT_GE(f.cellHeight, cell.cellHeight);
+            EXPECT_GE(f.originX, std::max(cell.originX, -f.box.left));
+            EXPECT_GE(f.originY, cell.originY);
+            EXPECT_EQ(f.originX % 4, 0);
+            EXPECT_GE(f.cellWidth, f.originX + f.box.right + 1);
+        } else {
+            EXPECT_EQ(f.kind, FontRec::kPlain);
+            EXPECT_EQ(f.scale, 1);
+            EXPECT_EQ(f.glyphs, nullptr);
+            EXPECT_EQ(f.cellWidth | f.cellHeight | f.originX | f.originY, 0);
+        }
+    }
+    // The antialiased fonts are four times the plain ones: same style, same design.
+    for (int style = 0; style < kStyleCount; ++style) {
+        const FontRec& aa = engine->fonts[style];
+        const FontRec& plain = engine->fonts[style + kPlainFontBase];
+        EXPECT_NEAR(aa.advanceOf('m'), 4 * plain.advanceOf('m'), 6) << style;
+        EXPECT_NEAR(aa.boxHeight, 4 * plain.boxHeight, 4 * 4 + 8) << style;
+    }
+    // Bold is wider than normal, in both kinds.
+    EXPECT_GT(engine->fonts[1].advanceOf('m'), engine->fonts[0].advanceOf('m'));
+    EXPECT_GT(engine->fonts[5].advanceOf('m'), engine->fonts[4].advanceOf('m'));
+}
+
+TEST_F(EngineTest, StyleOfTextWithoutMarkupFollowsWeightAndSlant) {
+    struct Case {
+        LONG weight;
+        bool italic;
+        int style;
+    };
+    for (const Case c : {Case{400, false, 0}, Case{700, false, 1}, Case{400, true, 2},
+                         Case{700, true, 3}, Case{600, false, 0}, Case{600, true, 0},
+                         Case{0, false, 0}}) {
+        EXPECT_EQ(TypeEngine::styleFromChoice(chosenFont("x", 12, c.weight, c.italic)), c.style)
+            << c.weight << " " << c.italic;
+    }
+    ErrorCode error = -1;
+    auto engine = makeEngine(chosenFont("Times New Roman", 12, 700, true), 0, error);
+    ASSERT_EQ(error, kNoProblem);
+    EXPECT_EQ(engine->defaultStyle, 3);
+}
+
+TEST_F(EngineTest, AverageWidthAndRastersComeFromTheSizingFont) {
+    ErrorCode error = -1;
+    const LOGFONT chosen = chosenFont("Times New Roman", 12);
+    auto plain = makeEngine(chosen, 0, error);
+    ASSERT_EQ(error, kNoProblem);
+    auto mixed = makeEngine(chosen, 1, error);
+    ASSERT_EQ(error, kNoProblem);
+
+    for (auto* engine : {plain.get(), mixed.get()}) {
+        const FontRec& sizing = engine->fonts[engine->mixedStyles ? 3 : 0];
+        HDC dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(sizing.hFont));
+        SIZE extent{};
+        ASSERT_TRUE(GetTextExtentPoint(dc, "Many The Time We've Been", 24, &extent));
+        DeleteDC(dc);
+        EXPECT_EQ(engine->avgCharWidth(), TypeEngine::avgWidthFromSample(extent.cx));
+
+        RasterSize want = rasterSizeForBox(sizing.box);
+        for (int i = 0; i < kStyleCount; ++i)
+            want = growToCell(want, engine->fonts[i].cellWidth, engine->fonts[i].cellHeight);
+        EXPECT_EQ(engine->grayPitch, want.grayPitch);
+        EXPECT_EQ(engine->grayRows, want.grayRows);
+        EXPECT_EQ(engine->graySize, engine->grayPitch * engine->grayRows);
+        EXPECT_EQ(engine->monoSize, std::uint32_t(want.monoBytes()));
+        // Every antialiased cell fits the rasters.
+        for (int i = 0; i < kStyleCount; ++i) {
+            EXPECT_LE(units::subToPx(engine->fonts[i].cellWidth), engine->grayPitch);
+            EXPECT_LE(units::subToPx(engine->fonts[i].cellHeight), engine->grayRows);
+        }
+    }
+    // About 6.5 pixels a character for a 16-pixel serif face.
+    EXPECT_GT(plain->avgCharWidth(), 50);
+    EXPECT_LT(plain->avgCharWidth(), 90);
+    // Bold italic is wider: the mixed engine's average is larger.
+    EXPECT_GT(mixed->avgCharWidth(), plain->avgCharWidth());
+}
+
+TEST_F(EngineTest, LaterMarkupFlagMovesTheLinePitchButNotTheSizes) {
+    ErrorCode error = -1;
+    auto engine = makeEngine(chosenFont("DejaVu Sans", 12), 0, error);
+    ASSERT_EQ(error, kNoProblem);
+    const auto avg = engine->avgCharWidth();
+    const auto rows = engine->grayRows;
+    const auto pitch = engine->grayPitch;
+    EXPECT_EQ(engine->lineHeight(), units::subToPxUp(engine->fonts[0].boxHeight));
+
+    // Line pitch examples on synthetic box heights: rounded up, unlike every other conversion.
+    engine->fonts[3].boxHeight = 75;
+    EXPECT_EQ(engine->setMixedStyles(1), kNoProblem);
+    EXPECT_EQ(engine->lineHeight(), 19);
+    engine->fonts[3].boxHeight = 76;
+    EXPECT_EQ(engine->lineHeight(), 19);
+    engine->fonts[3].boxHeight = 77;
+    EXPECT_EQ(engine->lineHeight(), 20);
+
+    EXPECT_EQ(engine->avgCharWidth(), avg);
+    EXPECT_EQ(engine->grayRows, rows);
+    EXPECT_EQ(engine->grayPitch, pitch);
+    engine->setMixedStyles(0);
+    EXPECT_EQ(engine->mixedStyles, 0);
+}
+
+TEST_F(EngineTest, LargeSizesAreMadeAndEveryCellKeepsItsMargin) {
+    // A stored size of 72 points must not stop the program from starting.
+    for (const char* face : {"Times New Roman", "DejaVu Sans"}) {
+        for (int points : {18, 48, 72}) {
+            ErrorCode error = -1;
+            auto engine = makeEngine(chosenFont(face, points, 700, true), 1, error);
+            EXPECT_EQ(error, kNoProblem) << face << " " << points;
+            for (int i = 0; i < kStyleCount; ++i) {
+                const FontRec& f = engine->fonts[i];
+                const GlyphCell cell = cellForBox(f.box);
+                EXPECT_GE(f.originX, cell.originX);
+                EXPECT_GE(f.originY, cell.originY);
+                EXPECT_GT(f.originY, 0);
+            }
+        }
+    }
+}
+
+TEST_F(EngineTest, AFaceWithoutOutlinesHasNoMetrics) {
+    const char* path = "/usr/share/fonts/X11/misc/10x20-ISO8859-1.pcf.gz";
+    HFONT bitmapOnly = gdi::createFontFromFile(path, 0, -20);
+    if (bitmapOnly == nullptr) GTEST_SKIP() << "no bitmap-only face at " << path;
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, reinterpret_cast<HGDIOBJ>(bitmapOnly));
+    FontRec font;
+    FontBox box;
+    EXPECT_EQ(FontRec::readFontBox(dc, box), kGdiFailed);
+    EXPECT_EQ(font.readMetrics(dc), kGdiFailed);
+    EXPECT_EQ(font.glyphs, nullptr);
+    EXPECT_EQ(font.advances, nullptr);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteDC(dc);
+    DeleteObject(reinterpret_cast<HGDIOBJ>(bitmapOnly));
+}
+
+TEST_F(EngineTest, HoldsOnePaletteAndFillsTheTableFromIt) {
+    ErrorCode error = -1;
+    auto engine = makeEngine(chosenFont("Times New Roman", 10), 0, error);
+    ASSERT_EQ(error, kNoProblem);
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(engine->getReadyToPaint(dc), kNullPointer);  // no palette yet
+
+    auto* first = new RampPalette();
+    RampPalette second;
+    EXPECT_EQ(engine->attachPalette(first), kNoProblem);
+    EXPECT_EQ(engine->attachPalette(&second), kNeedToRelease);
+    EXPECT_EQ(engine->palette, first);
+
+    EXPECT_EQ(engine->getReadyToPaint(dc), kNoProblem);
+    for (int level = 0; level < 17; ++level)
+        EXPECT_EQ(engine->grayToIndex[level], first->translation[level]);
+    EXPECT_EQ(engine->grayToIndex[0], 255);  // white paper
+    EXPECT_EQ(engine->grayToIndex[16], 0);   // black ink
+    DeleteDC(dc);
+
+    EXPECT_EQ(engine->detachPalette(), first);
+    EXPECT_EQ(engine->palette, nullptr);
+    engine.reset();  // the detached palette stays alive
+    EXPECT_EQ(first->entryCount, 17);
+    delete first;
+}
+
+}  // namespace
+}  // namespace enginetest

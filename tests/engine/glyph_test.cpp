@@ -1,0 +1,132 @@
+// Glyph generation on real fonts: the gray glyphs hold exactly the ink FreeType's monochrome
+// image has at 4x, their levels stay in 0..16, the space stays empty, a glyph is generated
+// once, and a sheet of glyphs is written as a picture for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine_fixture.h"
+#include "render/memory_dc.h"
+#include "render/units.h"
+
+namespace enginetest {
+namespace {
+
+struct FaceSize {
+    const char* face;
+    int points;
+};
+
+// Every code from 32 to 255 in the four antialiased styles: ink conserved, levels in range.
+TEST_F(EngineTest, GrayGlyphsKeepEveryInkSubpixelOfTheMonochromeImage) {
+    for (const FaceSize fs : {FaceSize{"Times New Roman", 12}, FaceSize{"Times New Roman", 24},
+                              FaceSize{"DejaVu Sans", 12}, FaceSize{"DejaVu Sans", 24},
+                              FaceSize{"DejaVu Sans", 8}, FaceSize{"Times New Roman", 2},
+                              FaceSize{"Times New Roman", 48},
+                              FaceSize{"DejaVu Sans", 72},
+                              // Faces whose italic j and bold italic eszett reach left of
+                              // the pen by more than the margin of their box's cell.
+                              FaceSize{"C059", 24}, FaceSize{"Nimbus Roman", 24},
+                              FaceSize{"URW Bookman", 10}}) {
+        ErrorCode error = -1;
+        auto engine = makeEngine(chosenFont(fs.face, fs.points), 0, error);
+        ASSERT_EQ(error, kNoProblem);
+        for (int style = 0; style < kStyleCount; ++style) {
+            SCOPED_TRACE(std::string(fs.face) + " " + std::to_string(fs.points) + " style " +
+                         std::to_string(style));
+            ASSERT_EQ(engine->cacheRange(255, style), kNoProblem);
+            const FontRec& font = engine->fonts[style];
+            int checked = 0;
+            for (int code = std::max<int>(32, font.firstChar); code <= font.lastChar; ++code) {
+                const GlyphRec& glyph = *font.glyphOf(std::uint8_t(code));
+                const long want = freetypeInk(font.hFont, std::uint8_t(code));
+                if (want < 0) continue;  // a simulated style: nothing to hold it against
+                ++checked;
+                ASSERT_EQ(graySum(glyph), want) << "code " << code;
+                ASSERT_LE(grayMax(glyph), 16) << "code " << code;
+                if (glyph.bits != nullptr) {
+                    EXPECT_EQ(glyph.width % 4, 0);
+                    EXPECT_GT(glyph.rows, 0);
+                }
+            }
+            EXPECT_GT(checked, 150);
+        }
+    }
+}
+
+TEST_F(EngineTest, TheSpaceHasNoBitsAndAGlyphIsGeneratedOnce) {
+    ErrorCode error = -1;
+    auto engine = makeEngine(chosenFont("Times New Roman", 12), 0, error);
+    ASSERT_EQ(error, kNoProblem);
+    ASSERT_EQ(engine->cacheString(" g", 0, -1), kNoProblem);
+    const GlyphRec& space = *engine->fonts[0].glyphOf(' ');
+    EXPECT_EQ(space.bits, nullptr);
+    EXPECT_EQ(space.left | space.top | space.width | space.rows, 0);
+    GlyphRec& g = *engine->fonts[0].glyphOf('g');
+    ASSERT_NE(g.bits, nullptr);
+    // 'g' hangs below the baseline: its ink ends below the cell's ascent.
+    EXPECT_GT(g.top + g.rows, units::subToPx(engine->fonts[0].box.top));
+
+    // Asking again returns at once: neither raster is touched, the bits stay the same block.
+    const std::uint8_t* bits = g.bits;
+    std::memset(engine->grayRaster, 0x5A, std::size_t(engine->graySize));
+    std::memset(engine->monoBits, 0xA5, engine->monoSize);
+    HDC dc = makeMemoryDC(nullptr);
+    EXPECT_EQ(engine->makeGlyph(dc, 'g', 0, g), kNoProblem);
+    DeleteDC(dc);
+    EXPECT_EQ(engine->cacheString("g", 0, 1), kNoProblem);
+    EXPECT_EQ(g.bits, bits);
+    for (std::int32_t i = 0; i < engine->graySize; ++i) ASSERT_EQ(engine->grayRaster[i], 0x5A);
+    for (std::uint32_t i = 0; i < engine->monoSize; ++i) ASSERT_EQ(engine->monoBits[i], 0xA5);
+
+    // Another engine of the same font starts empty.
+    auto second = makeEngine(chosenFont("Times New Roman", 12), 0, error);
+    ASSERT_EQ(error, kNoProblem);
+    EXPECT_EQ(second->fonts[0].glyphOf('g')->bits, nullptr);
+}
+
+// The gray glyphs of one word in the four styles, each pixel enlarged to a square, black ink on
+// white paper, one style a row.
+TEST_F(EngineTest, WritesASheetOfTheFourStylesForAPersonToLookAt) {
+    constexpr int kZoom = 6;
+    const char* word = "Hamburgefonstiv";
+    ErrorCode error = -1;
+    auto engine = makeEngine(chosenFont("Times New Roman", 12), 1, error);
+    ASSERT_EQ(error, kNoProblem);
+    const int rowPx = engine->lineHeight() + 4;
+    const int sheetW = 140, sheetH = rowPx * kStyleCount;
+    std::vector<std::uint8_t> gray(std::size_t(sheetW) * sheetH, 0);
+    for (int style = 0; style < kStyleCount; ++style) {
+        ASSERT_EQ(engine->cacheString(word, style, -1), kNoProblem);
+        const FontRec& font = engine->fonts[style];
+        int penX = 4;
+        for (const char* p = word; *p; ++p) {
+            const GlyphRec& g = *font.glyphOf(std::uint8_t(*p));
+            for (int r = 0; r < g.rows; ++r)
+                for (int c = 0; c < g.width; ++c) {
+                    const int x = penX + g.left + c, y = style * rowPx + g.top + r;
+                    if (x >= 0 && x < sheetW && y >= 0 && y < sheetH)
+                        gray[std::size_t(y) * sheetW + x] |= g.bits[r * g.width + c];
+                }
+            penX += units::subToPx(font.advanceOf(std::uint8_t(*p)));
+        }
+    }
+    std::vector<std::uint8_t> image(std::size_t(sheetW * kZoom) * sheetH * kZoom);
+    for (int y = 0; y < sheetH * kZoom; ++y)
+        for (int x = 0; x < sheetW * kZoom; ++x) {
+            const int level = std::min<int>(16, gray[std::size_t(y / kZoom) * sheetW + x / kZoom]);
+            image[std::size_t(y) * sheetW * kZoom + x] = std::uint8_t(255 - level * 255 / 16);
+        }
+    const std::string path = outputDir() + "/engine_hamburgefonstiv_12pt.png";
+    ASSERT_TRUE(writeGrayPng(path, sheetW * kZoom, sheetH * kZoom, image));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    // Intermediate levels are there: this is antialiased type, not bilevel.
+    int intermediate = 0;
+    for (std::uint8_t g : gray) intermediate += (g > 0 && g < 16);
+    EXPECT_GT(intermediate, 200);
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -1,0 +1,310 @@
+// Line rendering on a headless window: composition, translation through the ramp, the blit,
+// plain TrueType runs over it, buffer reuse, trimming of overhanging ink and wide windows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "platform/internal/host_bridge.h"
+#include "platform/user.h"
+#include "render/units.h"
+
+namespace enginetest {
+namespace {
+
+LRESULT plainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// A window of a given client size, an engine with a palette ready to paint, and a DC of the
+// window to draw lines into.
+class LineTest : public EngineTest {
+protected:
+    void open(int width, int height, const LOGFONT& font, std::int16_t mixed = 0,
+              RGBTriple textColour = RGBTriple{0, 0, 0}) {
+        gdi::resetSystemPalette();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = plainWindowProc;
+        wc.lpszClassName = "VxLineTest";
+        RegisterClass(&wc);  // registered by an earlier test already: fails harmlessly
+        hwnd = CreateWindow("VxLineTest", "lines", WS_OVERLAPPEDWINDOW, 0, 0, width + 40,
+                            height + 80, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(hwnd, nullptr);
+        ShowWindow(hwnd, SW_SHOWNORMAL);
+        user::resizeClient(hwnd, width, height, false);
+        user::pumpMessages();
+        ErrorCode error = -1;
+        engine = makeEngine(font, mixed, error);
+        ASSERT_EQ(error, kNoProblem);
+        auto* palette = new RampPalette();
+        palette->setForeground(textColour);
+        ASSERT_EQ(engine->attachPalette(palette), kNoProblem);
+        hdc = GetDC(hwnd);
+        ASSERT_EQ(engine->getReadyToPaint(hdc), kNoProblem);
+    }
+    void TearDown() override {
+        if (hdc) ReleaseDC(hwnd, hdc);
+        engine.reset();
+        if (hwnd) DestroyWindow(hwnd);
+        gdi::resetSystemPalette();
+    }
+
+    // Fits and draws paragraph p of store (from its start) at (x, y) in a line of width px.
+    ErrorCode drawParagraph(TextContainer& store, int p, int x, int y, int width, int* fitted = nullptr) {
+        store.gotoParagraph(p);
+        store.curChar = 0;
+        const int length = store.paragraphs[p].length;
+        positions.assign(std::size_t(length) + 1, 0);
+        std::int16_t count = 0;
+        SIZE size{};
+        EXPECT_TRUE(engine->fitLine(&store, length, width, count, positions.data(), size));
+        if (fitted) *fitted = count;
+        return engine->drawLine(hdc, x, y, &store, count, positions.data(), width);
+    }
+
+    const gdi::Surface& surface() const { return *user::surfaceOf(hwnd); }
+    std::uint8_t pixel(int x, int y) const {
+        const gdi::Surface& s = surface();
+        return s.pixels[std::size_t(y) * s.width + x];
+    }
+    // The set of palette indices in a rectangle of the surface.
+    std::set<int> indicesIn(int left, int top, int right, int bottom) const {
+        std::set<int> seen;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) seen.insert(pixel(x, y));
+        return seen;
+    }
+    std::vector<std::uint8_t> rowsOf(int top, int bottom) const {
+        const gdi::Surface& s = surface();
+        return std::vector<std::uint8_t>(s.pixels.begin() + std::ptrdiff_t(top) * s.width,
+                                         s.pixels.begin() + std::ptrdiff_t(bottom) * s.width);
+    }
+    int ink() const { return engine->grayToIndex[16]; }
+    int paper() const { return engine->grayToIndex[0]; }
+
+    HWND hwnd = nullptr;
+    HDC hdc = nullptr;
+    std::unique_ptr<TypeEngine> engine;
+    std::vector<std::int16_t> positions;
+};
+
+TEST_F(LineTest, AntialiasedTextUsesTheRampAndGeneratesGlyphsOnDemand) {
+    open(400, 100, chosenFont("Times New Roman", 12));
+    auto store = storeOf("Hamburgefonstiv");
+    ASSERT_EQ(engine->precachedUpTo, 0);
+    ASSERT_EQ(drawParagraph(*store, 0, 20, 10, 360), kNoProblem);
+    EXPECT_NE(engine->fonts[0].glyphOf('H')->bits, nullptr);  // made while drawing
+    const std::set<int> seen = indicesIn(0, 0, 400, 100);
+    EXPECT_TRUE(seen.count(ink()));
+    EXPECT_TRUE(seen.count(paper()));
+    int ramp = 0;
+    for (int level = 1; level < 16; ++level) ramp += seen.count(engine->grayToIndex[level]);
+    EXPECT_GE(ramp, 10);  // intermediate levels of the ramp are on the screen
+    for (int index : seen) {
+        bool known = false;
+        for (int level = 0; level <= 16; ++level) known |= engine->grayToIndex[level] == index;
+        EXPECT_TRUE(known) << index;
+    }
+}
+
+TEST_F(LineTest, PlainRunsAreDrawnOverTheLineInTheTwoEndColours) {
+    open(400, 100, chosenFont("Times New Roman", 12), 1);
+    // Attributes 4, 4, 5, 0.
+    auto store = storeOf(markupDocument("\x1bTHH\x1b" "BW\x1b" "A\x1bNM"));
+    ASSERT_EQ(engine->cacheString("M", 0, -1), kNoProblem);
+    int fitted = 0;
+    ASSERT_EQ(drawParagraph(*store, 0, 30, 20, 300, &fitted), kNoProblem);
+    ASSERT_EQ(fitted, 4);
+    ASSERT_EQ(engine->plainRunCount, 2);
+    const PlainRun& first = engine->plainRuns[0];
+    const PlainRun& second = engine->plainRuns[1];
+    EXPECT_EQ((std::vector<int>{first.x, first.y, first.start, first.font, first.length}),
+              (std::vector<int>{30, 18, 0, 4, 2}));
+    EXPECT_EQ((std::vector<int>{second.x, second.y, second.start, second.font, second.length}),
+              (std::vector<int>{30 + positions[2], 18, 2, 5, 1}));
+    // The plain characters show only paper and ink; the composed M shows the ramp.
+    const int plainRight = 30 + positions[3];
+    for (int index : indicesIn(30, 18, plainRight - 1, 40))
+        EXPECT_TRUE(index == ink() || index == paper()) << index;
+    int ramp = 0;
+    for (int index : indicesIn(plainRight, 18, plainRight + 16, 40))
+        ramp += index != ink() && index != paper();
+    EXPECT_GT(ramp, 0);
+}
+
+TEST_F(LineTest, SpacesPaintOnlyTheBackgroundAndUnknownCodesKeepTheirNeighboursPlaces) {
+    open(300, 120, chosenFont("DejaVu Sans", 12));
+    auto spaces = storeOf("        ");
+    for (int x = 0; x < 300; ++x)
+        for (int y = 0; y < 120; ++y) ASSERT_EQ(pixel(x, y), 255);  // the window starts white
+    ASSERT_EQ(drawParagraph(*spaces, 0, 20, 10, 200), kNoProblem);
+    EXPECT_EQ(indicesIn(0, 0, 300, 120), std::set<int>{paper()});
+
+    // "ab" and "a\x01b": the control character takes no room and draws nothing.
+    auto plain = storeOf("ab\r\na\x01" "b");
+    ASSERT_EQ(drawParagraph(*plain, 0, 20, 10, 200), kNoProblem);
+    const auto once = rowsOf(10, 10 + engine->grayRows);
+    ASSERT_EQ(drawParagraph(*plain, 1, 20, 10, 200), kNoProblem);
+    EXPECT_EQ(rowsOf(10, 10 + engine->grayRows), once);
+}
+
+TEST_F(LineTest, ConsecutiveLinesReuseTheBufferUntilTheWidthChanges) {
+    open(500, 200, chosenFont("Times New Roman", 10));
+    auto store = storeOf("first line\r\nsecond line");
+    ASSERT_EQ(drawParagraph(*store, 0, 10, 0, 400), kNoProblem);
+    const std::uint8_t* buffer = engine->lineBuffer;
+    const HBITMAP bitmap = engine->lineBitmap;
+    const int margin = engine->grayRows / 3;
+    EXPECT_EQ(engine->lineBufferSize, std::uint32_t((400 + 2 * margin) * engine->grayRows));
+    ASSERT_EQ(drawParagraph(*store, 1, 10, engine->lineHeight(), 400), kNoProblem);
+    EXPECT_EQ(engine->lineBuffer, buffer);
+    EXPECT_EQ(engine->lineBitmap, bitmap);
+    ASSERT_EQ(drawParagraph(*store, 1, 10, 2 * engine->lineHeight(), 300), kNoProblem);
+    EXPECT_EQ(engine->lineBufferSize, std::uint32_t((300 + 2 * margin) * engine->grayRows));
+}
+
+TEST_F(LineTest, RefusesWithoutPaletteOrStoreAndDrawsNothingWithoutText) {
+    open(200, 60, chosenFont("Times New Roman", 10));
+    auto store = storeOf("x");
+    store->gotoParagraph(0);
+    std::int16_t pos[1] = {0};
+    EXPECT_EQ(engine->drawLine(hdc, 0, 0, nullptr, 1, pos, 100), kNullPointer);
+    store->curChar = 5;  // past the text
+    EXPECT_EQ(engine->drawLine(hdc, 0, 0, store.get(), 1, pos, 100), kNoProblem);
+    EXPECT_EQ(engine->lineBuffer, nullptr);
+    delete engine->detachPalette();
+    store->curChar = 0;
+    EXPECT_EQ(engine->drawLine(hdc, 0, 0, store.get(), 1, pos, 100), kNullPointer);
+}
+
+TEST_F(LineTest, InkBeyondTheBufferIsTrimmedAndOverlapsShowFullInk) {
+    open(300, 100, chosenFont("Times New Roman", 24, 700, true));
+    auto store = storeOf("WWWW");
+    store->gotoParagraph(0);
+    store->curChar = 0;
+    // Positions far outside the line on both sides, and four glyphs on top of each other.
+    for (const std::vector<std::int16_t>& at :
+         {std::vector<std::int16_t>{-400, -60, 290, 3000}, std::vector<std::int16_t>{5, 5, 5, 5},
+          std::vector<std::int16_t>{-32768, 32767, 0, -1}}) {
+        EXPECT_EQ(engine->drawLine(hdc, 10, 5, store.get(), 4, at.data(), 60), kNoProblem);
+    }
+    for (int index : indicesIn(0, 0, 300, 100)) {
+        bool known = false;
+        for (int level = 0; level <= 16; ++level) known |= engine->grayToIndex[level] == index;
+        EXPECT_TRUE(known) << index;
+    }
+}
+
+TEST_F(LineTest, WideWindowsPaintAndOnlyAbsurdWidthsAreTooBig) {
+    open(2560, 80, chosenFont("Times New Roman", 14));
+    auto store = storeOf(std::string(300, 'n'));
+    // A maximised window on a 2560-pixel screen: more than 65520 bytes of line buffer.
+    ASSERT_EQ(drawParagraph(*store, 0, 10, 0, 2540), kNoProblem);
+    EXPECT_GT(engine->lineBufferSize, 65520u);
+    store->gotoParagraph(0);
+    store->curChar = 0;
+    std::int16_t pos[1] = {0};
+    const int absurd = (16 << 20) / engine->grayRows + 1;
+    EXPECT_EQ(engine->drawLine(hdc, 0, 0, store.get(), 1, pos, absurd), kFontTooBig);
+}
+
+// A window with lines in the four antialiased styles and the four plain ones at three sizes,
+// in a coloured text, above a 17-step ramp of the palette, for a person to look at.
+TEST_F(LineTest, WritesAPictureOfStylesSizesAndTheRamp) {
+    open(640, 420, chosenFont("Times New Roman", 10), 1, RGBTriple{0, 0, 160});
+    int y = 8;
+    for (int points : {10, 12, 24}) {
+        ErrorCode error = -1;
+        RampPalette* palette = engine->detachPalette();
+        engine = makeEngine(chosenFont("Times New Roman", points), 1, error);
+        ASSERT_EQ(error, kNoProblem);
+        engine->attachPalette(palette);
+        ASSERT_EQ(engine->getReadyToPaint(hdc), kNoProblem);
+        auto store = storeOf(markupDocument(
+            "Normal \x1b" "BBold \x1bIItalic \x1bHBold italic\x1bN\r\n"
+            "\x1bTNormal \x1b" "BBold \x1bIItalic \x1bHBold italic\x1b" "A\x1bN"));
+        for (int p = 0; p < 2; ++p) {
+            store->gotoParagraph(p);
+            store->curChar = 0;
+            ASSERT_EQ(engine->cacheParagraph(store.get(), store->paragraphs[p].length), kNoProblem);
+            ASSERT_EQ(drawParagraph(*store, p, 12, y, 616), kNoProblem);
+            y += engine->lineHeight();
+        }
+    }
+    // The ramp: one block a gray level, blitted from an 8-bit bitmap of palette indices.
+    constexpr int kBlockW = 36, kBlockH = 40;
+    std::vector<std::uint8_t> rampBits(std::size_t(17 * kBlockW) * kBlockH);
+    for (int yy = 0; yy < kBlockH; ++yy)
+        for (int xx = 0; xx < 17 * kBlockW; ++xx)
+            rampBits[std::size_t(yy) * 17 * kBlockW + xx] = engine->grayToIndex[xx / kBlockW];
+    HBITMAP ramp = CreateBitmap(17 * kBlockW, kBlockH, 1, 8, rampBits.data());
+    ASSERT_NE(ramp, nullptr);
+    HDC memory = CreateCompatibleDC(hdc);
+    HGDIOBJ previous = SelectObject(memory, reinterpret_cast<HGDIOBJ>(ramp));
+    EXPECT_TRUE(BitBlt(hdc, 10, 370, 17 * kBlockW, kBlockH, memory, 0, 0, SRCCOPY));
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    DeleteObject(reinterpret_cast<HGDIOBJ>(ramp));
+    const std::string path = outputDir() + "/engine_lines_and_ramp.png";
+    ASSERT_TRUE(host::HeadlessHost::writePng(surface(), path));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    std::set<int> levels;
+    for (int level = 0; level <= 16; ++level) levels.insert(engine->grayToIndex[level]);
+    EXPECT_EQ(levels.size(), 17u);  // 17 distinct colours on the screen
+}
+
+}  // namespace
+}  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// Random paragraphs of every byte value, with and without markup, fitted and drawn at widths
+// from none to wide: nothing is read or written out of bounds (the sanitizer build checks),
+// every call succeeds and the fitted count never exceeds the paragraph.
+TEST_F(LineTest, RandomParagraphsFitAndDrawAtAnyWidth) {
+    open(700, 120, chosenFont("DejaVu Sans", 12), 1);
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    std::string document = markupDocument("");
+    const char codes[] = "ABHINT";
+    for (int p = 0; p < 40; ++p) {
+        const int length = int(next() % 300) + 1;
+        for (int i = 0; i < length; ++i) {
+            std::uint8_t ch = std::uint8_t(next() % 255 + 1);
+            if (ch == '\r' || ch == '\n') ch = ' ';
+            if (ch == 27) {
+                document += '\x1b';
+                ch = std::uint8_t(codes[next() % 6]);
+            }
+            document += char(ch);
+        }
+        document += "\r\n";
+    }
+    auto store = storeOf(document);
+    ASSERT_EQ(store->hasMarkup, 1);
+    for (int p = 0; p < store->count; ++p) {
+        store->gotoParagraph(p);
+        store->curChar = 0;
+        ASSERT_EQ(engine->cacheParagraph(store.get(), store->paragraphs[p].length), kNoProblem);
+        for (int width : {-5, 0, 1, 37, 300, 660}) {
+            const int length = store->paragraphs[p].length;
+            if (length == 0) continue;
+            store->curChar = 0;
+            positions.assign(std::size_t(length) + 1, 0);
+            std::int16_t count = 0;
+            SIZE size{};
+            engine->fitLine(store.get(), length, width, count, positions.data(), size);
+            ASSERT_GE(count, 0);
+            ASSERT_LE(count, length);
+            ASSERT_EQ(engine->drawLine(hdc, 20, 10, store.get(), count, positions.data(), width),
+                      kNoProblem);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -1,0 +1,177 @@
+// The engine's pure stages on hand-made input: glyph cells and raster sizes from synthetic font
+// boxes, the 4 x 4 reduction, the ink box and the crop of mono rasters drawn by hand.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/font_rec.h"
+#include "engine/gray_reduce.h"
+#include "engine/raster_size.h"
+#include "engine/type_engine.h"
+
+namespace {
+
+TEST(GlyphCell, BoxPlusMarginWithTheOriginAtTheMargin) {
+    struct Case {
+        FontBox box;
+        std::int32_t width, height, origin;
+    };
+    const Case cases[] = {
+        {{-12, 60, 80, -20}, 104, 92, 8},
+        // A larger side of 176: margin 176 / 12 = 14, rounded up to 16; the cell passes 176
+        // and the glyph is still drawn 16 in from the corner, so no ink is lost.
+        {{0, 100, 175, -20}, 192, 140, 16},
+        // Tiny boxes get the smallest margin, 4.
+        {{0, 10, 5, 0}, 20, 16, 4},
+    };
+    for (const Case& c : cases) {
+        const GlyphCell cell = cellForBox(c.box);
+        EXPECT_EQ(cell.cellWidth, c.width);
+        EXPECT_EQ(cell.cellHeight, c.height);
+        EXPECT_EQ(cell.originX, c.origin);
+        EXPECT_EQ(cell.originY, c.origin);
+    }
+}
+
+TEST(GlyphCell, OverhangsBeyondTheMarginMoveTheOriginInAndGrowTheCell) {
+    // A box reaching 40 left of the pen and 30 above the cell's top (ascent 90, top 120),
+    // where the margin is only 8: the glyph is drawn far enough in to keep that ink.
+    const FontBox box{-40, 120, 60, -24};
+    const GlyphCell fitted = fitCellToInk(cellForBox(box), box, 90);
+    EXPECT_EQ(fitted.originX, 44);  // 40 plus hinting slack, in steps of 4
+    EXPECT_EQ(fitted.originY, 32);
+    EXPECT_GE(fitted.cellWidth, fitted.originX + 60 + 1);
+    EXPECT_GE(fitted.cellHeight, fitted.originY + 90 + 24 + 1);
+    // A box within the margin keeps the plain cell.
+    const FontBox inside{0, 60, 80, -20};
+    const GlyphCell plain = cellForBox(inside);
+    const GlyphCell same = fitCellToInk(plain, inside, 60);
+    EXPECT_EQ(same.originX, plain.originX);
+    EXPECT_EQ(same.originY, plain.originY);
+    EXPECT_EQ(same.cellWidth, plain.cellWidth);
+    EXPECT_EQ(same.cellHeight, plain.cellHeight);
+}
+
+TEST(RasterSize, QuarterOfTheScreenBoxOnEverySide) {
+    const RasterSize size = rasterSizeForBox(FontBox{-12, 60, 80, -20});  // screen -3, 15, 20, -5
+    EXPECT_EQ(size.widthSub, 144);
+    EXPECT_EQ(size.grayPitch, 36);
+    EXPECT_EQ(size.grayRows, 31);
+    EXPECT_EQ(size.heightSub, 124);
+    EXPECT_EQ(size.monoWords(), 1116);
+    EXPECT_EQ(size.monoBytes(), 2232);
+    EXPECT_EQ(size.grayBytes(), 1116);
+}
+
+TEST(RasterSize, GrowsToTheLargestCellAndAllowsLargeFontsUpToTheBound) {
+    const RasterSize small = rasterSizeForBox(FontBox{0, 12, 8, 0});
+    const RasterSize grown = growToCell(small, 180, 200);
+    EXPECT_GE(grown.widthSub, 180);
+    EXPECT_EQ(grown.widthSub % 16, 0);
+    EXPECT_GE(grown.grayRows * 4, 200);
+    EXPECT_EQ(grown.grayPitch * 4, grown.widthSub);
+    EXPECT_EQ(growToCell(grown, 20, 20).widthSub, grown.widthSub);  // never shrinks
+
+    // A 72-point bold italic box at 4x (about 400 x 500 subpixels) needed more than 32752
+    // words; it is allowed now. Only a raster beyond 64 MiB is refused.
+    const RasterSize large = rasterSizeForBox(FontBox{-200, 480, 420, -140});
+    EXPECT_GT(large.monoWords(), 32752);
+    EXPECT_TRUE(rasterSizeAllowed(large));
+    EXPECT_FALSE(rasterSizeAllowed(rasterSizeForBox(FontBox{0, 40000, 40000, 0})));
+}
+
+TEST(AverageWidth, TenthsOfAPixelFromTheSampleExtent) {
+    EXPECT_EQ(TypeEngine::avgWidthFromSample(1000), 104);  // 10000 / 24 = 416, (416 + 2) >> 2
+    EXPECT_EQ(TypeEngine::avgWidthFromSample(0), 1);       // never a zero divisor
+}
+
+// Mono rasters drawn by hand: gray rows x pitch gray pixels, four mono rows a gray row, the
+// mono row (pitch / 2 bytes) all paper until inked.
+struct HandRaster {
+    HandRaster(int pitch, int rows)
+        : mono(std::size_t(pitch / 2) * rows * 4, 0xFF), gray(std::size_t(pitch) * rows, 0),
+          rasters{mono.data(), pitch / 2, gray.data(), pitch, rows} {}
+    void inkSub(int x, int y) { mono[std::size_t(y) * (rasters.grayPitch / 2) + x / 8] &= ~(0x80 >> (x % 8)); }
+    std::uint8_t at(int x, int y) const { return gray[std::size_t(y) * rasters.grayPitch + x]; }
+    std::vector<std::uint8_t> mono, gray;
+    GrayRasters rasters;
+};
+
+TEST(ReduceToGray, CountsInkedSubpixelsOfEachBlock) {
+    HandRaster r(32, 4);
+    const int five[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {0, 3}};
+    for (auto& p : five) r.inkSub(4 + p[0], 0 + p[1]);  // block (1, 0): 5 subpixels
+    for (int y = 4; y < 8; ++y)
+        for (int x = 8; x < 12; ++x) r.inkSub(x, y);      // block (2, 1): full
+    // Byte 0x0F in all four rows of gray row 2, byte column 2: left four paper, right four ink.
+    for (int y = 8; y < 12; ++y) r.mono[std::size_t(y) * 16 + 2] = 0x0F;
+    // Ink far right, in the part handled eight bytes at a time.
+    r.inkSub(127, 15);
+    reduceToGray(r.rasters, 32, 4);
+    EXPECT_EQ(r.at(1, 0), 5);
+    EXPECT_EQ(r.at(0, 0), 0);
+    EXPECT_EQ(r.at(2, 1), 16);
+    EXPECT_EQ(r.at(4, 2), 16);
+    EXPECT_EQ(r.at(5, 2), 0);
+    EXPECT_EQ(r.at(31, 3), 1);
+    long total = 0;
+    for (std::uint8_t g : r.gray) total += g;
+    EXPECT_EQ(total, 5 + 16 + 16 + 1);
+}
+
+TEST(ReduceToGray, OddCellWidthWritesOneColumnMoreButScansOnlyTheCell) {
+    HandRaster r(16, 2);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 48; ++x) r.inkSub(x, y);  // gray columns 0..11 fully inked
+    reduceToGray(r.rasters, 9, 1);
+    for (int x = 0; x <= 9; ++x) EXPECT_EQ(r.at(x, 0), 16) << x;
+    EXPECT_EQ(r.at(10, 0), 0);
+    const InkBox box = inkBox(r.rasters, 9, 1);
+    EXPECT_EQ(box.right, 8);
+    // A cell larger than the rasters reads and writes only inside them.
+    HandRaster small(8, 1);
+    reduceToGray(small.rasters, 40, 9);
+    EXPECT_EQ(inkBox(small.rasters, 40, 9).right, 0);
+}
+
+TEST(InkBox, SmallestAndLargestInkedColumnAndRowAcrossAWideCell) {
+    HandRaster r(2100, 6);
+    r.gray[std::size_t(4) * 2100 + 1500] = 3;  // far right, low
+    r.gray[std::size_t(1) * 2100 + 10] = 1;    // far left, high
+    r.gray[std::size_t(2) * 2100 + 2090] = 9;  // beyond the cell: not scanned
+    const InkBox box = inkBox(r.rasters, 2050, 6);
+    EXPECT_EQ((std::vector<int>{box.left, box.top, box.right, box.bottom}),
+              (std::vector<int>{10, 1, 1500, 4}));
+    const InkBox none = inkBox(HandRaster(16, 4).rasters, 16, 4);
+    EXPECT_EQ(none.left | none.top | none.right | none.bottom, 0);
+}
+
+TEST(StoreGlyph, CropsToTheInkWithZeroPaddedRowsOfFourBytes) {
+    HandRaster r(16, 6);
+    // An ink box of 5 x 2 gray pixels at columns 1..5, rows 3..4, levels 1..10.
+    int level = 1;
+    for (int y = 3; y <= 4; ++y)
+        for (int x = 1; x <= 5; ++x) r.gray[std::size_t(y) * 16 + x] = std::uint8_t(level++);
+    r.gray[std::size_t(3) * 16 + 9] = 0;  // beyond the ink box: stays 0 in the glyph
+    GlyphRec glyph;
+    ASSERT_EQ(storeGlyph(r.rasters, glyph, 'x', 12, 6, 4, 2), kNoProblem);
+    EXPECT_EQ(glyph.code, 'x');
+    EXPECT_EQ(glyph.width, 8);
+    EXPECT_EQ(glyph.rows, 2);
+    EXPECT_EQ(glyph.left, 1 - 4);  // ink three columns left of the pen
+    EXPECT_EQ(glyph.top, 3 - 2);
+    ASSERT_NE(glyph.bits, nullptr);
+    const std::vector<std::uint8_t> bits(glyph.bits, glyph.bits + 16);
+    EXPECT_EQ(bits, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 0, 0, 0, 6, 7, 8, 9, 10, 0, 0, 0}));
+}
+
+TEST(StoreGlyph, ACellWithoutInkKeepsAnEmptyRecord) {
+    HandRaster r(16, 4);
+    GlyphRec glyph;
+    EXPECT_EQ(storeGlyph(r.rasters, glyph, ' ', 16, 4, 2, 2), kNoProblem);
+    EXPECT_EQ(glyph.code, ' ');
+    EXPECT_EQ(glyph.bits, nullptr);
+    EXPECT_EQ(glyph.left | glyph.top | glyph.width | glyph.rows, 0);
+}
+
+}  // namespace
