@@ -47,7 +47,7 @@ struct DialogControl {
     RECT rect{};  // pixels, relative to the dialog's client area
     const void* iconImage = nullptr;  // IconImage* for an icon control
 };
-struct DialogSpec {
+struct DialogLayout {
     std::string caption;
     RECT rect{};  // pixels; left/top relative to the owner's client area
     std::vector<DialogControl> controls;
@@ -90,7 +90,7 @@ public:
     virtual bool colorDialog(CHOOSECOLOR& dialog) = 0;
     // Shows the dialog and calls user::dialogCommand(dialog, id) for button presses, Enter
     // (IDOK), Esc and the close box (IDCANCEL) until user::dialogEnded(dialog) is true.
-    virtual void runDialog(HWND dialog, const DialogSpec& spec) = 0;
+    virtual void runDialog(HWND dialog, const DialogLayout& layout) = 0;
 
     // ---- Clipboard ----
     virtual bool clipboardHasText() = 0;

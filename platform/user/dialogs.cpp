@@ -65,11 +65,11 @@ const void* iconImageNamed(HINSTANCE instance, const char* text) {
     return icon ? icon->image : nullptr;
 }
 
-host::DialogSpec specFor(const DialogTemplate& t, HINSTANCE instance, HWND owner) {
+host::DialogLayout layoutFor(const DialogTemplate& t, HINSTANCE instance, HWND owner) {
     const BaseUnits base = systemFontBaseUnits();
-    host::DialogSpec spec;
-    spec.caption = t.caption ? t.caption : "";
-    spec.rect = toPixels(base, t.x, t.y, t.cx, t.cy);
+    host::DialogLayout layout;
+    layout.caption = t.caption ? t.caption : "";
+    layout.rect = toPixels(base, t.x, t.y, t.cx, t.cy);
     const std::size_t count = std::min<std::size_t>(t.controlCount, kMaxDialogControls);
     for (std::size_t i = 0; t.controls && i < count; ++i) {
         const DialogControlTemplate& c = t.controls[i];
@@ -82,12 +82,12 @@ host::DialogSpec specFor(const DialogTemplate& t, HINSTANCE instance, HWND owner
         if ((c.style & kStaticTypeMask) == SS_ICON && control.className == "STATIC") {
             control.iconImage = iconImageNamed(instance, control.text.c_str());
         }
-        spec.controls.push_back(std::move(control));
+        layout.controls.push_back(std::move(control));
     }
     if (WindowObject* o = liveWindow(owner); o && o->windowClass && o->windowClass->wc.hIcon) {
-        spec.icon = o->windowClass->wc.hIcon->image;
+        layout.icon = o->windowClass->wc.hIcon->image;
     }
-    return spec;
+    return layout;
 }
 
 }  // namespace
@@ -116,9 +116,9 @@ int DialogBox(HINSTANCE instance, const char* name, HWND owner, DLGPROC procedur
     dialog->instance = instance;
     state().windows.push_back(std::move(owned));
 
-    const host::DialogSpec spec = specFor(tpl, instance, owner);
+    const host::DialogLayout layout = layoutFor(tpl, instance, owner);
     SendMessage(dialog, WM_INITDIALOG, 0, 0);
-    if (liveWindow(dialog) && !dialog->dialogEnded) h->runDialog(dialog, spec);
+    if (liveWindow(dialog) && !dialog->dialogEnded) h->runDialog(dialog, layout);
 
     const bool ended = dialog->dialogEnded;
     const int result = dialog->dialogResult;

@@ -10,7 +10,7 @@ TEST_F(ShellTest, AboutBoxShowsItsTemplateAndAnyCommandClosesIt) {
         EXPECT_EQ(SendMessage(hwnd(), WM_COMMAND, 101, 0), 0);
     }
     ASSERT_EQ(host->dialogsShown.size(), 3u);
-    const host::DialogSpec& shown = host->dialogsShown[0];
+    const host::DialogLayout& shown = host->dialogsShown[0];
     EXPECT_EQ(shown.caption, "About Vellumix");
     ASSERT_EQ(shown.controls.size(), 5u);
     EXPECT_EQ(shown.controls[0].text, "&OK");

@@ -111,25 +111,25 @@ TEST_F(DialogTest, TheTemplateIsConvertedWithTheSystemFontsBaseUnits) {
     HWND owner = makeWindow();
     DialogBox(instance, "ABOUT", owner, aboutProc);
     ASSERT_EQ(host.dialogsShown.size(), 1u);
-    const host::DialogSpec& spec = host.dialogsShown[0];
+    const host::DialogLayout& layout = host.dialogsShown[0];
     HDC dc = GetDC(nullptr);
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     TEXTMETRIC tm{};
     ASSERT_TRUE(GetTextMetrics(dc, &tm));
     ReleaseDC(nullptr, dc);
-    EXPECT_EQ(spec.caption, "About Vellumix");
-    EXPECT_EQ(spec.rect.left, MulDiv(17, tm.tmAveCharWidth, 4));
-    EXPECT_EQ(spec.rect.top, MulDiv(19, tm.tmHeight, 8));
-    EXPECT_EQ(spec.rect.right - spec.rect.left, MulDiv(142, tm.tmAveCharWidth, 4));
-    EXPECT_EQ(spec.rect.bottom - spec.rect.top, MulDiv(124, tm.tmHeight, 8));
-    ASSERT_EQ(spec.controls.size(), 3u);
-    EXPECT_EQ(spec.controls[0].className, "BUTTON");
-    EXPECT_EQ(spec.controls[0].text, "&OK");
-    EXPECT_EQ(spec.controls[0].id, IDOK);
-    EXPECT_EQ(spec.controls[0].rect.left, MulDiv(52, tm.tmAveCharWidth, 4));
-    EXPECT_EQ(spec.controls[0].rect.bottom,
+    EXPECT_EQ(layout.caption, "About Vellumix");
+    EXPECT_EQ(layout.rect.left, MulDiv(17, tm.tmAveCharWidth, 4));
+    EXPECT_EQ(layout.rect.top, MulDiv(19, tm.tmHeight, 8));
+    EXPECT_EQ(layout.rect.right - layout.rect.left, MulDiv(142, tm.tmAveCharWidth, 4));
+    EXPECT_EQ(layout.rect.bottom - layout.rect.top, MulDiv(124, tm.tmHeight, 8));
+    ASSERT_EQ(layout.controls.size(), 3u);
+    EXPECT_EQ(layout.controls[0].className, "BUTTON");
+    EXPECT_EQ(layout.controls[0].text, "&OK");
+    EXPECT_EQ(layout.controls[0].id, IDOK);
+    EXPECT_EQ(layout.controls[0].rect.left, MulDiv(52, tm.tmAveCharWidth, 4));
+    EXPECT_EQ(layout.controls[0].rect.bottom,
               MulDiv(101, tm.tmHeight, 8) + MulDiv(15, tm.tmHeight, 8));
-    EXPECT_EQ(spec.controls[2].iconImage, &kIcon);
+    EXPECT_EQ(layout.controls[2].iconImage, &kIcon);
 }
 
 BOOL stubbornProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

@@ -211,6 +211,41 @@ TEST_F(ScrollingTest, ThumbAndScrollPositionUseTheEstimate) {
     EXPECT_EQ(view.scrollPosition(), 5000u);
 }
 
+// Narrow letters fit far more characters on a line than the average-width estimate counts, so
+// the estimate runs well past the real end; the thumb at the bottom must still show text.
+TEST_F(ScrollingTest, ThumbBeyondTheRealEndShowsTheLastPage) {
+    prepareRows(20);
+    std::string narrow;
+    const std::size_t length = std::size_t(view.charsPerLine()) * 3 / 2;  // two lines' worth
+    while (narrow.size() < length) narrow += "il ";
+    narrow.resize(length);
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += narrow + "\n";
+    openAndShow(text);
+    ASSERT_EQ(view.linesIn(0), 1);          // each paragraph is one real line...
+    ASSERT_EQ(view.totalLines, 200u);       // ...estimated at two
+    ASSERT_EQ(view.toBottom(hwnd), kNoProblem);
+    const std::int16_t lastP = view.topParagraph, lastC = view.topChar;
+    ASSERT_EQ(lastP, 80);
+
+    struct Case {
+        double fraction;
+        std::int16_t paragraph;  // 200 x fraction, but never past the last page
+    };
+    for (const Case& c : {Case{1.0, lastP}, Case{0.6, lastP}, Case{0.45, lastP}, Case{0.35, 70}}) {
+        SCOPED_TRACE(c.fraction);
+        ASSERT_EQ(view.thumbTo(hwnd, c.fraction), kNoProblem);
+        expectTop(c.paragraph, c.paragraph == lastP ? lastC : 0);
+        paint();
+        ASSERT_EQ(lastShowError, kNoProblem);
+        // The first row holds ink: the window is never left blank.
+        const auto surface = pixels();
+        const auto firstRow = rows(surface, 0, view.rowHeight);
+        EXPECT_NE(std::count(firstRow.begin(), firstRow.end(), kWhiteIndex),
+                  std::ptrdiff_t(firstRow.size()));
+    }
+}
+
 TEST_F(ScrollingTest, ThumbReachesEveryPartOfADocumentBeyond32767Lines) {
     prepareRows(20, 160);
     // Paragraphs of about ten lines each: 4000 of them estimate well beyond 32767 lines.
@@ -222,12 +257,14 @@ TEST_F(ScrollingTest, ThumbReachesEveryPartOfADocumentBeyond32767Lines) {
     ASSERT_EQ(openFile(text), kNoProblem);
     ASSERT_GT(view.totalLines, 40000u);
 
-    ASSERT_EQ(view.thumbTo(hwnd, 0.9), kNoProblem);
+    ASSERT_EQ(view.thumbTo(hwnd, 0.8), kNoProblem);  // beyond line 32767, before the end
     const std::int16_t p = view.topParagraph, c = view.topChar;
     EXPECT_GT(p, 3000);  // not a wrapped or clamped line number
     view.topParagraph = view.topChar = 0;
     std::int16_t expectP = 0, expectC = 0;
-    view.linesDown(std::int32_t(view.totalLines * 0.9), expectP, expectC);
+    view.linesDown(std::int32_t(view.totalLines * 0.8), expectP, expectC);
+    ASSERT_GT(view.totalLines * 0.8, 32767.0);
+    ASSERT_LT(expectP, 3990);  // a line well before the last page
     EXPECT_EQ(p, expectP);
     EXPECT_EQ(c, expectC);
 

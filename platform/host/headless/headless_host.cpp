@@ -114,8 +114,8 @@ bool HeadlessHost::colorDialog(CHOOSECOLOR& dialog) {
     return true;
 }
 
-void HeadlessHost::runDialog(HWND dialog, const DialogSpec& spec) {
-    dialogsShown.push_back(spec);
+void HeadlessHost::runDialog(HWND dialog, const DialogLayout& layout) {
+    dialogsShown.push_back(layout);
     user::pumpMessages();
     for (int presses = 0; presses < kMaxDialogPresses && !user::dialogEnded(dialog); ++presses) {
         int id = IDOK;

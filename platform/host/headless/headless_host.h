@@ -35,7 +35,7 @@ public:
     std::vector<MessageBoxRecord> messageBoxes;
     std::vector<HCURSOR> cursorHistory;  // every cursor set, in order
     int paletteChanges = 0;              // systemPaletteChanged() calls
-    std::vector<DialogSpec> dialogsShown;
+    std::vector<DialogLayout> dialogsShown;
     int openDialogsShown = 0, fontDialogsShown = 0, colorDialogsShown = 0;
     std::vector<std::vector<host::FontFace>> fontDialogFaces;  // the faces each dialog got
     std::vector<OPENFILENAME> openDialogRecords;  // the record as each Open dialog received it
@@ -81,7 +81,7 @@ public:
     bool openFileDialog(OPENFILENAME& dialog) override;
     bool fontDialog(CHOOSEFONT& dialog, const std::vector<FontFace>& faces) override;
     bool colorDialog(CHOOSECOLOR& dialog) override;
-    void runDialog(HWND dialog, const DialogSpec& spec) override;
+    void runDialog(HWND dialog, const DialogLayout& layout) override;
     bool clipboardHasText() override;
     std::string clipboardText() override;
 

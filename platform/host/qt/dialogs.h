@@ -18,7 +18,7 @@ bool runOpenFileDialog(QWidget* owner, OPENFILENAME& dialog);
 bool runFontDialog(QWidget* owner, CHOOSEFONT& dialog, const std::vector<FontFace>& faces,
                    int logPixelsY);
 bool runColorDialog(QWidget* owner, CHOOSECOLOR& dialog);
-void runTemplateDialog(QWidget* owner, HWND dialog, const DialogSpec& spec);
+void runTemplateDialog(QWidget* owner, HWND dialog, const DialogLayout& layout);
 
 // One filter of OPENFILENAME: the name shown and its patterns ("*.doc", "*.txt;*.text").
 struct FileFilter {

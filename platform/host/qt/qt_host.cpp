@@ -235,8 +235,8 @@ bool QtHost::colorDialog(CHOOSECOLOR& dialog) {
     return qt::runColorDialog(qt::ownerWidget(dialog.hwndOwner), dialog);
 }
 
-void QtHost::runDialog(HWND dialog, const DialogSpec& spec) {
-    qt::runTemplateDialog(qt::ownerWidget(nullptr), dialog, spec);
+void QtHost::runDialog(HWND dialog, const DialogLayout& layout) {
+    qt::runTemplateDialog(qt::ownerWidget(nullptr), dialog, layout);
 }
 
 bool QtHost::clipboardHasText() {

@@ -33,7 +33,7 @@ public:
     bool openFileDialog(OPENFILENAME& dialog) override;
     bool fontDialog(CHOOSEFONT& dialog, const std::vector<FontFace>& faces) override;
     bool colorDialog(CHOOSECOLOR& dialog) override;
-    void runDialog(HWND dialog, const DialogSpec& spec) override;
+    void runDialog(HWND dialog, const DialogLayout& layout) override;
     bool clipboardHasText() override;
     std::string clipboardText() override;
 

@@ -39,19 +39,19 @@ QRect logicalRect(const RECT& r, double dpr) {
 
 class TemplateDialog : public QDialog {
 public:
-    TemplateDialog(QWidget* owner, HWND dialog, const DialogSpec& spec)
+    TemplateDialog(QWidget* owner, HWND dialog, const DialogLayout& layout)
         : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowCloseButtonHint),
           dialog_(dialog) {
         setObjectName(QStringLiteral("vx-template-dialog"));
-        setWindowTitle(fromWindows1252(spec.caption));
+        setWindowTitle(fromWindows1252(layout.caption));
         const double dpr = devicePixelRatio();
-        const QRect frame = logicalRect(spec.rect, dpr);
+        const QRect frame = logicalRect(layout.rect, dpr);
         setFixedSize(frame.size());
         QPoint origin = frame.topLeft();
         if (owner) origin = owner->mapToGlobal(origin);
         move(origin);
-        for (const DialogControl& control : spec.controls) addControl(control, spec, dpr);
+        for (const DialogControl& control : layout.controls) addControl(control, layout, dpr);
     }
 
     void command(int id) {
@@ -77,7 +77,7 @@ protected:
     void reject() override { command(IDCANCEL); }
 
 private:
-    void addControl(const DialogControl& control, const DialogSpec& spec, double dpr) {
+    void addControl(const DialogControl& control, const DialogLayout& layout, double dpr) {
         const QRect where = logicalRect(control.rect, dpr);
         const QString text = fromWindows1252(control.text);
         const QString name = QStringLiteral("control-%1").arg(control.id);
@@ -95,7 +95,7 @@ private:
         label->setGeometry(where);
         const DWORD kind = control.style & kStaticKindMask;
         if (kind == SS_ICON) {
-            const QImage icon = iconToImage(control.iconImage ? control.iconImage : spec.icon);
+            const QImage icon = iconToImage(control.iconImage ? control.iconImage : layout.icon);
             label->setPixmap(QPixmap::fromImage(icon));
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             return;
@@ -110,9 +110,9 @@ private:
 
 }  // namespace
 
-void runTemplateDialog(QWidget* owner, HWND dialog, const DialogSpec& spec) {
+void runTemplateDialog(QWidget* owner, HWND dialog, const DialogLayout& layout) {
     if (user::dialogEnded(dialog)) return;
-    TemplateDialog window(owner, dialog, spec);
+    TemplateDialog window(owner, dialog, layout);
     ModalScope modal;
     window.exec();
 }
