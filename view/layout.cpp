@@ -127,6 +127,15 @@ std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
     const BOOL ok = engine->fitLine(store.get(), remaining, textWidth, fitted, charX, size);
     store->curChar = savedChar;
     if (!ok) return -1;
+    // A one-character style run always counts as fitting, so a stretch of such runs can run
+    // past the right edge; a character that starts beyond the line's width is not on it.
+    // The first character stays, so that every line makes progress.
+    for (std::int16_t k = 1; k < fitted; ++k) {
+        if (charX[k] >= textWidth) {
+            fitted = k;
+            break;
+        }
+    }
     return wordBreak(text, remaining, fitted);
 }
 
@@ -276,7 +285,10 @@ ErrorCode aaBrowse::setTextSource(TextSrc* source) {
     if (!source) return kNullPointer;
     store.reset();
     store.reset(new (std::nothrow) TextContainer(source));
-    if (!store) return kNewFailed;
+    if (!store) {
+        delete source;  // the store that would have read and deleted it was never made
+        return kNewFailed;
+    }
     if (ErrorCode error = initLocalTextStore(); error != kNoProblem) return error;
     // A text without paragraphs stays as an empty store, with the top at its start.
     if (store->count < 1) return kNewFailed;

@@ -34,6 +34,17 @@ ErrorCode aaBrowse::scrollWide(HWND hwnd, bool relative, std::int32_t n, bool to
         } else if (n != 0) {
             topParagraph = topChar = 0;
             linesDown(n, p, c);
+            // The line number comes from the estimate, which can exceed the real line count:
+            // a thumb near the bottom would then name a line past the end and leave the
+            // window blank. No absolute move goes further than the last page.
+            std::int16_t lastP = 0, lastC = 0;
+            topParagraph = paragraphCount();
+            topChar = 0;
+            linesUp(linesPerPage, lastP, lastC);
+            if (p > lastP || (p == lastP && c > lastC)) {
+                p = lastP;
+                c = lastC;
+            }
         }
         topParagraph = p;
         topChar = c;

@@ -131,6 +131,32 @@ TEST_F(LayoutTest, ShortParagraphIsOneLineAndALongWordIsCut) {
     EXPECT_EQ(view.lineLength(7, 0), 0);    // a paragraph that does not exist
 }
 
+// Every character in a style run of its own: each such run counts as fitting whatever the
+// room left, so without a limit of its own the whole paragraph lands on one line and runs out
+// of the window.
+TEST_F(LayoutTest, OneCharacterStyleRunsStillBreakAtTheLineWidth) {
+    prepare(300, 200);
+    constexpr int kChars = 300;
+    std::string text = "\x1b" "E";
+    for (int i = 0; i < kChars; ++i) text += (i % 2 ? "\x1b" "T" "x" : "\x1b" "A" "x");
+    ASSERT_EQ(openText(text + "\n"), kNoProblem);
+    ASSERT_TRUE(view.store->hasMarkup);
+    ASSERT_EQ(view.store->paragraphs[0].length, kChars);
+
+    const std::int16_t lines = view.linesIn(0);
+    EXPECT_GT(lines, 3);
+    int placed = 0;
+    for (std::int16_t k = 0; k < lines; ++k) {
+        SCOPED_TRACE(k);
+        const std::int16_t start = view.lineStart(0, k);
+        const std::int16_t w = view.lineLength(0, start);
+        ASSERT_GT(w, 0);
+        for (std::int16_t c = 0; c < w; ++c) EXPECT_LT(view.charX[c], view.textWidth);
+        placed += w;
+    }
+    EXPECT_EQ(placed, kChars);  // nothing lost at a break
+}
+
 TEST_F(LayoutTest, LineFunctionsAgreeOverEveryOffsetOfALongParagraph) {
     prepare(360, 300);
     std::string paragraph;
