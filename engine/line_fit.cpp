@@ -55,6 +55,15 @@ BOOL TypeEngine::fitLine(TextContainer* container, int length, int maxWidth,
             // An antialiased run gets exactly the remaining width in subpixels, without the
             // extra subpixels the single-font case allows.
             const std::int32_t left = maxWidth - sum;
+            if (start > 0) {
+                // A run after the first starts with a character that the run measurement never
+                // tests on its own; a line of many short runs would otherwise grow without end.
+                // That character must fit the room the earlier runs left, by the same rule as
+                // every other character (its right edge plus one within the limit).
+                std::int32_t first = fonts[font].advanceOf(static_cast<std::uint8_t>(text[start]));
+                if (antialiased) first = units::subToPx(first);
+                if (first + 1 > left) break;
+            }
             const std::int32_t available = antialiased ? units::pxToSub(left) : left;
             std::int16_t n = 0;
             SIZE runSize{0, 0};
