@@ -62,7 +62,7 @@ BOOL TypeEngine::fitLine(TextContainer* container, int length, int maxWidth,
                 // every other character (its right edge plus one within the limit).
                 std::int32_t first = fonts[font].advanceOf(static_cast<std::uint8_t>(text[start]));
                 if (antialiased) first = units::subToPx(first);
-                if (first + 1 > left) break;
+                if (first + 1 >= left) break;
             }
             const std::int32_t available = antialiased ? units::pxToSub(left) : left;
             std::int16_t n = 0;

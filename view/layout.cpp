@@ -5,12 +5,15 @@
 #include "view/aa_browse.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 #include "engine/type_engine.h"
 #include "render/ramp_palette.h"
+#include "render/units.h"
 #include "shell/errors/problem_report.h"
 #include "store/text_container.h"
+#include "textsrc/text_src.h"
 
 namespace {
 
@@ -125,6 +128,7 @@ std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
     // fitLine may write a position for every remaining character; charX has room for a
     // whole paragraph.
     const BOOL ok = engine->fitLine(store.get(), remaining, textWidth, fitted, charX, size);
+    const std::uint8_t* attrs = store->getAttrs();
     store->curChar = savedChar;
     if (!ok) return -1;
     // A one-character style run always counts as fitting, so a stretch of such runs can run
@@ -136,7 +140,23 @@ std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
             break;
         }
     }
-    return wordBreak(text, remaining, fitted);
+    const std::int16_t w = wordBreak(text, remaining, fitted);
+    placeKeptBlanks(text, attrs, fitted, w);
+    return w;
+}
+
+void aaBrowse::placeKeptBlanks(const char* text, const std::uint8_t* attrs, std::int16_t fitted,
+                               std::int16_t w) {
+    // The blanks a line keeps past its width have no positions from the measurement; each one
+    // follows the character before it, so that the drawing never reads the positions of
+    // another line (a plain run of such blanks would paint its opaque cells there).
+    for (std::int16_t k = std::max<std::int16_t>(fitted, 1); k < w; ++k) {
+        const int font = attrs ? (attrs[k - 1] & (kFontCount - 1)) : engine->defaultStyle;
+        std::int32_t advance = engine->fonts[font].advanceOf(static_cast<std::uint8_t>(text[k - 1]));
+        if (font < kPlainFontBase) advance = units::subToPx(advance);
+        charX[k] = static_cast<std::int16_t>(
+            std::min<std::int32_t>(charX[k - 1] + advance, std::numeric_limits<std::int16_t>::max()));
+    }
 }
 
 std::int16_t aaBrowse::wordBreak(const char* text, std::int16_t remaining, std::int16_t fitted) {

@@ -191,5 +191,44 @@ TEST_F(PaintingTest, PagesOfEveryFontAtThreeSizesAsPng) {
     }
 }
 
+TEST_F(PaintingTest, BlanksKeptPastTheWidthNeverUseAnotherLinesPositions) {
+    // A markup line whose break keeps plain-type blanks past the fitted width: the blanks form
+    // a plain run whose opaque cells must follow the line's own characters. Whatever charX
+    // held before, the painted line must come out the same.
+    prepare(400, 200);
+    bool found = false;
+    for (int words = 1; words < 60 && !found; ++words) {
+        for (int wide = 1; wide < 9 && !found; ++wide) {
+            std::string text = "\x1b" "E";
+            for (int j = 0; j < words; ++j) text += "ab ";
+            text += std::string(wide, 'm') + " \x1bT          \x1b" "Acd ef gh ij kl mn op qr\r\n";
+            ASSERT_EQ(openText(text), kNoProblem);
+            view.store->curParagraph = 0;
+            view.store->curChar = 0;
+            std::vector<std::int16_t> positions(kCharXCapacity);
+            std::int16_t fitted = 0;
+            SIZE size{};
+            ASSERT_TRUE(view.engine->fitLine(view.store.get(), view.store->paragraphs[0].length,
+                                             view.textWidth, fitted, positions.data(), size));
+            const std::int16_t w = view.lineLength(0, 0);
+            view.store->curChar = 0;
+            const std::uint8_t* attrs = view.store->getAttrs();
+            if (!(attrs && w > fitted && fitted > 0 && attrs[fitted] >= 4 && attrs[fitted - 1] < 4))
+                continue;
+            found = true;
+            std::vector<std::uint8_t> first[2];
+            for (int trial = 0; trial < 2; ++trial) {
+                std::fill(std::begin(view.charX), std::end(view.charX), trial == 0 ? 20 : 200);
+                InvalidateRect(hwnd, nullptr, TRUE);
+                view.resetDrawRange();
+                paint();
+                first[trial] = rows(pixels(), 0, view.rowHeight);
+            }
+            EXPECT_EQ(first[0], first[1]) << words << " words, " << wide << " wide";
+        }
+    }
+    EXPECT_TRUE(found) << "no line kept plain blanks past its width";
+}
+
 }  // namespace
 }  // namespace viewtest
