@@ -22,6 +22,23 @@ std::string commandLineTail(int argc, char** argv) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer build run by hand (outside the test command, which names its own suppression
+// file) must not fail on the caches that the desktop's libraries keep for the life of the
+// process. Only third-party libraries are listed; the program's own code never is.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n"
+           "leak:libfreetype.so\n"
+           "leak:libQt6Core.so\n"
+           "leak:libQt6Gui.so\n"
+           "leak:libQt6Widgets.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libdbus-1.so\n";
+}
+// The list above is expected; a clean run prints nothing about it.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 int main(int argc, char** argv) {
     // Every argument belongs to the file name, so Qt sees none of them (it would take words
     // such as "-reverse" or "-style" for its own options); Qt is set up through its

@@ -16,6 +16,7 @@
 #include <QStyleOptionSlider>
 #include <QLabel>
 #include <QUrl>
+#include <QWindow>
 #include <cstring>
 #include <vector>
 
@@ -442,6 +443,20 @@ TEST_F(QtWindowTest, ResizingRunsTheResizeProtocolAndHonoursTheMinimum) {
     GetClientRect(hwnd, &client);
     EXPECT_EQ(window->client()->width(), client.right);
     EXPECT_EQ(messagesOf(WM_GETMINMAXINFO).size(), 1u);
+
+    // Made smaller than its minimum from outside (no window manager there to refuse it), the
+    // window goes back to the minimum, and the client area the program draws stays all visible.
+    // The native window is freed of its limit first, as such a window system ignores it.
+    window->windowHandle()->setMinimumSize(QSize(0, 0));
+    window->windowHandle()->resize(200, 200);
+    ASSERT_TRUE(qttest::waitUntil([&] {
+        return window->width() > minimum.width() && window->height() > minimum.height();
+    }));
+    EXPECT_TRUE(window->rect().contains(window->client()->geometry()))
+        << "the window's client area reaches past its edge";
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(client.right, window->client()->width());
+    EXPECT_EQ(client.bottom, window->client()->height());
 }
 
 TEST_F(QtWindowTest, DropsOfLocalFilesBecomeWmDropFiles) {
@@ -484,6 +499,19 @@ TEST_F(QtWindowTest, MessageBoxesShowTheHandIconAndKeepTheWindowPainting) {
 
     qttest::whenModal<QMessageBox>([&](QMessageBox* box) { box->reject(); });
     EXPECT_EQ(desktop.messageBox(hwnd, "Go on?", "Question", MB_YESNO | MB_ICONQUESTION), IDNO);
+}
+
+// Without a window manager nobody hands the keyboard back when a dialog goes; the host must,
+// or Ctrl+O and the scroll keys are lost until the next click.
+TEST_F(QtWindowTest, AModalLoopGivesTheKeyboardBackToTheWindowThatHadIt) {
+    QApplication::setActiveWindow(window);
+    ASSERT_EQ(QApplication::activeWindow(), window);
+    qttest::whenModal<QMessageBox>([&](QMessageBox* box) {
+        QApplication::setActiveWindow(nullptr);  // the focus went nowhere while the box was up
+        box->accept();
+    });
+    desktop.messageBox(hwnd, "Done", "Vellumix", MB_OK);
+    EXPECT_TRUE(qttest::waitUntil([this] { return QApplication::activeWindow() == window; }));
 }
 
 TEST_F(QtWindowTest, TemplateDialogsEndThroughTheirProcedure) {

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QRgb>
 #include <cstdint>
 
@@ -21,12 +22,17 @@ std::uint64_t deliveryCount();
 
 // Marks a modal loop (message box, dialog) for its lifetime. On entry it schedules one pump of
 // the platform's messages, so a window that became invalid just before the dialog still paints.
+// On leaving it gives the keyboard back to the window that had it: without a window manager
+// (a bare X server) nobody else does, and the keys would go nowhere until the next click.
 class ModalScope {
 public:
     ModalScope();
     ~ModalScope();
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    QPointer<QWidget> returnTo_;
 };
 
 // Device pixels per Qt (logical) pixel of the primary screen.

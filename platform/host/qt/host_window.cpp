@@ -369,6 +369,22 @@ void HostWindow::clientResized() {
     delivered();
 }
 
+// The minimum is only a hint to a window manager; without one (a bare X server) nothing holds
+// the window to it, and a window made smaller from outside would cut off the client area. Such
+// a window is put back to its minimum once the event that shrank it has been handled.
+void HostWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QSize least = minimumSize().expandedTo(minimumSizeHint());
+    if (width() < least.width() || height() < least.height())
+        QMetaObject::invokeMethod(this, &HostWindow::keepMinimumSize, Qt::QueuedConnection);
+}
+
+void HostWindow::keepMinimumSize() {
+    if (isMaximized() || isMinimized() || isFullScreen()) return;
+    const QSize least = minimumSize().expandedTo(minimumSizeHint());
+    if (width() < least.width() || height() < least.height()) resize(size().expandedTo(least));
+}
+
 void HostWindow::moveEvent(QMoveEvent*) {
     if (applying_ || !isVisible()) return;
     const double dpr = devicePixelRatioF();

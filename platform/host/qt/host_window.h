@@ -80,6 +80,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -92,6 +93,7 @@ private:
     void popupOpening(std::size_t index);
     void applyGeometry(const user::WindowView& view);
     void applyVisibility(const user::WindowView& view);
+    void keepMinimumSize();
 
     HWND hwnd_;
     QMenuBar* menuBar_;

@@ -61,13 +61,17 @@ void delivered() {
 }
 std::uint64_t deliveryCount() { return g_deliveries; }
 
-ModalScope::ModalScope() {
+ModalScope::ModalScope() : returnTo_(QApplication::activeWindow()) {
     ++g_modalDepth;
     QTimer::singleShot(0, [] {
         if (g_modalDepth > 0) user::pumpMessages();
     });
 }
-ModalScope::~ModalScope() { --g_modalDepth; }
+ModalScope::~ModalScope() {
+    --g_modalDepth;
+    if (returnTo_ && returnTo_->isVisible() && QApplication::activeWindow() != returnTo_)
+        returnTo_->activateWindow();
+}
 
 double devicePixelRatio() {
     const QScreen* screen = QGuiApplication::primaryScreen();
