@@ -51,10 +51,10 @@ int TypeEngine::nextPlainRun(int& x, int& y, int& start, int& font, int& length)
     return ::nextPlainRun(plainRuns, plainRunCount, plainRunCursor, x, y, start, font, length);
 }
 
-ErrorCode TypeEngine::composeGlyph(std::uint8_t* buffer, int W, int bufferX, std::uint8_t ch,
-                                   int font) {
+inline bool TypeEngine::lineBlockOf(std::uint8_t ch, int font, int W, int bufferX,
+                                    LineBlock& block) const {
     const GlyphRec* glyph = fonts[font & (kStyleCount - 1)].glyphOf(ch);
-    if (glyph == nullptr || glyph->bits == nullptr) return kNoProblem;
+    if (glyph == nullptr || glyph->bits == nullptr) return false;
     // The glyph's block, trimmed to the buffer: ink beyond the margins is not drawn.
     const int x0 = bufferX + glyph->left;
     const int y0 = glyph->top;
@@ -62,11 +62,53 @@ ErrorCode TypeEngine::composeGlyph(std::uint8_t* buffer, int W, int bufferX, std
     const int top = std::max(0, -y0);
     const int right = std::min<int>(glyph->width, W - x0);
     const int bottom = std::min<int>(glyph->rows, grayRows - y0);
-    if (right <= left || bottom <= top) return kNoProblem;
-    orBlockStrided(buffer + std::size_t(y0 + top) * W + (x0 + left), W,
-                   glyph->bits + std::size_t(top) * glyph->width + left, glyph->width,
-                   right - left, bottom - top);
+    if (right <= left || bottom <= top) return false;
+    block.source = glyph->bits + std::size_t(top) * glyph->width + left;
+    block.sourceStride = glyph->width;
+    block.x = x0 + left;
+    block.y = y0 + top;
+    block.width = right - left;
+    block.rows = bottom - top;
+    return true;
+}
+
+ErrorCode TypeEngine::composeGlyph(std::uint8_t* buffer, int W, int bufferX, std::uint8_t ch,
+                                   int font) {
+    LineBlock block;
+    if (!lineBlockOf(ch, font, W, bufferX, block)) return kNoProblem;
+    orBlockStrided(buffer + std::size_t(block.y) * W + block.x, W, block.source,
+                   block.sourceStride, block.width, block.rows);
     return kNoProblem;
+}
+
+std::uint32_t TypeEngine::clearLineBuffer(int W, const LineRows& ink) {
+    const std::uint8_t background = grayToIndex[0];
+    if (lineBackground_ != background || lineInkStride_ != W) {
+        // The buffer's picture is not known (new buffer, other palette): fill it whole.
+        std::memset(lineBuffer, background, lineBufferSize);
+        lineBackground_ = background;
+        lineInkStride_ = W;
+        lineInk_ = LineRows{};
+        lineBitmapCurrent_ = false;
+    }
+    const LineRows previous = lineInk_;
+    auto fill = [&](int top, int bottom, std::uint8_t value) {
+        if (top < bottom)
+            std::memset(lineBuffer + std::size_t(top) * W, value, std::size_t(bottom - top) * W);
+    };
+    if (ink.empty()) {
+        fill(previous.top, previous.bottom, background);
+    } else {
+        // The last line's ink rows outside the new ones go back to background.
+        fill(previous.top, std::min(previous.bottom, ink.top), background);
+        fill(std::max(previous.top, ink.bottom), previous.bottom, background);
+        fill(ink.top, ink.bottom, 0);
+    }
+    lineInk_ = ink;
+    // The bitmap already holds every row below the rows either line touched.
+    if (!lineBitmapCurrent_) return lineBufferSize;
+    const int endRow = std::max(previous.bottom, ink.bottom);
+    return std::uint32_t(endRow) * std::uint32_t(W);
 }
 
 ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, TextContainer* container, int length,
@@ -107,8 +149,9 @@ ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, TextContainer* container, 
         lineBitmap = bitmap;
         lineBuffer = buffer;
         lineBufferSize = static_cast<std::uint32_t>(size);
+        lineBackground_ = -1;  // a new buffer's picture is not known yet
+        lineBitmapCurrent_ = false;
     }
-    std::memset(lineBuffer, 0, lineBufferSize);
 
     plainRunCount = 0;
     plainRunCursor = 0;
@@ -116,6 +159,11 @@ ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, TextContainer* container, 
     bool inRun = false;
     int prevFont = -1;
     int runStart = 0;
+    // The glyphs are gathered first and composed after the buffer is ready, so that only the
+    // rows the line's ink covers are cleared and translated.
+    if (lineBlocks_.size() < std::size_t(length)) lineBlocks_.resize(std::size_t(length));
+    std::size_t blocks = 0;
+    LineRows ink{grayRows, 0};
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
     for (int i = 0; i < length; ++i) {
         const std::uint8_t ch = bytes[i];
@@ -145,13 +193,29 @@ ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, TextContainer* container, 
             const ErrorCode error = cacheString(&one, font, 1);
             if (error != kNoProblem) return error;
         }
-        composeGlyph(lineBuffer, W, positions[i] + margin, ch, font);
+        LineBlock& block = lineBlocks_[blocks];
+        if (lineBlockOf(ch, font, W, positions[i] + margin, block)) {
+            ++blocks;
+            ink.top = std::min(ink.top, block.y);
+            ink.bottom = std::max(ink.bottom, block.y + block.rows);
+        }
         prevFont = font;
     }
     if (inRun) addPlainRun(x + positions[runStart], y, runStart, prevFont, length - runStart);
 
-    translateBytes(lineBuffer, lineBufferSize, grayToIndex);
-    SetBitmapBits(lineBitmap, lineBufferSize, lineBuffer);
+    if (ink.empty()) ink = LineRows{};
+    const std::uint32_t changedBytes = clearLineBuffer(W, ink);
+    for (std::size_t k = 0; k < blocks; ++k) {
+        const LineBlock& b = lineBlocks_[k];
+        orBlockStrided(lineBuffer + std::size_t(b.y) * W + b.x, W, b.source, b.sourceStride,
+                       b.width, b.rows);
+    }
+    // Gray level 0 everywhere else maps to the background index the buffer holds already.
+    if (!ink.empty()) {
+        translateBytes(lineBuffer + std::size_t(ink.top) * W,
+                       std::size_t(ink.bottom - ink.top) * std::size_t(W), grayToIndex);
+    }
+    lineBitmapCurrent_ = SetBitmapBits(lineBitmap, changedBytes, lineBuffer) == LONG(changedBytes);
     BitBlt(hdc, x - margin, y, W, grayRows, memory.dc(), 0, 0, SRCCOPY);
 
     if (plainRunCount > 0) {

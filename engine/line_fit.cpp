@@ -46,9 +46,7 @@ BOOL TypeEngine::fitLine(TextContainer* container, int length, int maxWidth,
         int prevFont = 0;
         for (int i = 0; i < length;) {
             const int start = i;
-            int runLength = 1;
-            while (start + runLength < length && attrs[start + runLength] == attrs[start])
-                ++runLength;
+            const int runLength = equalRunLength(attrs, start, length);
             const int font = attrs[start] & (kFontCount - 1);
             const bool antialiased = font < kPlainFontBase;
             SelectObject(dc, reinterpret_cast<HGDIOBJ>(fonts[font].hFont));
@@ -69,19 +67,23 @@ BOOL TypeEngine::fitLine(TextContainer* container, int length, int maxWidth,
             SIZE runSize{0, 0};
             measured = measureRun(dc, text + start, runLength, available, n, sub + start, runSize,
                                   font);
-            if (antialiased) {
-                runSize.cx = units::subToPx(runSize.cx);
-                runSize.cy = units::subToPx(runSize.cy);
-                const int fitted = n;
-                for (int k = 0; k < fitted; ++k) sub[start + k] = units::subToPx(sub[start + k]);
-            }
+            std::int32_t base = 0;
             if (start > 0) {
                 // A run starts where the previous character ends, in that character's font.
                 std::int32_t advance =
                     fonts[prevFont].advanceOf(static_cast<std::uint8_t>(text[start - 1]));
                 if (prevFont < kPlainFontBase) advance = units::subToPx(advance);
-                const std::int32_t base = sub[start - 1] + advance;
-                const int fitted = n;
+                base = sub[start - 1] + advance;
+            }
+            // Conversion and the run's start in one pass over its positions; the base comes
+            // from the character before the run, which is final already.
+            const int fitted = n;
+            if (antialiased) {
+                runSize.cx = units::subToPx(runSize.cx);
+                runSize.cy = units::subToPx(runSize.cy);
+                for (int k = 0; k < fitted; ++k)
+                    sub[start + k] = units::subToPx(sub[start + k]) + base;
+            } else if (base != 0) {
                 for (int k = 0; k < fitted; ++k) sub[start + k] += base;
             }
             count = static_cast<std::int16_t>(count + n);

@@ -113,7 +113,38 @@ public:
     std::int32_t glyphBatches = 0;     // batches of glyph generation begun, one memory DC each
 
 private:
+    // A glyph's gray block trimmed to a line buffer: `rows` rows of `width` bytes from `source`
+    // (rows `sourceStride` apart) go to column x, row y of the buffer.
+    struct LineBlock {
+        const std::uint8_t* source = nullptr;
+        int sourceStride = 0;
+        int x = 0, y = 0, width = 0, rows = 0;
+    };
+    // Rows [top, bottom) of the line buffer, whole rows: the ink rows are then one run of
+    // bytes to clear and translate, cheaper than stepping around the few blank columns.
+    struct LineRows {
+        int top = 0, bottom = 0;
+        bool empty() const { return bottom <= top; }
+    };
+    // The block of glyph ch of font (font & 3) with its pen at column bufferX of a buffer of W
+    // bytes a row and grayRows rows; false when the glyph has no ink or none of it is inside.
+    bool lineBlockOf(std::uint8_t ch, int font, int W, int bufferX, LineBlock& block) const;
+    // Readies the line buffer for a line whose ink lies in the rows ink: those rows are gray
+    // level 0 and all others the background's palette index; returns the bytes from the
+    // buffer's start that may differ from the line bitmap.
+    std::uint32_t clearLineBuffer(int W, const LineRows& ink);
+
     // Positions of one run in the font's own units, before conversion (32-bit: a wide line in
     // subpixels does not fit 16 bits).
     std::vector<std::int32_t> runPositions_;
+    // The composition of the line being drawn, collected before the buffer is cleared.
+    std::vector<LineBlock> lineBlocks_;
+    // Between lines the buffer holds the last line's picture: palette indices in the rows
+    // lineInk_, the background index lineBackground_ (-1: not known, the buffer must be filled
+    // whole) in every other row; lineBitmapCurrent_ says the line bitmap holds the same bytes.
+    // Only the ink rows of consecutive lines then need clearing, translating and copying.
+    LineRows lineInk_;
+    int lineBackground_ = -1;
+    int lineInkStride_ = 0;  // W of the line the buffer holds
+    bool lineBitmapCurrent_ = false;
 };

@@ -2,6 +2,8 @@
 #include "render/measure_run.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 
 #include "render/units.h"
@@ -10,12 +12,19 @@
 #include <emmintrin.h>
 #endif
 
+namespace {
+// Characters measured between two tests of the limit.
+constexpr int kBlockChars = 8;
+}  // namespace
+
 void fillAdvanceTable(AdvanceTable& table, const std::int32_t* advances, std::int32_t firstChar,
                       std::int32_t lastChar) {
+    table.nonNegative = true;
     for (int code = 0; code < kCodeCount; ++code) {
         table.byCode[code] = (advances != nullptr && code >= firstChar && code <= lastChar)
                                  ? advances[code - firstChar]
                                  : 0;
+        if (table.byCode[code] < 0) table.nonNegative = false;
     }
 }
 
@@ -25,12 +34,51 @@ int measureRun(const AdvanceTable& table, const char* text, int n, std::int32_t 
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
     positions[0] = 0;
     std::int64_t x = table.of(bytes[0]);
-    for (int i = 1; i < n; ++i) {
+    int i = 1;
+    if (table.nonNegative) {
+        // No advance is negative, so x only grows: when the end of a block of characters stays
+        // below the limit, no character inside it crosses, and the block needs no test. The
+        // block that holds the crossing is left to the loop below, character by character.
+        for (; i + kBlockChars <= n; i += kBlockChars) {
+            std::int32_t advance[kBlockChars];
+            std::int64_t end = x;
+#pragma GCC unroll 8
+            for (int k = 0; k < kBlockChars; ++k) {
+                advance[k] = table.of(bytes[i + k]);
+                end += advance[k];
+            }
+            if (end + 1 >= available) break;
+#pragma GCC unroll 8
+            for (int k = 0; k < kBlockChars; ++k) {
+                positions[i + k] = static_cast<std::int32_t>(x);
+                x += advance[k];
+            }
+        }
+    }
+    for (; i < n; ++i) {
         positions[i] = static_cast<std::int32_t>(x);
         x += table.of(bytes[i]);
         if (x + 1 >= available) return i - 1;
     }
     return n;
+}
+
+int equalRunLength(const std::uint8_t* bytes, int start, int end) {
+    const std::uint8_t value = bytes[start];
+    int i = start + 1;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: the lowest set bit of the difference from the repeated value
+        // lies in the first byte that differs.
+        const std::uint64_t repeated = 0x0101010101010101ull * value;
+        for (; i + 8 <= end; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            const std::uint64_t differs = word ^ repeated;
+            if (differs != 0) return i + __builtin_ctzll(differs) / 8 - start;
+        }
+    }
+    while (i < end && bytes[i] == value) ++i;
+    return i - start;
 }
 
 void storePositions(const std::int32_t* in, std::int16_t* out, int n, bool toScreen) {

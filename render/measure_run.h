@@ -10,6 +10,9 @@
 constexpr int kCodeCount = 256;
 struct AdvanceTable {
     std::int32_t byCode[kCodeCount] = {};
+    // Set by fillAdvanceTable when no entry is negative, which lets measureRun test the limit
+    // once per block of characters instead of once per character.
+    bool nonNegative = false;
 
     std::int32_t of(std::uint8_t code) const { return byCode[code]; }
 };
@@ -28,6 +31,10 @@ void fillAdvanceTable(AdvanceTable& table, const std::int32_t* advances, std::in
 // little room at its right. The first character is never tested, so one character counts 1.
 int measureRun(const AdvanceTable& table, const char* text, int n, std::int32_t available,
                std::int32_t* positions);
+
+// The length of the run of equal bytes that starts at bytes[start]: how many of bytes[start],
+// bytes[start + 1], ... before index end equal bytes[start] (at least 1; start < end).
+int equalRunLength(const std::uint8_t* bytes, int start, int end);
 
 // Positions for the view's 16-bit arrays: out[k] = in[k] converted from subpixels to screen
 // pixels (toScreen) or taken as they are, saturated to the 16-bit range, for k < n.

@@ -430,9 +430,20 @@ BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int* widths) {
 BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size) {
     gdi::FontInstance* inst = gdi::fontOf(hdc);
     if (!inst || !size || count < 0 || (count > 0 && !text)) return FALSE;
-    long cx = 0;
-    for (int i = 0; i < count; ++i) cx += inst->advancePx[static_cast<unsigned char>(text[i])];
-    size->cx = LONG(cx);
+    // Four running sums, so that the additions of neighbouring characters do not wait for
+    // one another; the table stays in a register-held pointer for the whole loop.
+    const int* advances = inst->advancePx.data();
+    const auto* codes = reinterpret_cast<const unsigned char*>(text);
+    long sum0 = 0, sum1 = 0, sum2 = 0, sum3 = 0;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        sum0 += advances[codes[i]];
+        sum1 += advances[codes[i + 1]];
+        sum2 += advances[codes[i + 2]];
+        sum3 += advances[codes[i + 3]];
+    }
+    for (; i < count; ++i) sum0 += advances[codes[i]];
+    size->cx = LONG(sum0 + sum1 + sum2 + sum3);
     size->cy = inst->ascentPx + inst->descentPx;
     return TRUE;
 }

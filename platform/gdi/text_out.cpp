@@ -1,6 +1,9 @@
 // TextOut: a run of Windows-1252 characters drawn with the hinted bilevel glyphs of the DC's
 // font, top-left aligned (the cell top lies the ascent above the baseline). Into a 1-bit
 // bitmap only the ink bits change; onto 8-bit pixels opaque cells come first.
+#include <bit>
+#include <cstring>
+
 #include "platform/gdi.h"
 #include "platform/gdi/display.h"
 #include "platform/gdi/font_instance.h"
@@ -9,33 +12,62 @@
 namespace gdi {
 namespace {
 
-// Eight glyph bits starting at bit `bit` of a row (the row's spare byte makes the look-ahead
-// safe for every bit inside the glyph's width).
-inline unsigned glyphByte(const std::uint8_t* row, int bit) {
-    const unsigned pair = (unsigned(row[bit >> 3]) << 8) | row[(bit >> 3) + 1];
-    return (pair >> (8 - (bit & 7))) & 0xFFu;
+// Glyph and 1-bit rows are moved 56 bits at a time: a big-endian 64-bit word puts the
+// leftmost pixel in its top bit, and 56 bits shifted by up to 7 for the destination's bit
+// offset still fit one word.
+constexpr int kChunkBits = 56;
+constexpr int kWordBytes = 8;
+
+inline std::uint64_t fromBigEndian(std::uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(v);
+    return v;
 }
 
-// Ink of one glyph row into a 1-bit row, a byte at a time: ink clears bits (or sets them when
-// the text colour is light).
-void inkRow1(std::uint8_t* dst, int dstX, const std::uint8_t* src, int srcX, int width,
-             bool inkIsPaper) {
-    for (int i = 0; i < width; i += 8) {
-        unsigned bits = glyphByte(src, srcX + i);
-        const int n = width - i < 8 ? width - i : 8;
-        bits &= 0xFFu << (8 - n) & 0xFFu;
+// Up to eight bytes at p as a big-endian word, reading only the `available` bytes there.
+inline std::uint64_t loadBits(const std::uint8_t* p, std::ptrdiff_t available) {
+    if (available >= kWordBytes) {
+        std::uint64_t v;
+        std::memcpy(&v, p, kWordBytes);
+        return fromBigEndian(v);
+    }
+    std::uint64_t v = 0;
+    for (std::ptrdiff_t k = 0; k < available; ++k) v |= std::uint64_t(p[k]) << (56 - 8 * k);
+    return v;
+}
+
+// Ink of one glyph row into a 1-bit row: ink clears bits (or sets them when the text colour is
+// light), every other bit stays. `srcAvailable` bytes may be read from src, `dstRowBytes` is
+// the destination row's length; the pixels [dstX, dstX + width) lie inside it.
+void inkRow1(std::uint8_t* dst, std::ptrdiff_t dstRowBytes, int dstX, const std::uint8_t* src,
+             std::ptrdiff_t srcAvailable, int srcX, int width, bool inkIsPaper) {
+    for (int i = 0; i < width; i += kChunkBits) {
+        const int n = width - i < kChunkBits ? width - i : kChunkBits;
+        const int sbit = srcX + i;
+        std::uint64_t bits = loadBits(src + (sbit >> 3), srcAvailable - (sbit >> 3)) << (sbit & 7);
+        bits &= ~std::uint64_t(0) << (64 - n);
         if (!bits) continue;
         const int x = dstX + i;
         const int shift = x & 7;
+        bits >>= shift;
         std::uint8_t* d = dst + (x >> 3);
-        const std::uint8_t first = std::uint8_t(bits >> shift);
-        const std::uint8_t second = std::uint8_t((bits << (8 - shift)) & 0xFFu);
-        if (inkIsPaper) {
-            *d |= first;
-            if (second) d[1] |= second;
-        } else {
-            *d &= std::uint8_t(~first);
-            if (second) d[1] &= std::uint8_t(~second);
+        if (dstRowBytes - (x >> 3) >= kWordBytes) {
+            // A whole word: the bytes around the ink get their own bits back unchanged.
+            std::uint64_t w;
+            std::memcpy(&w, d, kWordBytes);
+            w = fromBigEndian(w);
+            w = inkIsPaper ? (w | bits) : (w & ~bits);
+            w = fromBigEndian(w);
+            std::memcpy(d, &w, kWordBytes);
+            continue;
+        }
+        const int bytes = (shift + n + 7) >> 3;
+        for (int k = 0; k < bytes; ++k) {
+            const std::uint8_t b = std::uint8_t(bits >> (56 - 8 * k));
+            if (inkIsPaper) {
+                d[k] |= b;
+            } else {
+                d[k] &= std::uint8_t(~b);
+            }
         }
     }
 }
@@ -86,11 +118,13 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
                 const int srcX = int(p.left - gx);
                 const int width = int(p.right - p.left);
                 for (std::int64_t row = p.top; row < p.bottom; ++row) {
-                    const std::uint8_t* src =
-                        g.bits.data() + std::ptrdiff_t(row - gy) * g.bytesPerRow;
+                    const std::ptrdiff_t srcOffset = std::ptrdiff_t(row - gy) * g.bytesPerRow;
+                    const std::uint8_t* src = g.bits.data() + srcOffset;
                     std::uint8_t* dst = t.pixels + std::ptrdiff_t(row) * t.bytesPerRow;
                     if (mono) {
-                        gdi::inkRow1(dst, int(p.left), src, srcX, width, inkIsPaper);
+                        gdi::inkRow1(dst, t.bytesPerRow, int(p.left), src,
+                                     std::ptrdiff_t(g.bits.size()) - srcOffset, srcX, width,
+                                     inkIsPaper);
                     } else {
                         gdi::inkRow8(dst, int(p.left), src, srcX, width, ink);
                     }

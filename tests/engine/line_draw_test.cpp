@@ -166,6 +166,42 @@ TEST_F(LineTest, ConsecutiveLinesReuseTheBufferUntilTheWidthChanges) {
     EXPECT_EQ(engine->lineBufferSize, std::uint32_t((300 + 2 * margin) * engine->grayRows));
 }
 
+TEST_F(LineTest, ALinesPictureDependsOnlyOnItsOwnTextNotOnTheLinesBefore) {
+    // The engine keeps its buffer and bitmap between lines and clears only what the last
+    // line inked; every line must still come out as a fresh engine draws it.
+    open(500, 120, chosenFont("Times New Roman", 14));
+    auto store = storeOf("Hamburgefonstiv WAVE fly\r\ni\r\n        \r\ngjpqy|\r\nHamburg");
+    struct Step {
+        int paragraph, x, width;
+        RGBTriple background;
+    };
+    const RGBTriple white{255, 255, 255}, tinted{240, 230, 200};
+    const Step steps[] = {{0, 20, 440, white}, {1, 200, 440, white}, {2, 20, 440, white},
+                          {3, 60, 440, white}, {0, 20, 440, tinted}, {4, 20, 440, tinted},
+                          {3, 20, 240, tinted}, {0, 20, 440, tinted}};
+    const int y = 20;
+    for (const Step& step : steps) {
+        if (engine->palette->background.toColorRef() != step.background.toColorRef()) {
+            engine->palette->setBackground(step.background);
+            ASSERT_EQ(engine->getReadyToPaint(hdc), kNoProblem);
+        }
+        ASSERT_EQ(drawParagraph(*store, step.paragraph, step.x, y, step.width), kNoProblem);
+        const auto kept = rowsOf(y, y + engine->grayRows);
+
+        ErrorCode error = -1;
+        auto fresh = makeEngine(chosenFont("Times New Roman", 14), 0, error);
+        ASSERT_EQ(error, kNoProblem);
+        auto* palette = new RampPalette();
+        palette->setBackground(step.background);
+        ASSERT_EQ(fresh->attachPalette(palette), kNoProblem);
+        ASSERT_EQ(fresh->getReadyToPaint(hdc), kNoProblem);
+        std::swap(engine, fresh);
+        ASSERT_EQ(drawParagraph(*store, step.paragraph, step.x, y, step.width), kNoProblem);
+        std::swap(engine, fresh);
+        EXPECT_EQ(rowsOf(y, y + engine->grayRows), kept) << "paragraph " << step.paragraph;
+    }
+}
+
 TEST_F(LineTest, RefusesWithoutPaletteOrStoreAndDrawsNothingWithoutText) {
     open(200, 60, chosenFont("Times New Roman", 10));
     auto store = storeOf("x");

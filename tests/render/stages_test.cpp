@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "render/measure_run.h"
@@ -51,6 +52,25 @@ TEST(OrBlock, StridedSourceTakesATrimmedPartOfAWiderImage) {
     EXPECT_EQ(dest, (std::vector<std::uint8_t>{2, 3, 6, 7}));
 }
 
+TEST(OrBlock, EveryBlockWidthMatchesAByteByByteOr) {
+    // Widths around the word sizes the composition takes whole, with odd strides so that no
+    // row is aligned; the bytes between and around the block must stay as they were.
+    constexpr int kRows = 5, kPad = 3;
+    for (int width = 1; width <= 40; ++width) {
+        const int destStride = width + 7, sourceStride = width + (width % 3);
+        std::vector<std::uint8_t> source(std::size_t(sourceStride) * kRows);
+        for (std::size_t i = 0; i < source.size(); ++i) source[i] = std::uint8_t(1u << (i % 5));
+        std::vector<std::uint8_t> dest(std::size_t(destStride) * kRows + 2 * kPad);
+        for (std::size_t i = 0; i < dest.size(); ++i) dest[i] = std::uint8_t((i * 37) & 0x0F);
+        std::vector<std::uint8_t> want(dest);
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < width; ++c)
+                want[kPad + std::size_t(r) * destStride + c] |= source[std::size_t(r) * sourceStride + c];
+        orBlockStrided(dest.data() + kPad, destStride, source.data(), sourceStride, width, kRows);
+        EXPECT_EQ(dest, want) << "width " << width;
+    }
+}
+
 // A table whose entries are easy to tell apart: level L -> 100 + L.
 std::vector<std::uint8_t> levelTable() {
     std::vector<std::uint8_t> t(kGrayLevels);
@@ -60,10 +80,11 @@ std::vector<std::uint8_t> levelTable() {
 
 TEST(TranslateBytes, MapsLevelsAndShowsAnythingAboveSixteenAsFullInk) {
     const std::vector<std::uint8_t> table = levelTable();
-    // Every byte value, at lengths that exercise both the 16-byte steps and the tail; the
+    // Every byte value, at lengths that exercise the 32- and 16-byte steps and the tail; the
     // table is sized exactly, so the sanitizers catch a read past its 17 entries.
     for (std::size_t length : {std::size_t(0), std::size_t(1), std::size_t(15), std::size_t(16),
-                               std::size_t(17), std::size_t(256), std::size_t(1000)}) {
+                               std::size_t(17), std::size_t(31), std::size_t(32), std::size_t(33),
+                               std::size_t(49), std::size_t(256), std::size_t(1000)}) {
         std::vector<std::uint8_t> fast(length), slow(length);
         for (std::size_t i = 0; i < length; ++i) fast[i] = slow[i] = std::uint8_t(i * 7);
         std::vector<std::uint8_t> original(fast);
@@ -123,6 +144,61 @@ TEST(MeasureRun, CountsOneShortOfTheCrossingCharacter) {
         EXPECT_EQ(measureRun(table, c.text, n, c.available, positions.data()), c.count)
             << c.text << " in " << c.available;
         for (std::size_t k = 0; k < c.positions.size(); ++k) EXPECT_EQ(positions[k], c.positions[k]);
+    }
+}
+
+TEST(MeasureRun, LongRunsCountTheSameAtEveryLimit) {
+    // The rule of the count, character by character: the end of character i reaching
+    // available - 1 gives i - 1. Long runs are measured a block at a time; the crossing may
+    // fall on any character of a block, or on none.
+    auto reference = [](const std::vector<std::int32_t>& adv, const std::string& text,
+                        std::int32_t available, std::vector<std::int32_t>& positions) {
+        positions[0] = 0;
+        std::int64_t x = adv[std::uint8_t(text[0]) - 'a'];
+        for (std::size_t i = 1; i < text.size(); ++i) {
+            positions[i] = std::int32_t(x);
+            x += adv[std::uint8_t(text[i]) - 'a'];
+            if (x + 1 >= available) return int(i) - 1;
+        }
+        return int(text.size());
+    };
+    // The second table holds a negative advance (a font whose metrics say so), which the
+    // block measure must not skip over.
+    for (const std::vector<std::int32_t>& adv :
+         {std::vector<std::int32_t>{7, 0, 13, 4, 31, 1}, std::vector<std::int32_t>{7, -5, 13, 4, 31, 1}}) {
+        AdvanceTable table;
+        fillAdvanceTable(table, adv.data(), 'a', 'f');
+        for (int length = 1; length <= 41; ++length) {
+            std::string text;
+            for (int i = 0; i < length; ++i) text += char('a' + (i * 5 + i / 3) % 6);
+            for (std::int32_t available = -1; available < 12 * length + 4; ++available) {
+                std::vector<std::int32_t> want(length, -9), got(length, -9);
+                const int count = reference(adv, text, available, want);
+                ASSERT_EQ(measureRun(table, text.c_str(), length, available, got.data()), count)
+                    << text << " in " << available;
+                // Positions are written up to the crossing character, and those must agree.
+                const int written = count == length ? length : count + 2;
+                for (int k = 0; k < written && k < length; ++k)
+                    ASSERT_EQ(got[k], want[k]) << text << " in " << available << " at " << k;
+            }
+        }
+    }
+}
+
+TEST(EqualRunLength, StopsAtTheFirstDifferentByteOrTheEnd) {
+    // Runs shorter and longer than a word, ending inside, at and past a word's edge, and a
+    // buffer of exactly `end` bytes so that the sanitizers catch a read past it.
+    for (int runLength = 1; runLength <= 20; ++runLength) {
+        for (int tail = 0; tail <= 10; ++tail) {
+            std::vector<std::uint8_t> bytes(std::size_t(3 + runLength + tail), 7);
+            bytes[0] = bytes[1] = bytes[2] = 4;
+            if (tail > 0) bytes[std::size_t(3 + runLength)] = 5;
+            const int end = int(bytes.size());
+            EXPECT_EQ(equalRunLength(bytes.data(), 3, end), runLength)
+                << runLength << " " << tail;
+            EXPECT_EQ(equalRunLength(bytes.data(), 0, end), 3);
+            EXPECT_EQ(equalRunLength(bytes.data(), end - 1, end), 1);
+        }
     }
 }
 
