@@ -316,6 +316,11 @@ ErrorCode aaBrowse::setTextSource(TextSrc* source) {
     if (!engine) return kNoProblem;
     const std::int16_t mixed = store->hasMarkup ? 1 : 0;
     if (ErrorCode error = engine->setMixedStyles(mixed); error != kNoProblem) return error;
+    // The flag can change the engine's line pitch, and the page above was measured with the
+    // previous one: measure it again, or the first page drawn from this range holds as many
+    // rows as the old pitch fitted, with partial and hidden lines below the last whole one.
+    if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
+    drawCount = linesPerPage;
     if (mixed) return precache();
     return engine->cacheRange(kPlainPrecacheLastChar, engine->defaultStyle);
 }

@@ -63,6 +63,45 @@ TEST_F(PaintingTest, ShowFillsTheRowsOfTheDocumentAndLeavesTheRestWhite) {
     EXPECT_TRUE(inked(rh, 2 * rh));
 }
 
+TEST_F(PaintingTest, FirstPageOfAMarkupDocumentIsThePageEveryLaterPaintShows) {
+    // Markup changes the line pitch: this face and size have a taller one with markup, so the
+    // page opened as plain text holds more rows than the markup page.
+    prepare(777, 500, "Liberation Sans", 14);
+    const std::int32_t plainPitch = view.rowHeight;
+    std::string text = "\x1b" "E\x1b" "A\x1b" "N";
+    for (int p = 0; p < 40; ++p)
+        text += "Antialiased words \x1b" "Tthen plain TrueType gjpqy \x1b" "Aand gray again.\n";
+    ASSERT_EQ(openText(text), kNoProblem);
+    ASSERT_NE(view.engine->lineHeight(), plainPitch);
+    EXPECT_EQ(view.rowHeight, view.engine->lineHeight());
+    EXPECT_EQ(view.linesPerPage, view.clientHeight / view.rowHeight);
+
+    // The page from the top, painted on white straight after opening and again later, must
+    // be the same picture: whole lines of the markup pitch, whatever pitch came before.
+    auto pageOnWhite = [&] {
+        HDC hdc = GetDC(hwnd);
+        HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(WHITE_BRUSH));
+        HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(WHITE_PEN));
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        Rectangle(hdc, client.left, client.top, client.right, client.bottom);
+        SelectObject(hdc, oldBrush);
+        SelectObject(hdc, oldPen);
+        SetBkColor(hdc, kWhite);
+        view.resetDrawRange();
+        EXPECT_EQ(view.show(hdc), kNoProblem);
+        ReleaseDC(hwnd, hdc);
+        return pixels();
+    };
+    const std::vector<std::uint8_t> first = pageOnWhite();
+    const std::vector<std::uint8_t> second = pageOnWhite();
+    const int width = surfaceWidth();
+    int firstDifferentRow = -1;
+    for (std::size_t i = 0; i < first.size() && firstDifferentRow < 0; ++i)
+        if (first[i] != second[i]) firstDifferentRow = int(i / std::size_t(width));
+    EXPECT_EQ(firstDifferentRow, -1) << "pages differ from row " << firstDifferentRow;
+}
+
 TEST_F(PaintingTest, EraseFillsOnlyAPendingUpdateWithWhite) {
     prepare(300, 200);
     paint();
