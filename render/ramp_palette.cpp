@@ -73,21 +73,16 @@ RampPalette::~RampPalette() {
     if (hPalette != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(hPalette));
 }
 
-RGBTriple* RampPalette::setForeground(RGBTriple color) {
-    if (color.red != foreground.red || color.green != foreground.green ||
-        color.blue != foreground.blue)
-        dirty = 1;
-    foreground = color;
-    return &foreground;
+// Stores a colour in one of the two ends of the ramp; a different colour makes it dirty.
+RGBTriple* RampPalette::storeColour(RGBTriple& slot, RGBTriple color) {
+    if (color.red != slot.red || color.green != slot.green || color.blue != slot.blue) dirty = 1;
+    slot = color;
+    return &slot;
 }
 
-RGBTriple* RampPalette::setBackground(RGBTriple color) {
-    if (color.red != background.red || color.green != background.green ||
-        color.blue != background.blue)
-        dirty = 1;
-    background = color;
-    return &background;
-}
+RGBTriple* RampPalette::setForeground(RGBTriple color) { return storeColour(foreground, color); }
+
+RGBTriple* RampPalette::setBackground(RGBTriple color) { return storeColour(background, color); }
 
 void RampPalette::setGamma(double value) {
     if (value != gamma) dirty = 1;

@@ -59,6 +59,7 @@ public:
     std::int16_t dirty = 1;
 
 private:
+    RGBTriple* storeColour(RGBTriple& slot, RGBTriple color);
     // Shows the configuration problem and ends the program with status 0.
     [[noreturn]] void failDisplay();
 };

@@ -121,9 +121,14 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
         snapshot.assign(src.pixels, src.pixels + std::ptrdiff_t(src.heightPx) * src.bytesPerRow);
         src.pixels = snapshot.data();
     }
-    const int ink = dst.bitsPerPixel == 8 ? gdi::nearestIndex(dest->state.textColor) : 0;
-    const int paper = dst.bitsPerPixel == 8 ? gdi::nearestIndex(dest->state.bkColor) : 1;
-    const int srcPaper = gdi::nearestIndex(source->state.bkColor);
+    // Colours matter only when the copy converts between depths: a mono source takes the
+    // destination's text and background colours, an 8-bit source becomes mono by its own
+    // background colour. Same-depth copies (every line the view draws) skip the searches.
+    const bool monoToColour = src.bitsPerPixel == 1 && dst.bitsPerPixel == 8;
+    const bool colourToMono = src.bitsPerPixel == 8 && dst.bitsPerPixel == 1;
+    const int ink = monoToColour ? gdi::nearestIndex(dest->state.textColor) : 0;
+    const int paper = monoToColour ? gdi::nearestIndex(dest->state.bkColor) : 1;
+    const int srcPaper = colourToMono ? gdi::nearestIndex(source->state.bkColor) : 0;
     gdi::forEachClip(dest, dst, area, [&](const gdi::Box& part) {
         gdi::copyPart(dst, src, part, shiftX, shiftY, ink, paper, srcPaper);
     });
