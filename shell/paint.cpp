@@ -5,6 +5,7 @@
 
 #include "engine/type_engine.h"
 #include "render/ramp_palette.h"
+#include "shell/first_paint.h"
 #include "shell/errors/problem_report.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -44,6 +45,8 @@ void MainWindow::paintWindow() {
         }
         if (ErrorCode code = view.show(hdc); code != kNoProblem)
             reportProblem("Error from aaBrowse::show ", code);
+        else if (shell.documentLoaded)
+            documentPageDrawn(hwnd);
         shell.viewIsCurrent = true;
     }
 

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStyleHints>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -95,6 +96,12 @@ void ClientView::paintEvent(QPaintEvent* event) {
     // One surface pixel is one device pixel.
     image.setDevicePixelRatio(dpr);
     painter.drawImage(QPointF(left / dpr, top / dpr), image);
+    // The frame is complete, and on its way to the screen, once the paint pass that holds
+    // this event is over.
+    if (user::presentNoticeWanted()) {
+        const HWND hwnd = window_->hwnd();
+        QTimer::singleShot(0, this, [hwnd] { user::surfacePresented(hwnd); });
+    }
 }
 
 void ClientView::resizeEvent(QResizeEvent*) { window_->clientResized(); }
