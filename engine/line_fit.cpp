@@ -14,7 +14,7 @@
 BOOL TypeEngine::measureRun(HDC hdc, const char* text, int n, std::int32_t available,
                             std::int16_t& count, std::int32_t* positions, SIZE& size, int font) {
     const FontRec& rec = fonts[font & (kFontCount - 1)];
-    count = static_cast<std::int16_t>(::measureRun(rec.advanceTable, text, n, available, positions));
+    count = static_cast<std::int16_t>(::measureRun(rec.advancesByCode(), text, n, available, positions));
     return GetTextExtentPoint(hdc, text, count, &size);
 }
 

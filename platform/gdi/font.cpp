@@ -140,20 +140,6 @@ void mapCodes(FT_Face f, FontInstance::Impl& impl) {
     }
 }
 
-void measureAdvances(FontInstance& inst) {
-    std::map<FT_UInt, int> byGlyph;  // the missing glyph serves many codes
-    FT_Face f = inst.impl->face->face;
-    for (int c = 0; c < kCodeCount; ++c) {
-        const FT_UInt gi = inst.impl->glyphIndex[c];
-        auto it = byGlyph.find(gi);
-        if (it == byGlyph.end()) {
-            const int adv = inst.impl->load(gi) ? int(round26_6(f->glyph->advance.x)) : 0;
-            it = byGlyph.emplace(gi, std::max(adv, 0)).first;
-        }
-        inst.advancePx[c] = it->second;
-    }
-}
-
 void fillMetrics(FontInstance& inst) {
     FontInstance::Impl& impl = *inst.impl;
     FT_Face f = impl.face->face;
@@ -195,8 +181,14 @@ void fillMetrics(FontInstance& inst) {
     }
     if (first < 0) first = last = kFirstPrintable;
 
+    // The widest advance the face declares, scaled: the hinted advances are measured only
+    // when asked for, and nothing that reads the metrics needs them to be exact here.
     int maxAdvance = 0;
-    for (int c = first; c <= last; ++c) maxAdvance = std::max(maxAdvance, inst.advancePx[c]);
+    if (hhea) {
+        maxAdvance = int(round26_6(scaleX(hhea->advance_Width_Max)));
+    } else {
+        for (int c = first; c <= last; ++c) maxAdvance = std::max(maxAdvance, inst.advances()[c]);
+    }
 
     TEXTMETRIC& tm = inst.textMetric;
     tm = TEXTMETRIC{};
@@ -210,7 +202,7 @@ void fillMetrics(FontInstance& inst) {
         tm.tmExternalLeading = std::max<LONG>(0, LONG(round26_6(scaleY(lineUnits - cellUnits))));
     }
     tm.tmAveCharWidth = os2 && os2->xAvgCharWidth > 0 ? LONG(round26_6(scaleX(os2->xAvgCharWidth)))
-                                                       : inst.advancePx['x'];
+                                                       : inst.advances()['x'];
     tm.tmMaxCharWidth = maxAdvance;
     const bool realBold = (f->style_flags & FT_STYLE_FLAG_BOLD) != 0;
     int weight = os2 && os2->usWeightClass > 0 ? os2->usWeightClass
@@ -311,7 +303,6 @@ std::shared_ptr<FontInstance> openInstance(const FaceMatch& match, LONG lfHeight
                                          : selectStrike(f, em);
     if (!sized) return nullptr;
     mapCodes(f, impl);
-    measureAdvances(*inst);
     fillMetrics(*inst);
     cache[key] = inst;
     keepRecent(inst);
@@ -327,6 +318,21 @@ char32_t unicodeOf1252(std::uint8_t code) {
 }
 
 FontInstance::~FontInstance() = default;
+
+void FontInstance::measureAdvances() {
+    advancesMeasured_ = true;
+    std::map<FT_UInt, int> byGlyph;  // the missing glyph serves many codes
+    FT_Face f = impl->face->face;
+    for (int c = 0; c < kCodeCount; ++c) {
+        const FT_UInt gi = impl->glyphIndex[c];
+        auto it = byGlyph.find(gi);
+        if (it == byGlyph.end()) {
+            const int adv = impl->load(gi) ? int(round26_6(f->glyph->advance.x)) : 0;
+            it = byGlyph.emplace(gi, std::max(adv, 0)).first;
+        }
+        advancePx_[c] = it->second;
+    }
+}
 
 const FontInstance::Glyph& FontInstance::glyph(std::uint8_t code) {
     Glyph& g = glyphs_[code];
@@ -423,7 +429,8 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics) {
 BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int* widths) {
     gdi::FontInstance* inst = gdi::fontOf(hdc);
     if (!inst || !widths || first > last || last >= UINT(gdi::kCodeCount)) return FALSE;
-    std::copy(inst->advancePx.begin() + first, inst->advancePx.begin() + last + 1, widths);
+    const auto& advances = inst->advances();
+    std::copy(advances.begin() + first, advances.begin() + last + 1, widths);
     return TRUE;
 }
 
@@ -432,7 +439,7 @@ BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size) {
     if (!inst || !size || count < 0 || (count > 0 && !text)) return FALSE;
     // Four running sums, so that the additions of neighbouring characters do not wait for
     // one another; the table stays in a register-held pointer for the whole loop.
-    const int* advances = inst->advancePx.data();
+    const int* advances = inst->advances().data();
     const auto* codes = reinterpret_cast<const unsigned char*>(text);
     long sum0 = 0, sum1 = 0, sum2 = 0, sum3 = 0;
     int i = 0;

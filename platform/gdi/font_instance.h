@@ -1,5 +1,5 @@
-// One opened face at one size: its metrics in pixels, its advance widths (computed once) and
-// its bilevel glyph images (rendered on first use). Logical fonts asking for the same face,
+// One opened face at one size: its metrics in pixels, its advance widths (measured once, when
+// first asked for) and its bilevel glyph images (rendered on first use). Logical fonts asking for the same face,
 // size and simulation share one instance. Internal to gdi/; hides FreeType from its users.
 #pragma once
 
@@ -46,9 +46,15 @@ public:
     int descentPx = 0;  // from the baseline down to the cell bottom
     TEXTMETRIC textMetric{};
     OUTLINETEXTMETRIC outlineMetric{};
-    std::array<int, kCodeCount> advancePx{};  // hinted advance per code
     Source source;
 
+    // The hinted advance of every code. Measuring them loads each glyph with hinting, the
+    // costly part of a font: a font that is made but never measured (a style the document does
+    // not use) never pays for it.
+    const std::array<int, kCodeCount>& advances() {
+        if (!advancesMeasured_) measureAdvances();
+        return advancePx_;
+    }
     // The image of a code (the face's missing-glyph shape for a code it does not cover).
     const Glyph& glyph(std::uint8_t code);
 
@@ -56,7 +62,11 @@ public:
     std::unique_ptr<Impl> impl;
 
 private:
+    void measureAdvances();
+
     std::array<Glyph, kCodeCount> glyphs_{};
+    std::array<int, kCodeCount> advancePx_{};
+    bool advancesMeasured_ = false;
 };
 
 // The instance a logical font draws with, opened on first use; null when no face opens.

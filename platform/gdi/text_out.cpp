@@ -99,7 +99,8 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
 
     if (t.bitsPerPixel == 8 && s.bkMode == OPAQUE) {
         std::int64_t width = 0;
-        for (int i = 0; i < count; ++i) width += font->advancePx[codes[i]];
+        const auto& advances = font->advances();
+        for (int i = 0; i < count; ++i) width += advances[codes[i]];
         const gdi::Box cells{left, top, left + width, top + font->ascentPx + font->descentPx};
         const int paper = gdi::nearestIndex(s.bkColor);
         gdi::forEachClip(hdc, t, cells, [&](const gdi::Box& p) { gdi::fillBox(t, p, paper); });
@@ -109,6 +110,8 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
     const bool inkIsPaper = mono && gdi::monoBit(s.textColor) == 1;
     const std::uint8_t ink = mono ? 0 : gdi::nearestIndex(s.textColor);
     std::int64_t pen = left;
+    // The pen moves on after every character but the last, so a lone character is drawn
+    // without measuring the font.
     for (int i = 0; i < count; ++i) {
         const gdi::FontInstance::Glyph& g = font->glyph(codes[i]);
         if (!g.bits.empty()) {
@@ -131,7 +134,7 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
                 }
             });
         }
-        pen += font->advancePx[codes[i]];
+        if (i + 1 < count) pen += font->advances()[codes[i]];
     }
     return TRUE;
 }
