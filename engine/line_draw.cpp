@@ -186,11 +186,11 @@ ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, TextContainer* container, 
             }
         }
         if (!fonts[font].hasCode(ch)) continue;
-        // Text without markup generates its glyphs on demand above the pre-cached range; a
-        // glyph made already needs no batch at all.
+        // Text without markup generates its glyphs on demand above the pre-cached range: at
+        // the first one missing, every missing glyph of the rest of the line in one batch. A
+        // line whose glyphs are all made needs no batch at all.
         if (attrs == nullptr && ch > precachedUpTo && fonts[font].glyphOf(ch)->bits == nullptr) {
-            const char one = static_cast<char>(ch);
-            const ErrorCode error = cacheString(&one, font, 1);
+            const ErrorCode error = cacheString(text + i, font, length - i);
             if (error != kNoProblem) return error;
         }
         LineBlock& block = lineBlocks_[blocks];

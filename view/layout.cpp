@@ -21,8 +21,6 @@ namespace {
 constexpr const char kFrequentLetters[] = "etaoinshrdlucETAOINSHRDLUC";
 constexpr std::int16_t kFrequentLettersFont = 0;
 constexpr std::int16_t kWholeString = -1;
-// A plain document pre-caches its default style up to the letter z.
-constexpr std::int16_t kPlainPrecacheLastChar = 122;
 // The estimate counts a few characters less than the average would fit, for the ragged right.
 constexpr std::int32_t kCharsPerLineSlack = 3;
 constexpr std::int32_t kTenthsPerPixel = 10;  // avgCharWidth is in tenths of a pixel
@@ -321,8 +319,10 @@ ErrorCode aaBrowse::setTextSource(TextSrc* source) {
     // rows as the old pitch fitted, with partial and hidden lines below the last whole one.
     if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
     drawCount = linesPerPage;
+    // A plain document's glyphs are made as its lines are first drawn, so the first page
+    // waits only for its own characters.
     if (mixed) return precache();
-    return engine->cacheRange(kPlainPrecacheLastChar, engine->defaultStyle);
+    return kNoProblem;
 }
 
 ErrorCode aaBrowse::setFont(const CHOOSEFONT& fontDialog) {

@@ -265,11 +265,10 @@ TEST_F(LayoutTest, DocumentsAndFontsReplaceWhatTheViewOwns) {
     prepare(400, 300);
     EXPECT_EQ(view.setTextSource(nullptr), kNullPointer);
 
-    // A plain document pre-caches the default style up to z and nothing in other styles.
+    // A plain document pre-caches nothing: its glyphs are made as its lines are drawn.
     ASSERT_EQ(openText("plain text\n"), kNoProblem);
-    EXPECT_EQ(view.engine->precachedUpTo,
-              std::min<std::int16_t>(122, view.engine->fonts[view.engine->defaultStyle].lastChar));
-    EXPECT_EQ(view.engine->fonts[1].glyphOf('p')->bits, nullptr);
+    EXPECT_EQ(view.engine->precachedUpTo, 0);
+    EXPECT_EQ(view.engine->fonts[view.engine->defaultStyle].glyphOf('p')->bits, nullptr);
     EXPECT_EQ(view.totalLines, 1u);
 
     // A new font keeps the palette: it moves from the old engine to the new one.
