@@ -7,12 +7,35 @@
 
 #include "shell/errors/error_code.h"
 
+// Releases a paragraph's block when the paragraph owns it; a block the paragraph only borrows
+// (from the text store of its document, which releases all its paragraphs' text at once) is
+// left alone.
+struct ParagraphBlockRelease {
+    bool owned = true;
+    template <typename T>
+    void operator()(T* block) const {
+        if (owned) delete[] block;
+    }
+};
+
 struct Paragraph {
-    std::unique_ptr<char[]> text;           // length characters and a NUL; null when empty
-    std::unique_ptr<std::uint8_t[]> attrs;  // length font indexes; null without markup
+    // length characters and a NUL; null when empty
+    std::unique_ptr<char[], ParagraphBlockRelease> text;
+    // length font indexes; null without markup
+    std::unique_ptr<std::uint8_t[], ParagraphBlockRelease> attrs;
     std::uint16_t length = 0;
 
     // Stores `count` bytes (parsed for escape codes while the markup is on); 6 "New Failed"
     // when a block is refused. Null bytes or a count of 0 make the paragraph empty.
     ErrorCode setText(const char* bytes, std::uint16_t count);
+    // Takes `count` characters that already lie NUL-terminated in `bytes` without copying
+    // them, and `attrs` (room for count font indexes, used while the markup is on); both stay
+    // owned by whoever handed them in and must outlive the paragraph's use of them. The escape
+    // codes are parsed in place, as setText does on its copy.
+    void borrowText(char* bytes, std::uint8_t* attrs, std::uint16_t count);
+
+private:
+    // The length after the markup's escape codes are removed from text (when the switch is
+    // on); a paragraph of nothing but codes holds no blocks.
+    void finishText(std::uint16_t count);
 };

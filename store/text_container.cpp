@@ -28,6 +28,11 @@ constexpr char kTooManyCaption[] = "For Your Information";
 constexpr UINT kTooManyStyle = MB_OK | MB_ICONHAND | MB_TASKMODAL;
 
 constexpr int kLongestCountedLength = kLengthCountEntries - 1;
+// A paragraph can take more bytes than the source gave for it: a leading TAB widens to five
+// spaces, a line without its end still needs its NUL, and markup needs an attribute byte a
+// character. Room for this much more a paragraph is added when a block is sized from the
+// source.
+constexpr std::size_t kGrowthPerParagraph = 8;
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
@@ -71,8 +76,6 @@ ErrorCode TextContainer::load() {
     std::uint32_t position = skipPosition(error);
     if (error != kNoProblem) return error;
 
-    std::unique_ptr<char[]> line(new (std::nothrow) char[kParagraphBufferSize]);
-    if (!line) return kNewFailed;
     int limit = kInitialTableEntries;
     if ((error = reserve(limit)) != kNoProblem) return error;
     count = 0;
@@ -90,15 +93,21 @@ ErrorCode TextContainer::load() {
             }
             if ((error = reserve(limit)) != kNoProblem) return error;
         }
-        position = source->readParagraph(position, line.get(), kParagraphBufferSize, endFlag);
+        // The paragraph is read straight into the text space it will be kept in.
+        const std::size_t unread = source->size > position ? source->size - position : 0;
+        char* line = textSpace(kParagraphBufferSize,
+                               unread + std::size_t(limit - count) * kGrowthPerParagraph);
+        if (line == nullptr) return kNewFailed;
+        position = source->readParagraph(position, line, kParagraphBufferSize, endFlag);
         if (endFlag != 0) break;
-        if (line[0] == '\0') {
-            ++count;  // an empty line: an empty entry, not counted by length
+        // A NUL inside a line ends the paragraph there; an empty line gives an empty entry,
+        // not counted by length.
+        std::size_t length = source->paragraphLength;
+        if (length == 0) {
+            ++count;
             continue;
         }
-        // A NUL inside a line ends the paragraph there.
-        const char* bytes = line.get();
-        std::size_t length = std::strlen(bytes);
+        char* bytes = line;
         // Only the first paragraph of two or more bytes can switch the markup on.
         if (first && length > 1) {
             if (static_cast<unsigned char>(bytes[0]) == kEscape && bytes[1] == kMarkupOnLetter) {
@@ -109,9 +118,16 @@ ErrorCode TextContainer::load() {
             }
             first = false;
         }
+        // The text keeps its bytes and the NUL behind them; the attribute bytes follow it.
+        useTextSpace(std::size_t(bytes - line) + length + 1);
         if (length > 0) {
-            error = paragraphs[count].setText(bytes, std::uint16_t(length));
-            if (error != kNoProblem) return error;
+            std::uint8_t* attrs = nullptr;
+            if (markupEnabled) {
+                attrs = reinterpret_cast<std::uint8_t*>(textSpace(length, length));
+                if (attrs == nullptr) return kNewFailed;
+                useTextSpace(length);
+            }
+            paragraphs[count].borrowText(bytes, attrs, std::uint16_t(length));
         }
         ++lengthCounts[std::min<std::size_t>(length, kLongestCountedLength)];
         ++count;
@@ -121,6 +137,23 @@ ErrorCode TextContainer::load() {
     delete source;
     source = nullptr;
     return kNoProblem;
+}
+
+char* TextContainer::textSpace(std::size_t bytes, std::size_t expectedBytes) {
+    if (freeTextBytes_ >= bytes) return freeText_;
+    // What is left of the current block stays unused: a paragraph is never split.
+    const std::size_t blockBytes = std::max(bytes, expectedBytes);
+    std::unique_ptr<char[]> block(new (std::nothrow) char[blockBytes]);
+    if (!block) return nullptr;
+    freeText_ = block.get();
+    freeTextBytes_ = blockBytes;
+    textBlocks_.push_back(std::move(block));
+    return freeText_;
+}
+
+void TextContainer::useTextSpace(std::size_t bytes) {
+    freeText_ += bytes;
+    freeTextBytes_ -= bytes;
 }
 
 ErrorCode TextContainer::reserve(int entries) {

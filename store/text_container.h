@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "shell/errors/error_code.h"
 #include "store/paragraph.h"
@@ -61,4 +62,16 @@ public:
 private:
     std::uint32_t skipPosition(ErrorCode& error);
     const Paragraph* cursorParagraph() const;
+    // At least `bytes` bytes of free text space, the paragraphs' text being read straight
+    // into it; null when no block can be had. expectedBytes: what the rest of the document
+    // will probably need, so that a whole file usually takes one block.
+    char* textSpace(std::size_t bytes, std::size_t expectedBytes);
+    // Marks the first `bytes` bytes of the free text space as used.
+    void useTextSpace(std::size_t bytes);
+
+    // The text of every paragraph loaded, in a few large blocks instead of one allocation per
+    // paragraph; the paragraphs borrow their text and attribute bytes from here.
+    std::vector<std::unique_ptr<char[]>> textBlocks_;
+    char* freeText_ = nullptr;
+    std::size_t freeTextBytes_ = 0;
 };

@@ -44,4 +44,7 @@ public:
     std::uint16_t bufferSize = 0;    // kReadBufferSize, or 0 without a buffer
     std::uint32_t bufferStart = 0;   // source position of buffer[0]
     std::int16_t bufferCount = 0;    // valid bytes in buffer; -1 after a refill found no data
+    // Characters of the paragraph readParagraph stored last, up to its first NUL (the store
+    // cuts a paragraph there), so that nobody has to scan it again; 0 at the end of the data.
+    std::uint16_t paragraphLength = 0;
 };
