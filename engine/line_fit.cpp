@@ -102,6 +102,28 @@ BOOL TypeEngine::fitLine(TextContainer* container, int length, int maxWidth,
     return measured;
 }
 
+std::int16_t TypeEngine::fitPlainCount(const char* text, int length, int maxWidth) {
+    if (length < 1 || text == nullptr) return 0;
+    const AdvanceTable& table = fonts[defaultStyle].advancesByCode();
+    // The limit and count of fitLine's single-font case.
+    const std::int32_t available = units::pxToSub(maxWidth) + (units::kSubPerPx - 1);
+    // A character that starts beyond the width is not on the line (the first stays). With no
+    // negative advance the positions only grow, so the last one counted tells whether any
+    // does, and only then are the positions needed.
+    std::int32_t lastStart = 0;
+    if (table.nonNegative) {
+        const int count = ::measureRunCount(table, text, length, available, lastStart);
+        if (count <= 1 || units::subToPx(lastStart) < maxWidth) return static_cast<std::int16_t>(count);
+    }
+    if (runPositions_.size() < std::size_t(length)) runPositions_.resize(std::size_t(length));
+    std::int32_t* sub = runPositions_.data();
+    int count = ::measureRun(table, text, length, available, sub);
+    for (int k = 1; k < count; ++k) {
+        if (units::subToPx(sub[k]) >= maxWidth) return static_cast<std::int16_t>(k);
+    }
+    return static_cast<std::int16_t>(count);
+}
+
 std::int16_t TypeEngine::lineHeight() const {
     const int font = sizingFont();
     std::int32_t h = fonts[font].boxHeight;

@@ -56,6 +56,11 @@ public:
     // when the line was measured. positions needs room for length entries.
     BOOL fitLine(TextContainer* container, int length, int maxWidth, std::int16_t& count,
                  std::int16_t* positions, SIZE& size);
+    // The count of a plain line (no markup, the default style) without its positions: what
+    // fitLine counts for the length characters of text against maxWidth, cut before the first
+    // character after the first that starts at or beyond maxWidth. For breaking paragraphs
+    // into lines, which needs no positions and no device context.
+    std::int16_t fitPlainCount(const char* text, int length, int maxWidth);
     // Line pitch in screen pixels: the sizing font's box height, rounded up.
     std::int16_t lineHeight() const;
     // Draws length characters at the container's cursor with their left edge at (x, y) of hdc,

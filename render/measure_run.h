@@ -32,6 +32,11 @@ void fillAdvanceTable(AdvanceTable& table, const std::int32_t* advances, std::in
 int measureRun(const AdvanceTable& table, const char* text, int n, std::int32_t available,
                std::int32_t* positions);
 
+// measureRun's count without the positions, for a table with no negative advance (nonNegative):
+// the same count, and in lastStart the position of the last character counted (0 for none).
+int measureRunCount(const AdvanceTable& table, const char* text, int n, std::int32_t available,
+                    std::int32_t& lastStart);
+
 // The length of the run of equal bytes that starts at bytes[start]: how many of bytes[start],
 // bytes[start + 1], ... before index end equal bytes[start] (at least 1; start < end).
 int equalRunLength(const std::uint8_t* bytes, int start, int end);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/win.h"
 #include "shell/errors/error_code.h"
@@ -49,6 +50,8 @@ public:
     void placeKeptBlanks(const char* text, const std::uint8_t* attrs, std::int16_t fitted,
                          std::int16_t w);
     static std::int16_t wordBreak(const char* text, std::int16_t remaining, std::int16_t fitted);
+    // The same count as lineLength, without filling charX: for breaking paragraphs into lines.
+    std::int16_t lineBreak(std::int16_t p, std::int16_t start);
     std::int16_t linesIn(std::int16_t p);
     std::int16_t lineStart(std::int16_t p, std::int16_t k);
     std::int16_t lineOf(std::int16_t p, std::int16_t offset);
@@ -104,6 +107,21 @@ public:
     std::int16_t charX[kCharXCapacity] = {};
 
 private:
+    // The lines of one paragraph as lineLength breaks it: where each line starts (lines of at
+    // least one character; count of them from lineStarts_[first]) and the offset after the
+    // last one.
+    struct ParagraphLines {
+        bool measured = false;
+        std::int16_t count = 0;
+        std::int16_t end = 0;
+        std::uint32_t first = 0;
+    };
+    // The lines of paragraph p (which exists), measured once and kept while the document, the
+    // font and the line width stay the same, so that moving through a long document measures
+    // each paragraph once.
+    ParagraphLines linesOf(std::int16_t p);
+    // Drops every kept measurement; the next use measures again.
+    void forgetLines();
     // Walks up from the top by at most n lines; returns the lines actually moved (fewer than n
     // only when the start of the document was reached).
     std::int32_t walkUp(std::int32_t n, std::int16_t& paragraph, std::int16_t& offset);
@@ -114,4 +132,11 @@ private:
     static BOOL fillWhite(HWND hwnd, const RECT& area);
     std::int16_t paragraphLength(std::int16_t p) const;  // 0 for a paragraph that does not exist
     std::int16_t paragraphCount() const;                 // 0 without a store
+
+    // The kept line measurements (linesOf), by paragraph, and what they were measured with.
+    std::vector<ParagraphLines> lines_;
+    std::vector<std::int16_t> lineStarts_;  // every kept paragraph's line starts, in one pool
+    const TypeEngine* linesEngine_ = nullptr;
+    const TextContainer* linesStore_ = nullptr;
+    std::int32_t linesWidth_ = 0;
 };

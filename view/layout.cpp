@@ -172,48 +172,77 @@ std::int16_t aaBrowse::wordBreak(const char* text, std::int16_t remaining, std::
     return std::int16_t(i + 1);
 }
 
+std::int16_t aaBrowse::lineBreak(std::int16_t p, std::int16_t start) {
+    if (!engine || p < 0 || p >= paragraphCount() || start < 0) return 0;
+    // Markup runs need the whole fitting (positions across runs); plain text does not.
+    if (store->hasMarkup != 0 && store->paragraphs[p].attrs) return lineLength(p, start);
+    const std::int16_t remaining =
+        std::int16_t(std::min<std::int32_t>(paragraphLength(p) - start, kCharXCapacity));
+    if (remaining < 1) return 0;
+    const char* text = store->paragraphs[p].text.get();
+    if (!text) return 0;
+    text += start;
+    store->curParagraph = p;
+    const std::int16_t fitted = engine->fitPlainCount(text, remaining, textWidth);
+    return wordBreak(text, remaining, fitted);
+}
+
+void aaBrowse::forgetLines() {
+    lines_.clear();
+    lineStarts_.clear();
+    linesEngine_ = nullptr;
+    linesStore_ = nullptr;
+}
+
+aaBrowse::ParagraphLines aaBrowse::linesOf(std::int16_t p) {
+    if (linesEngine_ != engine.get() || linesStore_ != store.get() || linesWidth_ != textWidth) {
+        forgetLines();
+        linesEngine_ = engine.get();
+        linesStore_ = store.get();
+        linesWidth_ = textWidth;
+    }
+    if (lines_.size() != std::size_t(paragraphCount())) lines_.resize(std::size_t(paragraphCount()));
+    ParagraphLines& lines = lines_[std::size_t(p)];
+    if (lines.measured) return lines;
+    lines.measured = true;
+    // The lines lineLength gives one after the other, up to the first that holds nothing (the
+    // end of the paragraph, or a measurement that failed).
+    lines.first = std::uint32_t(lineStarts_.size());
+    std::int16_t start = 0;
+    for (std::int16_t w = lineBreak(p, 0); w > 0; w = lineBreak(p, start)) {
+        lineStarts_.push_back(start);
+        start = std::int16_t(start + w);
+    }
+    lines.count = std::int16_t(lineStarts_.size() - lines.first);
+    lines.end = start;
+    return lines;
+}
+
 std::int16_t aaBrowse::linesIn(std::int16_t p) {
     if (!store || !store->gotoParagraph(p)) return 1;
     if (paragraphLength(p) < 1) return 1;
-    std::int16_t w = lineLength(p, 0);
-    if (w < 1) return 1;
-    std::int16_t n = 0;
-    std::int16_t start = 0;
-    while (w > 0) {
-        ++n;
-        start = std::int16_t(start + w);
-        w = lineLength(p, start);
-    }
-    return n;
+    return std::max<std::int16_t>(linesOf(p).count, 1);
 }
 
 std::int16_t aaBrowse::lineStart(std::int16_t p, std::int16_t k) {
     if (k == 0) return 0;
     if (!store || !store->gotoParagraph(p) || paragraphLength(p) < 1) return 0;
-    std::int16_t i = 0;
-    std::int16_t start = 0;
-    std::int16_t w = lineLength(p, 0);
-    while (i < k && w > 0) {
-        ++i;
-        start = std::int16_t(start + w);
-        w = lineLength(p, start);
-    }
-    return start;
+    // Past its last line a paragraph's lines start at its end.
+    const ParagraphLines lines = linesOf(p);
+    return k < lines.count ? lineStarts_[lines.first + std::uint32_t(k)] : lines.end;
 }
 
 std::int16_t aaBrowse::lineOf(std::int16_t p, std::int16_t offset) {
     if (!store || !store->gotoParagraph(p) || paragraphLength(p) < 1 || offset < 1) return 0;
     if (offset > paragraphLength(p)) return linesIn(p);
-    std::int16_t n = 0;
-    std::int16_t start = 0;
-    std::int16_t w = lineLength(p, 0);
-    while (w > 0) {
-        start = std::int16_t(start + w);
-        if (offset < start) return n;
-        ++n;
-        w = lineLength(p, start);
-    }
-    return n;
+    // The line whose end lies beyond the offset (the end of line n is the start of line n + 1,
+    // or the paragraph's end); past the last line, the number of lines.
+    const ParagraphLines lines = linesOf(p);
+    if (lines.count == 0) return 0;
+    const auto starts = lineStarts_.begin() + std::ptrdiff_t(lines.first);
+    const auto next = std::upper_bound(starts + 1, starts + lines.count, offset);
+    if (next != starts + lines.count) return std::int16_t(next - starts - 1);
+    return std::int16_t(offset < lines.end ? lines.count - 1 : lines.count);
 }
 
 ErrorCode aaBrowse::linesDown(std::int32_t n, std::int16_t& paragraph, std::int16_t& offset) {
@@ -301,6 +330,8 @@ ErrorCode aaBrowse::setClientRect(RECT rect) {
 
 ErrorCode aaBrowse::setTextSource(TextSrc* source) {
     if (!source) return kNullPointer;
+    // A new store may take the old one's address: what was measured goes with the old.
+    forgetLines();
     store.reset();
     store.reset(new (std::nothrow) TextContainer(source));
     if (!store) {
@@ -332,6 +363,7 @@ ErrorCode aaBrowse::setFont(const CHOOSEFONT& fontDialog) {
     if (!fresh) return kNewFailed;
     if (error != kNoProblem) return error;
     RampPalette* palette = engine ? engine->detachPalette() : nullptr;
+    forgetLines();
     engine = std::move(fresh);
     RECT ownerRect{};
     if (GetClientRect(fontDialog.hwndOwner, &ownerRect)) clientRect = ownerRect;
