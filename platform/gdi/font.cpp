@@ -85,12 +85,16 @@ std::map<InstanceKey, std::weak_ptr<FontInstance>>& instanceCache() {
 // measured, deleted and made again at once (measuring a cell first), and measuring the
 // advances of a face is the costly part of making a font.
 constexpr std::size_t kRecentInstances = 16;
-void keepRecent(const std::shared_ptr<FontInstance>& inst) {
+std::deque<std::shared_ptr<FontInstance>>& recentInstances() {
     static auto* recent = new std::deque<std::shared_ptr<FontInstance>>;
-    auto it = std::find(recent->begin(), recent->end(), inst);
-    if (it != recent->end()) recent->erase(it);
-    recent->push_front(inst);
-    if (recent->size() > kRecentInstances) recent->pop_back();
+    return *recent;
+}
+void keepRecent(const std::shared_ptr<FontInstance>& inst) {
+    auto& recent = recentInstances();
+    auto it = std::find(recent.begin(), recent.end(), inst);
+    if (it != recent.end()) recent.erase(it);
+    recent.push_front(inst);
+    if (recent.size() > kRecentInstances) recent.pop_back();
 }
 
 void copyName(char* out, std::size_t size, const char* text) {
@@ -310,6 +314,8 @@ std::shared_ptr<FontInstance> openInstance(const FaceMatch& match, LONG lfHeight
 }
 
 }  // namespace
+
+void forgetRecentInstances() { recentInstances().clear(); }
 
 char32_t unicodeOf1252(std::uint8_t code) {
     constexpr int kHighFirst = 0x80, kHighLast = 0x9F;

@@ -76,6 +76,11 @@ FontInstance* resolveFont(HFONT font);
 // that fontconfig does not list, such as bitmap-only ones).
 HFONT createFontFromFile(const std::string& path, int faceIndex, LONG lfHeight);
 
+// Lets go of the instances kept open after their fonts were deleted, so that the next font of
+// any size starts from nothing: its advances measured, its glyph images rendered again. For
+// benchmarks and tests that need a cold start; fonts still alive keep their instances.
+void forgetRecentInstances();
+
 // The Unicode character of a Windows-1252 code; 0 for the five codes it leaves undefined.
 char32_t unicodeOf1252(std::uint8_t code);
 
