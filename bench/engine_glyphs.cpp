@@ -167,7 +167,7 @@ void freetypeRender(benchmark::State& state, int firstFont, FT_Int32 loadFlags, 
 }
 
 void freetypeNativeAA(benchmark::State& state) {
-    freetypeRender(state, kPlainFontBase, FT_LOAD_DEFAULT, FT_RENDER_MODE_NORMAL);
+    freetypeRender(state, kPlainFontOffset, FT_LOAD_DEFAULT, FT_RENDER_MODE_NORMAL);
 }
 void freetypeMono4x(benchmark::State& state) {
     freetypeRender(state, 0, FT_LOAD_TARGET_MONO, FT_RENDER_MODE_MONO);

@@ -34,8 +34,6 @@ private:
     HGDIOBJ previousBitmap_ = nullptr;
 };
 
-bool isPlainFont(int font) { return font >= kPlainFontBase && font < kFontCount; }
-bool isAntialiasedFont(int font) { return font >= 0 && font < kPlainFontBase; }
 
 }  // namespace
 
@@ -91,7 +89,7 @@ ErrorCode TypeEngine::cacheParagraph(TextContainer* store, int length) {
     for (int start = 0; start < length;) {
         int end = start + 1;
         while (end < length && attrs[end] == attrs[start]) ++end;
-        if (attrs[start] < kPlainFontBase) {
+        if (attrs[start] < kPlainFontOffset) {
             const ErrorCode error = cacheString(text + start, attrs[start], end - start);
             if (error != kNoProblem) return error;
         }

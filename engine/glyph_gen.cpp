@@ -2,10 +2,10 @@
 // 1-bit work raster, which is then counted into 17 gray levels and cropped to its ink.
 #include <cstring>
 
+#include "base/units.h"
 #include "engine/gray_reduce.h"
 #include "engine/type_engine.h"
 #include "platform/gdi.h"
-#include "render/units.h"
 
 namespace {
 constexpr std::uint8_t kPaperByte = 0xFF;

@@ -169,7 +169,7 @@ ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, TextContainer* container, 
         const std::uint8_t ch = bytes[i];
         if (attrs != nullptr) {
             font = attrs[i] & (kFontCount - 1);
-            if (font >= kPlainFontBase) {
+            if (font >= kPlainFontOffset) {
                 if (!inRun) {
                     inRun = true;
                     runStart = i;

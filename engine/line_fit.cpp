@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/units.h"
 #include "engine/type_engine.h"
 #include "platform/gdi.h"
 #include "render/measure_run.h"
 #include "render/memory_dc.h"
-#include "render/units.h"
 #include "store/text_container.h"
 
 BOOL TypeEngine::measureRun(HDC hdc, const char* text, int n, std::int32_t available,
@@ -48,7 +48,7 @@ BOOL TypeEngine::fitLine(TextContainer* container, int length, int maxWidth,
             const int start = i;
             const int runLength = equalRunLength(attrs, start, length);
             const int font = attrs[start] & (kFontCount - 1);
-            const bool antialiased = font < kPlainFontBase;
+            const bool antialiased = font < kPlainFontOffset;
             SelectObject(dc, reinterpret_cast<HGDIOBJ>(fonts[font].hFont));
             // An antialiased run gets exactly the remaining width in subpixels, without the
             // extra subpixels the single-font case allows.
@@ -72,7 +72,7 @@ BOOL TypeEngine::fitLine(TextContainer* container, int length, int maxWidth,
                 // A run starts where the previous character ends, in that character's font.
                 std::int32_t advance =
                     fonts[prevFont].advanceOf(static_cast<std::uint8_t>(text[start - 1]));
-                if (prevFont < kPlainFontBase) advance = units::subToPx(advance);
+                if (prevFont < kPlainFontOffset) advance = units::subToPx(advance);
                 base = sub[start - 1] + advance;
             }
             // Conversion and the run's start in one pass over its positions; the base comes
@@ -107,6 +107,6 @@ std::int16_t TypeEngine::lineHeight() const {
     std::int32_t h = fonts[font].boxHeight;
     // The pitch rounds up, unlike every other conversion, so that it is never shorter than the
     // box height it must hold.
-    if (font < kPlainFontBase) h = units::subToPxUp(h);
+    if (font < kPlainFontOffset) h = units::subToPxUp(h);
     return static_cast<std::int16_t>(std::min<std::int32_t>(h, std::numeric_limits<std::int16_t>::max()));
 }

@@ -7,16 +7,15 @@
 #include <cstring>
 #include <new>
 
+#include "base/units.h"
 #include "engine/raster_size.h"
 #include "platform/gdi.h"
 #include "render/memory_dc.h"
-#include "render/units.h"
 
 namespace {
 
 constexpr LONG kWeightNormal = 400;
 constexpr LONG kWeightBold = 700;
-constexpr std::int16_t kAntialiasScale = 4;
 constexpr std::int16_t kPlainScale = 1;
 // The sample whose extent gives the average character width.
 constexpr const char kWidthSample[] = "Many The Time We've Been";
@@ -65,9 +64,9 @@ void TypeEngine::applyStyle(LOGFONT& font, int style) {
 ErrorCode TypeEngine::buildFonts(HDC hdc) {
     for (int index = 0; index < kFontCount; ++index) {
         applyStyle(logFont, index % kStyleCount);
-        const bool antialiased = index < kPlainFontBase;
+        const bool antialiased = index < kPlainFontOffset;
         const ErrorCode error =
-            fonts[index].makeFont(logFont, antialiased ? kAntialiasScale : kPlainScale,
+            fonts[index].makeFont(logFont, antialiased ? std::int16_t(units::kSubPerPx) : kPlainScale,
                                   antialiased ? FontRec::kAntialiased : FontRec::kPlain);
         if (error != kNoProblem) return error;
     }

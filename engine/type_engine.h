@@ -7,20 +7,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/error_code.h"
+#include "base/font_index.h"
 #include "engine/font_rec.h"
 #include "engine/glyph_rec.h"
 #include "platform/user.h"
 #include "platform/win_types.h"
 #include "render/plain_runs.h"
 #include "render/ramp_palette.h"
-#include "shell/errors/error_code.h"
 
 class TextContainer;
-
-// Font indexes: style 0..3 (normal, bold, italic, bold italic), plus 4 for the plain variant.
-constexpr int kFontCount = 8;
-constexpr int kStyleCount = 4;
-constexpr int kPlainFontBase = 4;
 
 class TypeEngine {
 public:

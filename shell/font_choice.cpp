@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/problem_report.h"
 #include "engine/type_engine.h"
 #include "shell/auto_size.h"
-#include "shell/errors/problem_report.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"

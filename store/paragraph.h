@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "shell/errors/error_code.h"
+#include "base/error_code.h"
 
 struct Paragraph {
     std::unique_ptr<char[]> text;           // length characters and a NUL; null when empty

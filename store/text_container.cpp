@@ -8,8 +8,8 @@
 #include <new>
 #include <string_view>
 
+#include "base/problem_report.h"
 #include "platform/win.h"
-#include "shell/errors/problem_report.h"
 #include "store/markup.h"
 #include "textsrc/text_src.h"
 

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "shell/errors/error_code.h"
+#include "base/error_code.h"
+#include "base/text_limits.h"
 #include "store/paragraph.h"
 
 class TextSrc;
@@ -17,8 +18,6 @@ constexpr std::uint16_t kMaxTableEntries = 5440;
 // would pass kMaxTableEntries, so a document holds at most 4500 paragraphs.
 constexpr std::uint16_t kInitialTableEntries = 2500;
 constexpr std::uint16_t kTableGrowth = 1000;
-// Bytes of the paragraph buffer; a paragraph holds at most kParagraphBufferSize - 2 characters.
-constexpr std::uint16_t kParagraphBufferSize = 16384;
 // The skip text is looked for in the first kSkipSearchBytes bytes of the document.
 constexpr std::uint16_t kSkipSearchBytes = 15000;
 // Entries of lengthCounts; the last one counts every paragraph of 255 bytes or more.

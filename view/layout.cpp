@@ -8,10 +8,10 @@
 #include <limits>
 #include <new>
 
+#include "base/problem_report.h"
+#include "base/units.h"
 #include "engine/type_engine.h"
 #include "render/ramp_palette.h"
-#include "render/units.h"
-#include "shell/errors/problem_report.h"
 #include "store/text_container.h"
 #include "textsrc/text_src.h"
 
@@ -153,7 +153,7 @@ void aaBrowse::placeKeptBlanks(const char* text, const std::uint8_t* attrs, std:
     for (std::int16_t k = std::max<std::int16_t>(fitted, 1); k < w; ++k) {
         const int font = attrs ? (attrs[k - 1] & (kFontCount - 1)) : engine->defaultStyle;
         std::int32_t advance = engine->fonts[font].advanceOf(static_cast<std::uint8_t>(text[k - 1]));
-        if (font < kPlainFontBase) advance = units::subToPx(advance);
+        if (font < kPlainFontOffset) advance = units::subToPx(advance);
         charX[k] = static_cast<std::int16_t>(
             std::min<std::int32_t>(charX[k - 1] + advance, std::numeric_limits<std::int16_t>::max()));
     }

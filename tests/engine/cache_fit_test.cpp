@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/units.h"
 #include "engine_fixture.h"
-#include "render/units.h"
 
 namespace enginetest {
 namespace {

@@ -3,10 +3,10 @@
 // engine holds.
 #include <gtest/gtest.h>
 
+#include "base/units.h"
 #include "engine/raster_size.h"
 #include "engine_fixture.h"
 #include "platform/gdi/font_instance.h"
-#include "render/units.h"
 
 namespace enginetest {
 namespace {
@@ -27,7 +27,7 @@ TEST_F(EngineTest, MakesEightFontsOfTwoKindsFromTheChoice) {
         EXPECT_GE(f.lastChar, 'z');
         EXPECT_EQ(f.boxHeight, f.box.top - f.box.bottom + 1);
         ASSERT_NE(f.advances, nullptr);
-        if (i < kPlainFontBase) {
+        if (i < kPlainFontOffset) {
             EXPECT_EQ(f.kind, FontRec::kAntialiased);
             EXPECT_EQ(f.scale, 4);
             ASSERT_NE(f.glyphs, nullptr);
@@ -52,7 +52,7 @@ TEST_F(EngineTest, MakesEightFontsOfTwoKindsFromTheChoice) {
     // The antialiased fonts are four times the plain ones: same style, same design.
     for (int style = 0; style < kStyleCount; ++style) {
         const FontRec& aa = engine->fonts[style];
-        const FontRec& plain = engine->fonts[style + kPlainFontBase];
+        const FontRec& plain = engine->fonts[style + kPlainFontOffset];
         EXPECT_NEAR(aa.advanceOf('m'), 4 * plain.advanceOf('m'), 6) << style;
         EXPECT_NEAR(aa.boxHeight, 4 * plain.boxHeight, 4 * 4 + 8) << style;
     }

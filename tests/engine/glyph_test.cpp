@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "base/units.h"
 #include "engine_fixture.h"
 #include "render/memory_dc.h"
-#include "render/units.h"
 
 namespace enginetest {
 namespace {

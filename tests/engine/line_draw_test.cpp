@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/units.h"
 #include "engine_fixture.h"
 #include "platform/internal/host_bridge.h"
 #include "platform/user.h"
-#include "render/units.h"
 
 namespace enginetest {
 namespace {

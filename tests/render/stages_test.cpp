@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/units.h"
 #include "render/measure_run.h"
 #include "render/or_block.h"
 #include "render/plain_runs.h"
 #include "render/translate_bytes.h"
-#include "render/units.h"
 
 namespace {
 

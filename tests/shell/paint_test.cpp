@@ -1,10 +1,10 @@
 // The paint protocol: the text is shown again only when the window's content was lost or a
 // command changed it; the paint guard against re-entry from a report's modal loop; the thumb.
-#include "platform/internal/surface.h"
-#include "shell_fixture.h"
+#include "base/problem_report.h"
 #include "engine/type_engine.h"
+#include "platform/internal/surface.h"
 #include "render/ramp_palette.h"
-#include "shell/errors/problem_report.h"
+#include "shell_fixture.h"
 
 namespace {
 

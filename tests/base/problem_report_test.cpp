@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
+#include "base/problem_report.h"
 #include "platform/host/headless/headless_host.h"
-#include "shell/errors/problem_report.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the name of an error code in a stop-icon message box.
 #pragma once
 
-#include "shell/errors/error_code.h"
+#include "base/error_code.h"
 
 // Size of the formatted message, NUL included; longer messages are cut to fit.
 constexpr int kProblemMessageSize = 256;

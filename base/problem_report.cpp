@@ -1,6 +1,6 @@
 // Problem reports and the name table of the error codes. The message box goes through the
 // platform; whether it could be shown is not looked at (there is nothing else to try).
-#include "shell/errors/problem_report.h"
+#include "base/problem_report.h"
 
 #include <cstdio>
 
