@@ -19,7 +19,7 @@
 #include "engine/type_engine.h"
 #include "platform/gdi.h"
 #include "platform/gdi/font_instance.h"
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace {
 

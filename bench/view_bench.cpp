@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "engine/type_engine.h"
-#include "platform/host/headless/headless_host.h"
-#include "platform/internal/host_bridge.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/win.h"
 #include "render/ramp_palette.h"
 #include "store/text_container.h"
@@ -55,8 +54,7 @@ struct ViewRig {
                             kPageWidthPx + 40, kPageHeightPx + 80, nullptr, nullptr, nullptr,
                             nullptr);
         ShowWindow(hwnd, SW_SHOWNORMAL);
-        user::resizeClient(hwnd, kPageWidthPx, kPageHeightPx, false);
-        user::pumpMessages();
+        host::HeadlessHost::resizeClient(hwnd, kPageWidthPx, kPageHeightPx);
 
         LOGFONT lf{};
         lf.lfHeight = -MulDiv(points, 96, 72);

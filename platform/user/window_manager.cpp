@@ -7,7 +7,7 @@
 #include <strings.h>
 
 #include "platform/gdi.h"
-#include "platform/host/host.h"
+#include "platform/internal/host.h"
 #include "platform/user.h"
 #include "platform/user/user_objects.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/problem_report.h"
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace {
 

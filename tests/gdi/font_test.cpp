@@ -16,7 +16,7 @@
 #include "gdi_fixtures.h"
 #include "platform/gdi.h"
 #include "platform/gdi/font_instance.h"
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/internal/surface.h"
 #include "support/test_support.h"
 

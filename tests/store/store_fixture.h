@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/kernel.h"
 #include "store/markup.h"
 #include "store/text_container.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/internal/host.h"
 #include "platform/internal/surface.h"
 #include "platform/win.h"
 
@@ -59,6 +59,14 @@ public:
 
     // ---- Input script: waitForInput() runs the next step; an empty script ends the loop ----
     std::deque<std::function<void()>> script;
+
+    // ---- Driving the program as a person at the screen would ----
+    // Resizes the client area of hwnd to widthPx x heightPx, as dragging its frame would, and
+    // dispatches the messages that follow; returns the client size the window accepted.
+    static SIZE resizeClient(HWND hwnd, int widthPx, int heightPx);
+    // Dispatches every message that is ready (posted ones, then pending paints) without
+    // waiting; false once WM_QUIT was seen.
+    static bool pumpMessages();
 
     // ---- Pictures ----
     // Writes a surface, seen through the current system palette, as an RGB PNG.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/internal/host.h"
 
 namespace host {
 

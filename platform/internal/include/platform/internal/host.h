@@ -1,7 +1,8 @@
 // The seam between the platform layer and the outside world. The platform (kernel, gdi, user)
 // calls the one installed Host to present windows and to run anything that needs a person
-// (message boxes, dialogs); hosts deliver input back through platform/user/host_bridge.h.
-// Two hosts exist: qt/ (a real desktop) and headless/ (tests). Nothing here includes Qt.
+// (message boxes, dialogs); hosts deliver input back through platform/internal/host_bridge.h.
+// Two hosts exist, above the platform: hosts/qt/ (a real desktop) and hosts/headless/ (tests).
+// Nothing here includes Qt.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
 // Windows-1252 and file-system text conversions for the Qt host.
-#include "platform/host/qt/text_codec.h"
+#include "hosts/qt/text_codec.h"
 
 #include <QList>
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
 // One top-level platform window presented by Qt: menu bar, client view, scroll bar, and the
 // translation of the user's input into the platform's messages.
-#include "platform/host/qt/host_window.h"
+#include "hosts/qt/host_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,9 +17,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/host/qt/host_context.h"
-#include "platform/host/qt/key_map.h"
-#include "platform/host/qt/text_codec.h"
+#include "hosts/qt/host_context.h"
+#include "hosts/qt/key_map.h"
+#include "hosts/qt/text_codec.h"
 
 namespace host::qt {
 namespace {

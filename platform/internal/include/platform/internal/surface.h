@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/internal/host.h"
 #include "platform/win_types.h"
 
 namespace gdi {

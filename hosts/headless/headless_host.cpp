@@ -1,7 +1,7 @@
 // The headless host: answers every question of the platform from the test's settings and
 // queues, records what the program showed, and runs the input script step by step. Each modal
 // interaction pumps the program's messages once first, as a real modal loop would.
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 #include <algorithm>
 #include <cstring>
@@ -136,5 +136,13 @@ bool HeadlessHost::writeWindowPng(HWND hwnd, const std::string& path) const {
     const gdi::Surface* surface = user::surfaceOf(hwnd);
     return surface && writePng(*surface, path);
 }
+
+SIZE HeadlessHost::resizeClient(HWND hwnd, int widthPx, int heightPx) {
+    const SIZE size = user::resizeClient(hwnd, widthPx, heightPx, false);
+    user::pumpMessages();
+    return size;
+}
+
+bool HeadlessHost::pumpMessages() { return user::pumpMessages(); }
 
 }  // namespace host

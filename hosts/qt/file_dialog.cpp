@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/host/qt/dialogs.h"
-#include "platform/host/qt/host_context.h"
-#include "platform/host/qt/text_codec.h"
+#include "hosts/qt/dialogs.h"
+#include "hosts/qt/host_context.h"
+#include "hosts/qt/text_codec.h"
 
 namespace host::qt {
 namespace {

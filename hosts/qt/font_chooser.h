@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/internal/host.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,5 +1,5 @@
 // Qt key codes to virtual-key codes.
-#include "platform/host/qt/key_map.h"
+#include "hosts/qt/key_map.h"
 
 #include <Qt>
 

@@ -2,8 +2,8 @@
 #include <QColorDialog>
 #include <algorithm>
 
-#include "platform/host/qt/dialogs.h"
-#include "platform/host/qt/host_context.h"
+#include "hosts/qt/dialogs.h"
+#include "hosts/qt/host_context.h"
 
 namespace host::qt {
 namespace {

@@ -1,6 +1,6 @@
 // The Qt host: owns the Qt application when it started it, keeps one HostWindow per platform
 // window, waits for input, and runs the modal interactions.
-#include "platform/host/qt/qt_host.h"
+#include "hosts/qt/qt_host.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,10 +16,10 @@
 #include <map>
 
 #include "platform/gdi.h"
-#include "platform/host/qt/dialogs.h"
-#include "platform/host/qt/host_context.h"
-#include "platform/host/qt/host_window.h"
-#include "platform/host/qt/text_codec.h"
+#include "hosts/qt/dialogs.h"
+#include "hosts/qt/host_context.h"
+#include "hosts/qt/host_window.h"
+#include "hosts/qt/text_codec.h"
 #include "platform/internal/host_bridge.h"
 #include "platform/internal/surface.h"
 #include "platform/user.h"

@@ -1,6 +1,6 @@
 // The one installed host. The platform only borrows it: whoever installs a host owns it and
 // uninstalls it (installs null or the previous host) before destroying it.
-#include "platform/host/host.h"
+#include "platform/internal/host.h"
 
 namespace host {
 

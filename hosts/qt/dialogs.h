@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/internal/host.h"
 #include "platform/user.h"
 
 class QWidget;

@@ -1,5 +1,5 @@
 // The Font dialog of the Qt host, and the CHOOSEFONT record it fills.
-#include "platform/host/qt/font_chooser.h"
+#include "hosts/qt/font_chooser.h"
 
 #include <QDialogButtonBox>
 #include <QFontInfo>
@@ -15,8 +15,8 @@
 #include <cstring>
 
 #include "platform/gdi.h"
-#include "platform/host/qt/dialogs.h"
-#include "platform/host/qt/host_context.h"
+#include "hosts/qt/dialogs.h"
+#include "hosts/qt/host_context.h"
 #include "platform/kernel.h"
 
 namespace host::qt {

@@ -2,9 +2,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "platform/host/qt/dialogs.h"
-#include "platform/host/qt/host_context.h"
-#include "platform/host/qt/text_codec.h"
+#include "hosts/qt/dialogs.h"
+#include "hosts/qt/host_context.h"
+#include "hosts/qt/text_codec.h"
 
 namespace host::qt {
 namespace {
