@@ -133,7 +133,7 @@ void BM_ShowPage(benchmark::State& state) {
     }
     ReleaseDC(rig.hwnd, hdc);
     state.counters["lines"] = rig.view.linesPerPage;
-    state.counters["lineBufferBytes"] = rig.view.engine->lineBufferSize;
+    state.counters["lineBufferBytes"] = rig.view.engine->lineComposer().lineBufferSize();
 }
 BENCHMARK(BM_ShowPage)->Arg(10)->Arg(12)->Unit(benchmark::kMicrosecond);
 
@@ -145,7 +145,7 @@ void BM_PageMemoryFloor(benchmark::State& state) {
     rig.view.resetDrawRange();
     rig.view.show(hdc);
     ReleaseDC(rig.hwnd, hdc);
-    const std::size_t bytes = rig.view.engine->lineBufferSize;
+    const std::size_t bytes = rig.view.engine->lineComposer().lineBufferSize();
     const int lines = rig.view.linesPerPage;
     std::vector<std::uint8_t> buffer(bytes), target(bytes);
     for (auto _ : state) {

@@ -41,8 +41,6 @@ TypeEngine::TypeEngine(const CHOOSEFONT& choice, std::int16_t mixed, ErrorCode& 
 TypeEngine::~TypeEngine() {
     delete detachPalette();
     if (monoBitmap != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(monoBitmap));
-    if (lineBitmap != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(lineBitmap));
-    delete[] lineBuffer;
     delete[] grayRaster;
     delete[] monoBits;
     // The fonts, with their glyphs, advances and handles, go with the members.

@@ -13,6 +13,7 @@
 #include "engine/glyph_rec.h"
 #include "platform/user.h"
 #include "platform/win_types.h"
+#include "render/line_composer.h"
 #include "render/plain_runs.h"
 #include "render/ramp_palette.h"
 
@@ -75,9 +76,6 @@ public:
     // positions in the font's own units, and the extent of the counted characters.
     BOOL measureRun(HDC hdc, const char* text, int n, std::int32_t available, std::int16_t& count,
                     std::int32_t* positions, SIZE& size, int font);
-    // ORs the glyph of ch in font (font & 3) into buffer (W bytes a row, grayRows rows) with the
-    // pen at column bufferX; ink outside the buffer is trimmed.
-    ErrorCode composeGlyph(std::uint8_t* buffer, int W, int bufferX, std::uint8_t ch, int font);
     void addPlainRun(int x, int y, int start, int font, int length);
     int nextPlainRun(int& x, int& y, int& start, int& font, int& length);
     // The font that sizes the rasters, the average width and the line pitch.
@@ -89,9 +87,6 @@ public:
     std::int16_t plainRunCursor = 0;
     CHOOSEFONT fontChoice = {};  // private copy; its lpLogFont points at logFont
     LOGFONT logFont = {};        // private copy of the chosen logical font
-    std::uint32_t lineBufferSize = 0;  // bytes of lineBuffer (32-bit: wide windows)
-    std::uint8_t* lineBuffer = nullptr;
-    HBITMAP lineBitmap = nullptr;      // 8-bit bitmap over lineBuffer
     std::uint8_t grayToIndex[18] = {};  // palette index per gray level 0..16
     FontRec fonts[kFontCount];
     std::int16_t defaultStyle = 0;     // style of text without markup, 0..3
@@ -108,39 +103,19 @@ public:
     RampPalette* palette = nullptr;    // the attached palette, owned
     std::int32_t glyphBatches = 0;     // batches of glyph generation begun, one memory DC each
 
+    // The owner of the line buffer and the line bitmap.
+    const LineComposer& lineComposer() const { return composer_; }
+
 private:
-    // A glyph's gray block trimmed to a line buffer: `rows` rows of `width` bytes from `source`
-    // (rows `sourceStride` apart) go to column x, row y of the buffer.
-    struct LineBlock {
-        const std::uint8_t* source = nullptr;
-        int sourceStride = 0;
-        int x = 0, y = 0, width = 0, rows = 0;
-    };
-    // Rows [top, bottom) of the line buffer, whole rows: the ink rows are then one run of
-    // bytes to clear and translate, cheaper than stepping around the few blank columns.
-    struct LineRows {
-        int top = 0, bottom = 0;
-        bool empty() const { return bottom <= top; }
-    };
-    // The block of glyph ch of font (font & 3) with its pen at column bufferX of a buffer of W
-    // bytes a row and grayRows rows; false when the glyph has no ink or none of it is inside.
-    bool lineBlockOf(std::uint8_t ch, int font, int W, int bufferX, LineBlock& block) const;
-    // Readies the line buffer for a line whose ink lies in the rows ink: those rows are gray
-    // level 0 and all others the background's palette index; returns the bytes from the
-    // buffer's start that may differ from the line bitmap.
-    std::uint32_t clearLineBuffer(int W, const LineRows& ink);
+    // The glyph blocks of the antialiased characters go to the composer, the plain runs to
+    // plainRuns; glyphs of text without markup are generated here when first met.
+    ErrorCode gatherLine(const char* text, const std::uint8_t* attrs, int length, int x, int y,
+                         const std::int16_t* positions);
+    // TextOut of the plain runs gathered for the line, in the palette's foreground colour.
+    void drawPlainRuns(HDC hdc, const char* text);
 
     // Positions of one run in the font's own units, before conversion (32-bit: a wide line in
     // subpixels does not fit 16 bits).
     std::vector<std::int32_t> runPositions_;
-    // The composition of the line being drawn, collected before the buffer is cleared.
-    std::vector<LineBlock> lineBlocks_;
-    // Between lines the buffer holds the last line's picture: palette indices in the rows
-    // lineInk_, the background index lineBackground_ (-1: not known, the buffer must be filled
-    // whole) in every other row; lineBitmapCurrent_ says the line bitmap holds the same bytes.
-    // Only the ink rows of consecutive lines then need clearing, translating and copying.
-    LineRows lineInk_;
-    int lineBackground_ = -1;
-    int lineInkStride_ = 0;  // W of the line the buffer holds
-    bool lineBitmapCurrent_ = false;
+    LineComposer composer_;
 };

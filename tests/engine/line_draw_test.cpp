@@ -155,15 +155,15 @@ TEST_F(LineTest, ConsecutiveLinesReuseTheBufferUntilTheWidthChanges) {
     open(500, 200, chosenFont("Times New Roman", 10));
     auto store = storeOf("first line\r\nsecond line");
     ASSERT_EQ(drawParagraph(*store, 0, 10, 0, 400), kNoProblem);
-    const std::uint8_t* buffer = engine->lineBuffer;
-    const HBITMAP bitmap = engine->lineBitmap;
+    const std::uint8_t* buffer = engine->lineComposer().lineBuffer();
+    const HBITMAP bitmap = engine->lineComposer().lineBitmap();
     const int margin = engine->grayRows / 3;
-    EXPECT_EQ(engine->lineBufferSize, std::uint32_t((400 + 2 * margin) * engine->grayRows));
+    EXPECT_EQ(engine->lineComposer().lineBufferSize(), std::uint32_t((400 + 2 * margin) * engine->grayRows));
     ASSERT_EQ(drawParagraph(*store, 1, 10, engine->lineHeight(), 400), kNoProblem);
-    EXPECT_EQ(engine->lineBuffer, buffer);
-    EXPECT_EQ(engine->lineBitmap, bitmap);
+    EXPECT_EQ(engine->lineComposer().lineBuffer(), buffer);
+    EXPECT_EQ(engine->lineComposer().lineBitmap(), bitmap);
     ASSERT_EQ(drawParagraph(*store, 1, 10, 2 * engine->lineHeight(), 300), kNoProblem);
-    EXPECT_EQ(engine->lineBufferSize, std::uint32_t((300 + 2 * margin) * engine->grayRows));
+    EXPECT_EQ(engine->lineComposer().lineBufferSize(), std::uint32_t((300 + 2 * margin) * engine->grayRows));
 }
 
 TEST_F(LineTest, ALinesPictureDependsOnlyOnItsOwnTextNotOnTheLinesBefore) {
@@ -210,7 +210,7 @@ TEST_F(LineTest, RefusesWithoutPaletteOrStoreAndDrawsNothingWithoutText) {
     EXPECT_EQ(engine->drawLine(hdc, 0, 0, nullptr, 1, pos, 100), kNullPointer);
     store->curChar = 5;  // past the text
     EXPECT_EQ(engine->drawLine(hdc, 0, 0, store.get(), 1, pos, 100), kNoProblem);
-    EXPECT_EQ(engine->lineBuffer, nullptr);
+    EXPECT_EQ(engine->lineComposer().lineBuffer(), nullptr);
     delete engine->detachPalette();
     store->curChar = 0;
     EXPECT_EQ(engine->drawLine(hdc, 0, 0, store.get(), 1, pos, 100), kNullPointer);
@@ -239,7 +239,7 @@ TEST_F(LineTest, WideWindowsPaintAndOnlyAbsurdWidthsAreTooBig) {
     auto store = storeOf(std::string(300, 'n'));
     // A maximised window on a 2560-pixel screen: more than 65520 bytes of line buffer.
     ASSERT_EQ(drawParagraph(*store, 0, 10, 0, 2540), kNoProblem);
-    EXPECT_GT(engine->lineBufferSize, 65520u);
+    EXPECT_GT(engine->lineComposer().lineBufferSize(), 65520u);
     store->gotoParagraph(0);
     store->curChar = 0;
     std::int16_t pos[1] = {0};

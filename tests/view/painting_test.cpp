@@ -154,7 +154,7 @@ TEST_F(PaintingTest, TinyAndVeryWideWindowsPaintSafely) {
     prepare(4000, 120);
     showDocument(text);
     EXPECT_GT(view.textWidth, 3276);
-    EXPECT_GT(view.engine->lineBufferSize, 65520u);
+    EXPECT_GT(view.engine->lineComposer().lineBufferSize(), 65520u);
     EXPECT_EQ(view.linesIn(0), 1);
     EXPECT_TRUE(inked(0, view.rowHeight));
     EXPECT_EQ(view.totalLines, 3u);
