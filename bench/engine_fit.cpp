@@ -66,8 +66,8 @@ struct Fixture {
         source->open(text.c_str());
         store = std::make_unique<TextContainer>(source);
         store->gotoParagraph(0);
-        store->curChar = 0;
-        length = store->paragraphs[0].length;
+        store->setCurChar(0);
+        length = store->paragraphs()[0].length;
     }
 };
 
@@ -78,7 +78,7 @@ void fitLine(benchmark::State& state, bool markup, int widthPx) {
         std::int16_t count = 0;
         SIZE size{};
         benchmark::DoNotOptimize(
-            f.engine->fitLine(f.store.get(), f.length, widthPx, count, f.positions.data(), size));
+            f.engine->fitLine(f.store->cursorText(), f.length, widthPx, count, f.positions.data(), size));
         chars += count;
     }
     state.counters["chars/s"] = benchmark::Counter(double(chars), benchmark::Counter::kIsRate);

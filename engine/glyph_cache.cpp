@@ -6,7 +6,7 @@
 #include "engine/type_engine.h"
 #include "platform/gdi.h"
 #include "render/memory_dc.h"
-#include "store/text_container.h"
+#include "store/paragraph.h"
 
 namespace {
 
@@ -77,12 +77,12 @@ ErrorCode TypeEngine::cacheRange(int lastCode, int font) {
     return kNoProblem;
 }
 
-ErrorCode TypeEngine::cacheParagraph(TextContainer* store, int length) {
-    if (store == nullptr) return kNullPointer;
+ErrorCode TypeEngine::cacheParagraph(const ParagraphText& paragraph, int length) {
+    length = std::min(length, paragraph.length);
     if (length < 1) return kNoProblem;
-    const char* text = store->getText();
+    const char* text = paragraph.text;
     if (text == nullptr) return kNoProblem;
-    const std::uint8_t* attrs = store->getAttrs();
+    const std::uint8_t* attrs = paragraph.attrs;
     if (attrs == nullptr) return cacheString(text, defaultStyle, length);
 
     // Maximal runs of equal attribute bytes, each in its own font; plain runs have no glyphs.

@@ -1,9 +1,11 @@
 // Line rendering: hands the cached gray glyphs of one line's antialiased characters to the line
 // composer, which composes, translates and blits them in one operation, and draws the plain
 // TrueType runs over the line with TextOut.
+#include <algorithm>
+
 #include "engine/type_engine.h"
 #include "platform/gdi.h"
-#include "store/text_container.h"
+#include "store/paragraph.h"
 
 namespace {
 
@@ -83,13 +85,15 @@ void TypeEngine::drawPlainRuns(HDC hdc, const char* text) {
     if (selected != -1) SelectObject(hdc, GetStockObject(SYSTEM_FONT));
 }
 
-ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, TextContainer* container, int length,
+ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, const ParagraphText& line, int length,
                                const std::int16_t* positions, int width) {
-    if (palette == nullptr || container == nullptr) return kNullPointer;
-    const char* text = container->getText();
+    if (palette == nullptr) return kNullPointer;
+    const char* text = line.text;
     if (text == nullptr) return kNoProblem;
-    const std::uint8_t* attrs = container->getAttrs();
+    const std::uint8_t* attrs = line.attrs;
     if (length > 0 && positions == nullptr) return kNullPointer;
+    // Never past the paragraph's end, whatever the caller asks.
+    length = std::min(length, line.length);
 
     // The line's steps in order: size the buffer, gather the glyph blocks and the plain runs,
     // compose and translate, blit the line, then draw the plain runs over it.

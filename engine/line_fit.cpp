@@ -9,7 +9,7 @@
 #include "platform/gdi.h"
 #include "render/measure_run.h"
 #include "render/memory_dc.h"
-#include "store/text_container.h"
+#include "store/paragraph.h"
 
 BOOL TypeEngine::measureRun(HDC hdc, const char* text, int n, std::int32_t available,
                             std::int16_t& count, std::int32_t* positions, SIZE& size, int font) {
@@ -18,17 +18,19 @@ BOOL TypeEngine::measureRun(HDC hdc, const char* text, int n, std::int32_t avail
     return GetTextExtentPoint(hdc, text, count, &size);
 }
 
-BOOL TypeEngine::fitLine(TextContainer* container, int length, int maxWidth,
+BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
                          std::int16_t& count, std::int16_t* positions, SIZE& size) {
-    if (length < 1 || container == nullptr || positions == nullptr) return FALSE;
-    const char* text = container->getText();
+    // Never past the paragraph's end, whatever the caller asks.
+    length = std::min(length, line.length);
+    if (length < 1 || positions == nullptr) return FALSE;
+    const char* text = line.text;
     if (text == nullptr) return FALSE;
     count = 0;
     HDC dc = makeMemoryDC(nullptr);
     if (dc == nullptr) return FALSE;
     if (runPositions_.size() < std::size_t(length)) runPositions_.resize(std::size_t(length));
     std::int32_t* sub = runPositions_.data();
-    const std::uint8_t* attrs = container->getAttrs();
+    const std::uint8_t* attrs = line.attrs;
     BOOL measured = FALSE;
 
     if (attrs == nullptr) {
@@ -109,4 +111,10 @@ std::int16_t TypeEngine::lineHeight() const {
     // box height it must hold.
     if (font < kPlainFontOffset) h = units::subToPxUp(h);
     return static_cast<std::int16_t>(std::min<std::int32_t>(h, std::numeric_limits<std::int16_t>::max()));
+}
+
+std::int32_t TypeEngine::advancePx(int font, std::uint8_t ch) const {
+    const int index = font & (kFontCount - 1);
+    const std::int32_t advance = fonts[index].advanceOf(ch);
+    return isAntialiasedFont(index) ? units::subToPx(advance) : advance;
 }

@@ -17,7 +17,7 @@
 #include "render/plain_runs.h"
 #include "render/ramp_palette.h"
 
-class TextContainer;
+struct ParagraphText;
 
 class TypeEngine {
 public:
@@ -45,19 +45,22 @@ public:
     ErrorCode cacheString(const char* text, int font, int length);
     // Every code from firstChar to min(lastCode, lastChar); sets precachedUpTo.
     ErrorCode cacheRange(int lastCode, int font);
-    // The text at the store's cursor, in its own style runs (plain runs skipped).
-    ErrorCode cacheParagraph(TextContainer* store, int length);
+    // The first length characters of paragraph, in their own style runs (plain runs skipped).
+    ErrorCode cacheParagraph(const ParagraphText& paragraph, int length);
 
-    // How many of the length characters at the container's cursor fit maxWidth screen pixels,
-    // and where each starts (positions[k] relative to the line start, screen pixels). Non-zero
-    // when the line was measured. positions needs room for length entries.
-    BOOL fitLine(TextContainer* container, int length, int maxWidth, std::int16_t& count,
+    // How many of the first length characters of line fit maxWidth screen pixels, and where
+    // each starts (positions[k] relative to the line start, screen pixels). Non-zero when the
+    // line was measured. positions needs room for length entries.
+    BOOL fitLine(const ParagraphText& line, int length, int maxWidth, std::int16_t& count,
                  std::int16_t* positions, SIZE& size);
+    // The advance of ch in font, in screen pixels: an antialiased font's subpixels rounded as
+    // every position is. 0 for a character the font does not have.
+    std::int32_t advancePx(int font, std::uint8_t ch) const;
     // Line pitch in screen pixels: the sizing font's box height, rounded up.
     std::int16_t lineHeight() const;
-    // Draws length characters at the container's cursor with their left edge at (x, y) of hdc,
-    // at the positions fitLine gave for a line of width pixels.
-    ErrorCode drawLine(HDC hdc, int x, int y, TextContainer* container, int length,
+    // Draws the first length characters of line with their left edge at (x, y) of hdc, at the
+    // positions fitLine gave for a line of width pixels.
+    ErrorCode drawLine(HDC hdc, int x, int y, const ParagraphText& line, int length,
                        const std::int16_t* positions, int width);
 
     // ---- Steps, public so that they can be tested on their own ----

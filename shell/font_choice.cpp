@@ -146,7 +146,7 @@ ErrorCode MainWindow::autoSize() {
     if (IsZoomed(hwnd)) return kNoProblem;
 
     if (view.store && view.engine) {
-        std::int32_t usual = usualParagraphLength(view.store->lengthCounts);
+        std::int32_t usual = usualParagraphLength(view.store->lengthCounts());
         HDC hdc = GetDC(hwnd);
         std::int32_t screenPx = GetDeviceCaps(hdc, HORZRES);
         ReleaseDC(hwnd, hdc);

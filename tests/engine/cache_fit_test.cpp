@@ -58,16 +58,16 @@ TEST_F(CacheTest, PlainFontsHaveNoGlyphsAndOutOfRangeCodesAreSkipped) {
 TEST_F(CacheTest, ParagraphRunsGoToTheirOwnFontsAndPlainRunsAreSkipped) {
     // Attribute bytes 0, 0, 4, 4, 0, 1: "ab" and "e" in font 0, "f" in font 1, "cd" plain.
     auto store = storeOf(markupDocument("ab\x1bTcd\x1b" "Ae\x1b" "Bf\r\n\x1bTxyz"));
-    ASSERT_EQ(store->hasMarkup, 1);
-    ASSERT_EQ(store->count, 2);
+    ASSERT_EQ(store->hasMarkup(), 1);
+    ASSERT_EQ(store->count(), 2);
     store->gotoParagraph(0);
-    store->curChar = 0;
+    store->setCurChar(0);
     const std::uint8_t* attrs = store->getAttrs();
     ASSERT_NE(attrs, nullptr);
     ASSERT_EQ(std::vector<int>(attrs, attrs + 6), (std::vector<int>{0, 0, 4, 4, 0, 1}));
 
     const int batches = engine->glyphBatches;
-    ASSERT_EQ(engine->cacheParagraph(store.get(), 6), kNoProblem);
+    ASSERT_EQ(engine->cacheParagraph(store->cursorText(), 6), kNoProblem);
     EXPECT_EQ(engine->glyphBatches - batches, 3);
     for (char ch : std::string("abe")) EXPECT_TRUE(generated(*engine, 0, ch)) << ch;
     EXPECT_TRUE(generated(*engine, 1, 'f'));
@@ -80,21 +80,21 @@ TEST_F(CacheTest, ParagraphRunsGoToTheirOwnFontsAndPlainRunsAreSkipped) {
 
     // A paragraph all in plain fonts generates nothing.
     store->gotoParagraph(1);
-    store->curChar = 0;
-    ASSERT_EQ(engine->cacheParagraph(store.get(), 3), kNoProblem);
+    store->setCurChar(0);
+    ASSERT_EQ(engine->cacheParagraph(store->cursorText(), 3), kNoProblem);
     EXPECT_EQ(engine->glyphBatches - batches, 3);
     for (int font = 0; font < kStyleCount; ++font) EXPECT_FALSE(generated(*engine, font, 'x'));
 
-    EXPECT_EQ(engine->cacheParagraph(nullptr, 3), kNullPointer);
-    EXPECT_EQ(engine->cacheParagraph(store.get(), 0), kNoProblem);
+    EXPECT_EQ(engine->cacheParagraph(ParagraphText{}, 3), kNoProblem);  // no paragraph: nothing to do
+    EXPECT_EQ(engine->cacheParagraph(store->cursorText(), 0), kNoProblem);
 }
 
 TEST_F(CacheTest, ParagraphWithoutMarkupIsCachedInTheDefaultStyle) {
     auto store = storeOf("kq");
-    ASSERT_EQ(store->hasMarkup, 0);
+    ASSERT_EQ(store->hasMarkup(), 0);
     store->gotoParagraph(0);
-    store->curChar = 0;
-    ASSERT_EQ(engine->cacheParagraph(store.get(), 2), kNoProblem);
+    store->setCurChar(0);
+    ASSERT_EQ(engine->cacheParagraph(store->cursorText(), 2), kNoProblem);
     EXPECT_TRUE(generated(*engine, 0, 'k'));
     EXPECT_TRUE(generated(*engine, 0, 'q'));
 }
@@ -110,10 +110,10 @@ struct Fit {
 
 Fit fit(TypeEngine& engine, TextContainer& store, int paragraph, int length, int maxWidth) {
     store.gotoParagraph(paragraph);
-    store.curChar = 0;
+    store.setCurChar(0);
     Fit f;
     f.positions.assign(std::size_t(length) + 1, -1);
-    f.ok = engine.fitLine(&store, length, maxWidth, f.count, f.positions.data(), f.size);
+    f.ok = engine.fitLine(store.cursorText(), length, maxWidth, f.count, f.positions.data(), f.size);
     return f;
 }
 
@@ -135,8 +135,8 @@ TEST_F(CacheTest, AWholeLineFitsWithPositionsFromTheAdvances) {
     std::int16_t count = 0;
     SIZE size{};
     std::int16_t positions[4];
-    EXPECT_FALSE(engine->fitLine(store.get(), 0, 1000, count, positions, size));
-    EXPECT_FALSE(engine->fitLine(nullptr, 3, 1000, count, positions, size));
+    EXPECT_FALSE(engine->fitLine(store->cursorText(), 0, 1000, count, positions, size));
+    EXPECT_FALSE(engine->fitLine(ParagraphText{}, 3, 1000, count, positions, size));
 }
 
 TEST_F(CacheTest, TheLimitCutsOneShortOfTheCrossingCharacter) {

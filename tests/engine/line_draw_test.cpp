@@ -55,14 +55,14 @@ protected:
     // Fits and draws paragraph p of store (from its start) at (x, y) in a line of width px.
     ErrorCode drawParagraph(TextContainer& store, int p, int x, int y, int width, int* fitted = nullptr) {
         store.gotoParagraph(p);
-        store.curChar = 0;
-        const int length = store.paragraphs[p].length;
+        store.setCurChar(0);
+        const int length = store.paragraphs()[p].length;
         positions.assign(std::size_t(length) + 1, 0);
         std::int16_t count = 0;
         SIZE size{};
-        EXPECT_TRUE(engine->fitLine(&store, length, width, count, positions.data(), size));
+        EXPECT_TRUE(engine->fitLine(store.cursorText(), length, width, count, positions.data(), size));
         if (fitted) *fitted = count;
-        return engine->drawLine(hdc, x, y, &store, count, positions.data(), width);
+        return engine->drawLine(hdc, x, y, store.cursorText(), count, positions.data(), width);
     }
 
     const gdi::Surface& surface() const { return *user::surfaceOf(hwnd); }
@@ -202,30 +202,33 @@ TEST_F(LineTest, ALinesPictureDependsOnlyOnItsOwnTextNotOnTheLinesBefore) {
     }
 }
 
-TEST_F(LineTest, RefusesWithoutPaletteOrStoreAndDrawsNothingWithoutText) {
+TEST_F(LineTest, RefusesWithoutPaletteDrawsNothingWithoutTextAndNeverPastTheParagraph) {
     open(200, 60, chosenFont("Times New Roman", 10));
     auto store = storeOf("x");
     store->gotoParagraph(0);
     std::int16_t pos[1] = {0};
-    EXPECT_EQ(engine->drawLine(hdc, 0, 0, nullptr, 1, pos, 100), kNullPointer);
-    store->curChar = 5;  // past the text
-    EXPECT_EQ(engine->drawLine(hdc, 0, 0, store.get(), 1, pos, 100), kNoProblem);
+    store->setCurChar(5);  // past the text
+    EXPECT_EQ(engine->drawLine(hdc, 0, 0, store->cursorText(), 1, pos, 100), kNoProblem);
     EXPECT_EQ(engine->lineComposer().lineBuffer(), nullptr);
+    // More characters than the paragraph holds: only its one character (and its one position)
+    // is read.
+    store->setCurChar(0);
+    EXPECT_EQ(engine->drawLine(hdc, 0, 0, store->cursorText(), 50, pos, 100), kNoProblem);
     delete engine->detachPalette();
-    store->curChar = 0;
-    EXPECT_EQ(engine->drawLine(hdc, 0, 0, store.get(), 1, pos, 100), kNullPointer);
+    store->setCurChar(0);
+    EXPECT_EQ(engine->drawLine(hdc, 0, 0, store->cursorText(), 1, pos, 100), kNullPointer);
 }
 
 TEST_F(LineTest, InkBeyondTheBufferIsTrimmedAndOverlapsShowFullInk) {
     open(300, 100, chosenFont("Times New Roman", 24, 700, true));
     auto store = storeOf("WWWW");
     store->gotoParagraph(0);
-    store->curChar = 0;
+    store->setCurChar(0);
     // Positions far outside the line on both sides, and four glyphs on top of each other.
     for (const std::vector<std::int16_t>& at :
          {std::vector<std::int16_t>{-400, -60, 290, 3000}, std::vector<std::int16_t>{5, 5, 5, 5},
           std::vector<std::int16_t>{-32768, 32767, 0, -1}}) {
-        EXPECT_EQ(engine->drawLine(hdc, 10, 5, store.get(), 4, at.data(), 60), kNoProblem);
+        EXPECT_EQ(engine->drawLine(hdc, 10, 5, store->cursorText(), 4, at.data(), 60), kNoProblem);
     }
     for (int index : indicesIn(0, 0, 300, 100)) {
         bool known = false;
@@ -241,10 +244,10 @@ TEST_F(LineTest, WideWindowsPaintAndOnlyAbsurdWidthsAreTooBig) {
     ASSERT_EQ(drawParagraph(*store, 0, 10, 0, 2540), kNoProblem);
     EXPECT_GT(engine->lineComposer().lineBufferSize(), 65520u);
     store->gotoParagraph(0);
-    store->curChar = 0;
+    store->setCurChar(0);
     std::int16_t pos[1] = {0};
     const int absurd = (16 << 20) / engine->grayRows + 1;
-    EXPECT_EQ(engine->drawLine(hdc, 0, 0, store.get(), 1, pos, absurd), kFontTooBig);
+    EXPECT_EQ(engine->drawLine(hdc, 0, 0, store->cursorText(), 1, pos, absurd), kFontTooBig);
 }
 
 // A window with lines in the four antialiased styles and the four plain ones at three sizes,
@@ -264,8 +267,8 @@ TEST_F(LineTest, WritesAPictureOfStylesSizesAndTheRamp) {
             "\x1bTNormal \x1b" "BBold \x1bIItalic \x1bHBold italic\x1b" "A\x1bN"));
         for (int p = 0; p < 2; ++p) {
             store->gotoParagraph(p);
-            store->curChar = 0;
-            ASSERT_EQ(engine->cacheParagraph(store.get(), store->paragraphs[p].length), kNoProblem);
+            store->setCurChar(0);
+            ASSERT_EQ(engine->cacheParagraph(store->cursorText(), store->paragraphs()[p].length), kNoProblem);
             ASSERT_EQ(drawParagraph(*store, p, 12, y, 616), kNoProblem);
             y += engine->lineHeight();
         }
@@ -321,22 +324,22 @@ TEST_F(LineTest, RandomParagraphsFitAndDrawAtAnyWidth) {
         document += "\r\n";
     }
     auto store = storeOf(document);
-    ASSERT_EQ(store->hasMarkup, 1);
-    for (int p = 0; p < store->count; ++p) {
+    ASSERT_EQ(store->hasMarkup(), 1);
+    for (int p = 0; p < store->count(); ++p) {
         store->gotoParagraph(p);
-        store->curChar = 0;
-        ASSERT_EQ(engine->cacheParagraph(store.get(), store->paragraphs[p].length), kNoProblem);
+        store->setCurChar(0);
+        ASSERT_EQ(engine->cacheParagraph(store->cursorText(), store->paragraphs()[p].length), kNoProblem);
         for (int width : {-5, 0, 1, 37, 300, 660}) {
-            const int length = store->paragraphs[p].length;
+            const int length = store->paragraphs()[p].length;
             if (length == 0) continue;
-            store->curChar = 0;
+            store->setCurChar(0);
             positions.assign(std::size_t(length) + 1, 0);
             std::int16_t count = 0;
             SIZE size{};
-            engine->fitLine(store.get(), length, width, count, positions.data(), size);
+            engine->fitLine(store->cursorText(), length, width, count, positions.data(), size);
             ASSERT_GE(count, 0);
             ASSERT_LE(count, length);
-            ASSERT_EQ(engine->drawLine(hdc, 20, 10, store.get(), count, positions.data(), width),
+            ASSERT_EQ(engine->drawLine(hdc, 20, 10, store->cursorText(), count, positions.data(), width),
                       kNoProblem);
         }
     }

@@ -21,11 +21,11 @@ TEST_F(EngineTest, ManyOneCharacterRunsStopAtTheLineWidth) {
     const int length = 300;
     const int maxWidth = 200;
     store->gotoParagraph(0);
-    store->curChar = 0;
+    store->setCurChar(0);
     std::vector<std::int16_t> positions(length, -1);
     std::int16_t count = -1;
     SIZE size{};
-    ASSERT_TRUE(engine->fitLine(store.get(), length, maxWidth, count, positions.data(), size));
+    ASSERT_TRUE(engine->fitLine(store->cursorText(), length, maxWidth, count, positions.data(), size));
     ASSERT_GT(count, 10);
     ASSERT_LT(count, length);
     EXPECT_LE(size.cx, maxWidth);

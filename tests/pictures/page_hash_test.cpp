@@ -147,7 +147,7 @@ protected:
     // The line breaks and character positions of every line of the document at this width.
     std::string fitHash() {
         Hash h;
-        for (std::int16_t p = 0; p < std::int16_t(view.store->count); ++p) {
+        for (std::int16_t p = 0; p < std::int16_t(view.store->count()); ++p) {
             std::int16_t start = 0;
             for (;;) {
                 const std::int16_t w = view.lineLength(p, start);

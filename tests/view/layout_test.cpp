@@ -28,18 +28,18 @@ protected:
 
     // What fitLine gives for the rest of paragraph p from start, without the word break.
     std::int16_t fittedAt(std::int16_t p, std::int16_t start) {
-        view.store->curParagraph = p;
-        view.store->curChar = start;
+        view.store->gotoParagraph(p);
+        view.store->setCurChar(start);
         std::vector<std::int16_t> positions(kCharXCapacity);
         std::int16_t count = 0;
         SIZE size{};
-        EXPECT_TRUE(view.engine->fitLine(view.store.get(),
-                                         view.store->paragraphs[p].length - start,
+        EXPECT_TRUE(view.engine->fitLine(view.store->cursorText(),
+                                         view.store->paragraphs()[p].length - start,
                                          view.textWidth, count, positions.data(), size));
         return count;
     }
 
-    const char* paragraphText(std::int16_t p) { return view.store->paragraphs[p].text.get(); }
+    const char* paragraphText(std::int16_t p) { return view.store->paragraphs()[p].text.get(); }
 };
 
 TEST(WordBreak, BreaksAtTheLastBlankAndKeepsBlanksOnTheUpperLine) {
@@ -140,8 +140,8 @@ TEST_F(LayoutTest, OneCharacterStyleRunsStillBreakAtTheLineWidth) {
     std::string text = "\x1b" "E";
     for (int i = 0; i < kChars; ++i) text += (i % 2 ? "\x1b" "T" "x" : "\x1b" "A" "x");
     ASSERT_EQ(openText(text + "\n"), kNoProblem);
-    ASSERT_TRUE(view.store->hasMarkup);
-    ASSERT_EQ(view.store->paragraphs[0].length, kChars);
+    ASSERT_TRUE(view.store->hasMarkup());
+    ASSERT_EQ(view.store->paragraphs()[0].length, kChars);
 
     const std::int16_t lines = view.linesIn(0);
     EXPECT_GT(lines, 3);
@@ -169,7 +169,7 @@ TEST_F(LayoutTest, LineFunctionsAgreeOverEveryOffsetOfALongParagraph) {
     }
     ASSERT_EQ(openText("Before.\n" + paragraph + "\n\nAfter.\n"), kNoProblem);
     const std::int16_t p = 1;
-    const std::int16_t length = std::int16_t(view.store->paragraphs[p].length);
+    const std::int16_t length = std::int16_t(view.store->paragraphs()[p].length);
     const char* text = paragraphText(p);
 
     const std::int16_t lines = view.linesIn(p);
@@ -213,7 +213,7 @@ TEST_F(LayoutTest, LinesDownAndUpWalkAcrossParagraphsAndClamp) {
     std::string longParagraph;
     for (int i = 0; i < 40; ++i) longParagraph += "word" + std::to_string(i) + " ";
     ASSERT_EQ(openText("First line.\n" + longParagraph + "\n\nLast line.\n"), kNoProblem);
-    const std::int16_t count = view.store->count;
+    const std::int16_t count = view.store->count();
     ASSERT_EQ(count, 4);
     const std::int16_t longLines = view.linesIn(1);
     ASSERT_GT(longLines, 2);
@@ -307,7 +307,7 @@ TEST_F(LayoutTest, DocumentWithoutParagraphsIsRefusedButKeptAndSafeToUse) {
     std::filesystem::remove(settings);
     EXPECT_EQ(error, kNewFailed);
     ASSERT_NE(view.store, nullptr);
-    EXPECT_EQ(view.store->count, 0);
+    EXPECT_EQ(view.store->count(), 0);
     EXPECT_EQ(view.topParagraph, 0);
 
     for (auto move : {&aaBrowse::lineDown, &aaBrowse::lineUp, &aaBrowse::pageDown,
@@ -328,7 +328,7 @@ TEST_F(LayoutTest, MarkupDocumentPrecachesEveryStyleUnderTheWaitCursor) {
     ASSERT_EQ(openText("\x1b" "E\x1b" "A\x1b" "Nnormal \x1b" "Bbold \x1b" "Iitalic \x1b"
                        "Hjoint \x1b" "T\x1b" "Nplain\n"),
               kNoProblem);
-    ASSERT_TRUE(view.store->hasMarkup);
+    ASSERT_TRUE(view.store->hasMarkup());
     const HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
     ASSERT_GE(host.cursorHistory.size(), 2u);
     EXPECT_EQ(host.cursorHistory.front(), wait);

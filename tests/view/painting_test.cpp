@@ -242,15 +242,15 @@ TEST_F(PaintingTest, BlanksKeptPastTheWidthNeverUseAnotherLinesPositions) {
             for (int j = 0; j < words; ++j) text += "ab ";
             text += std::string(wide, 'm') + " \x1bT          \x1b" "Acd ef gh ij kl mn op qr\r\n";
             ASSERT_EQ(openText(text), kNoProblem);
-            view.store->curParagraph = 0;
-            view.store->curChar = 0;
+            view.store->gotoParagraph(0);
+            view.store->setCurChar(0);
             std::vector<std::int16_t> positions(kCharXCapacity);
             std::int16_t fitted = 0;
             SIZE size{};
-            ASSERT_TRUE(view.engine->fitLine(view.store.get(), view.store->paragraphs[0].length,
+            ASSERT_TRUE(view.engine->fitLine(view.store->cursorText(), view.store->paragraphs()[0].length,
                                              view.textWidth, fitted, positions.data(), size));
             const std::int16_t w = view.lineLength(0, 0);
-            view.store->curChar = 0;
+            view.store->setCurChar(0);
             const std::uint8_t* attrs = view.store->getAttrs();
             if (!(attrs && w > fitted && fitted > 0 && attrs[fitted] >= 4 && attrs[fitted - 1] < 4))
                 continue;
