@@ -91,7 +91,7 @@ void fitWindowLine(benchmark::State& state) { fitLine(state, false, kWindowLineP
 // The anchor: the advances of the same 1000 characters summed in a plain loop.
 void sumAdvances(benchmark::State& state) {
     Fixture f(paragraph());
-    const FontRec& font = f.engine->fonts[0];
+    const FontRec& font = f.engine->fonts()[0];
     const auto* text = reinterpret_cast<const std::uint8_t*>(f.store->getText());
     long chars = 0;
     for (auto _ : state) {

@@ -42,12 +42,12 @@ ErrorCode TypeEngine::cacheString(const char* text, int font, int length) {
     if (length < 0) length = static_cast<int>(std::strlen(text));
     if (isPlainFont(font)) return kNoProblem;
     if (!isAntialiasedFont(font)) return kBadParam;
-    const FontRec& rec = fonts[font];
+    const FontRec& rec = fonts_[font];
     if (rec.glyphs == nullptr || length == 0) return kNoProblem;
 
-    GlyphBatch batch(rec.hFont, monoBitmap);
+    GlyphBatch batch(rec.hFont, monoBitmap_);
     if (batch.dc() == nullptr) return kGdiFailed;
-    ++glyphBatches;
+    ++glyphBatches_;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
     for (int i = 0; i < length; ++i) {
         GlyphRec* glyph = rec.glyphOf(bytes[i]);
@@ -61,19 +61,19 @@ ErrorCode TypeEngine::cacheString(const char* text, int font, int length) {
 ErrorCode TypeEngine::cacheRange(int lastCode, int font) {
     if (isPlainFont(font)) return kNoProblem;
     if (!isAntialiasedFont(font)) return kBadParam;
-    const FontRec& rec = fonts[font];
+    const FontRec& rec = fonts_[font];
     const int end = std::min<int>(lastCode, rec.lastChar);
     if (rec.glyphs != nullptr && end >= rec.firstChar) {
-        GlyphBatch batch(rec.hFont, monoBitmap);
+        GlyphBatch batch(rec.hFont, monoBitmap_);
         if (batch.dc() == nullptr) return kGdiFailed;
-        ++glyphBatches;
+        ++glyphBatches_;
         for (int code = rec.firstChar; code <= end; ++code) {
             const ErrorCode error =
                 makeGlyph(batch.dc(), code, font, rec.glyphs[code - rec.firstChar]);
             if (error != kNoProblem) return error;
         }
     }
-    precachedUpTo = static_cast<std::int16_t>(end);
+    precachedUpTo_ = static_cast<std::int16_t>(end);
     return kNoProblem;
 }
 
@@ -83,7 +83,7 @@ ErrorCode TypeEngine::cacheParagraph(const ParagraphText& paragraph, int length)
     const char* text = paragraph.text;
     if (text == nullptr) return kNoProblem;
     const std::uint8_t* attrs = paragraph.attrs;
-    if (attrs == nullptr) return cacheString(text, defaultStyle, length);
+    if (attrs == nullptr) return cacheString(text, defaultStyle_, length);
 
     // Maximal runs of equal attribute bytes, each in its own font; plain runs have no glyphs.
     for (int start = 0; start < length;) {

@@ -15,18 +15,18 @@ constexpr int kMarginDivisor = 3;
 }  // namespace
 
 void TypeEngine::addPlainRun(int x, int y, int start, int font, int length) {
-    ::addPlainRun(plainRuns, plainRunCount, plainRunCursor, x, y, start, font, length);
+    ::addPlainRun(plainRuns_, plainRunCount_, plainRunCursor_, x, y, start, font, length);
 }
 
 int TypeEngine::nextPlainRun(int& x, int& y, int& start, int& font, int& length) {
-    return ::nextPlainRun(plainRuns, plainRunCount, plainRunCursor, x, y, start, font, length);
+    return ::nextPlainRun(plainRuns_, plainRunCount_, plainRunCursor_, x, y, start, font, length);
 }
 
 ErrorCode TypeEngine::gatherLine(const char* text, const std::uint8_t* attrs, int length, int x,
                               int y, const std::int16_t* positions) {
-    plainRunCount = 0;
-    plainRunCursor = 0;
-    int font = defaultStyle;
+    plainRunCount_ = 0;
+    plainRunCursor_ = 0;
+    int font = defaultStyle_;
     bool inRun = false;
     int prevFont = -1;
     int runStart = 0;
@@ -51,15 +51,15 @@ ErrorCode TypeEngine::gatherLine(const char* text, const std::uint8_t* attrs, in
                 inRun = false;
             }
         }
-        if (!fonts[font].hasCode(ch)) continue;
+        if (!fonts_[font].hasCode(ch)) continue;
         // Text without markup generates its glyphs on demand above the pre-cached range; a
         // glyph made already needs no batch at all.
-        if (attrs == nullptr && ch > precachedUpTo && fonts[font].glyphOf(ch)->bits == nullptr) {
+        if (attrs == nullptr && ch > precachedUpTo_ && fonts_[font].glyphOf(ch)->bits == nullptr) {
             const char one = static_cast<char>(ch);
             const ErrorCode error = cacheString(&one, font, 1);
             if (error != kNoProblem) return error;
         }
-        const GlyphRec* glyph = fonts[font & (kStyleCount - 1)].glyphOf(ch);
+        const GlyphRec* glyph = fonts_[font & (kStyleCount - 1)].glyphOf(ch);
         if (glyph != nullptr)
             composer_.addBlock(glyph->bits, glyph->width, glyph->rows, positions[i] + glyph->left,
                                glyph->top);
@@ -70,14 +70,14 @@ ErrorCode TypeEngine::gatherLine(const char* text, const std::uint8_t* attrs, in
 }
 
 void TypeEngine::drawPlainRuns(HDC hdc, const char* text) {
-    if (plainRunCount <= 0) return;
-    SetTextColor(hdc, GetNearestColor(hdc, palette->foreground.toColorRef()));
+    if (plainRunCount_ <= 0) return;
+    SetTextColor(hdc, GetNearestColor(hdc, palette_->foreground.toColorRef()));
     int selected = -1;
     int runX = 0, runY = 0, start = 0, runFont = 0, runLength = 0;
-    for (int left = plainRunCount; left > 0;) {
+    for (int left = plainRunCount_; left > 0;) {
         left = nextPlainRun(runX, runY, start, runFont, runLength);
         if (runFont != selected) {
-            SelectObject(hdc, reinterpret_cast<HGDIOBJ>(fonts[runFont & (kFontCount - 1)].hFont));
+            SelectObject(hdc, reinterpret_cast<HGDIOBJ>(fonts_[runFont & (kFontCount - 1)].hFont));
             selected = runFont;
         }
         TextOut(hdc, runX, runY, text + start, runLength);
@@ -87,7 +87,7 @@ void TypeEngine::drawPlainRuns(HDC hdc, const char* text) {
 
 ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, const ParagraphText& line, int length,
                                const std::int16_t* positions, int width) {
-    if (palette == nullptr) return kNullPointer;
+    if (palette_ == nullptr) return kNullPointer;
     const char* text = line.text;
     if (text == nullptr) return kNoProblem;
     const std::uint8_t* attrs = line.attrs;
@@ -97,12 +97,12 @@ ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, const ParagraphText& line,
 
     // The line's steps in order: size the buffer, gather the glyph blocks and the plain runs,
     // compose and translate, blit the line, then draw the plain runs over it.
-    if (ErrorCode error = composer_.begin(width, grayRows, grayRows / kMarginDivisor);
+    if (ErrorCode error = composer_.begin(width, grayRows_, grayRows_ / kMarginDivisor);
         error != kNoProblem)
         return error;
     if (ErrorCode error = gatherLine(text, attrs, length, x, y, positions); error != kNoProblem)
         return error;
-    composer_.compose(grayToIndex);
+    composer_.compose(grayToIndex_);
     if (ErrorCode error = composer_.blit(hdc, x, y); error != kNoProblem) return error;
     drawPlainRuns(hdc, text);
     return kNoProblem;

@@ -13,7 +13,7 @@
 
 BOOL TypeEngine::measureRun(HDC hdc, const char* text, int n, std::int32_t available,
                             std::int16_t& count, std::int32_t* positions, SIZE& size, int font) {
-    const FontRec& rec = fonts[font & (kFontCount - 1)];
+    const FontRec& rec = fonts_[font & (kFontCount - 1)];
     count = static_cast<std::int16_t>(::measureRun(rec.advanceTable, text, n, available, positions));
     return GetTextExtentPoint(hdc, text, count, &size);
 }
@@ -34,8 +34,8 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
     BOOL measured = FALSE;
 
     if (attrs == nullptr) {
-        const int font = defaultStyle;
-        SelectObject(dc, reinterpret_cast<HGDIOBJ>(fonts[font].hFont));
+        const int font = defaultStyle_;
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(fonts_[font].hFont));
         // The whole line in one run, allowed up to the last subpixel of the last screen pixel.
         const std::int32_t available = units::pxToSub(maxWidth) + (units::kSubPerPx - 1);
         measured = measureRun(dc, text, length, available, count, sub, size, font);
@@ -51,7 +51,7 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
             const int runLength = equalRunLength(attrs, start, length);
             const int font = attrs[start] & (kFontCount - 1);
             const bool antialiased = font < kPlainFontOffset;
-            SelectObject(dc, reinterpret_cast<HGDIOBJ>(fonts[font].hFont));
+            SelectObject(dc, reinterpret_cast<HGDIOBJ>(fonts_[font].hFont));
             // An antialiased run gets exactly the remaining width in subpixels, without the
             // extra subpixels the single-font case allows.
             const std::int32_t left = maxWidth - sum;
@@ -60,7 +60,7 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
                 // tests on its own; a line of many short runs would otherwise grow without end.
                 // That character must fit the room the earlier runs left, by the same rule as
                 // every other character (its right edge plus one within the limit).
-                std::int32_t first = fonts[font].advanceOf(static_cast<std::uint8_t>(text[start]));
+                std::int32_t first = fonts_[font].advanceOf(static_cast<std::uint8_t>(text[start]));
                 if (antialiased) first = units::subToPx(first);
                 if (first + 1 >= left) break;
             }
@@ -73,7 +73,7 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
             if (start > 0) {
                 // A run starts where the previous character ends, in that character's font.
                 std::int32_t advance =
-                    fonts[prevFont].advanceOf(static_cast<std::uint8_t>(text[start - 1]));
+                    fonts_[prevFont].advanceOf(static_cast<std::uint8_t>(text[start - 1]));
                 if (prevFont < kPlainFontOffset) advance = units::subToPx(advance);
                 base = sub[start - 1] + advance;
             }
@@ -106,7 +106,7 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
 
 std::int16_t TypeEngine::lineHeight() const {
     const int font = sizingFont();
-    std::int32_t h = fonts[font].boxHeight;
+    std::int32_t h = fonts_[font].boxHeight;
     // The pitch rounds up, unlike every other conversion, so that it is never shorter than the
     // box height it must hold.
     if (font < kPlainFontOffset) h = units::subToPxUp(h);
@@ -115,6 +115,6 @@ std::int16_t TypeEngine::lineHeight() const {
 
 std::int32_t TypeEngine::advancePx(int font, std::uint8_t ch) const {
     const int index = font & (kFontCount - 1);
-    const std::int32_t advance = fonts[index].advanceOf(ch);
+    const std::int32_t advance = fonts_[index].advanceOf(ch);
     return isAntialiasedFont(index) ? units::subToPx(advance) : advance;
 }

@@ -39,7 +39,7 @@ public:
     // Fills grayToIndex from the palette for the device of hdc; 8 when nothing was copied.
     ErrorCode getReadyToPaint(HDC hdc);
     // Average character width in tenths of a screen pixel.
-    std::int16_t avgCharWidth() const { return avgCharWidth10; }
+    std::int16_t avgCharWidth() const { return avgCharWidth10_; }
 
     // Glyph cache. length -1: text ends with a zero byte. Fonts 4..7 have no glyphs: 0 at once.
     ErrorCode cacheString(const char* text, int font, int length);
@@ -63,14 +63,44 @@ public:
     ErrorCode drawLine(HDC hdc, int x, int y, const ParagraphText& line, int length,
                        const std::int16_t* positions, int width);
 
-    // ---- Steps, public so that they can be tested on their own ----
+    // ---- Pure rules of the font choice ----
     // defaultStyle for a logical font: 400 italic 2, 700 upright 1, 700 italic 3, else 0.
     static std::int16_t styleFromChoice(const LOGFONT& logFont);
     // lfWeight and lfItalic of logFont for style 0..3.
     static void applyStyle(LOGFONT& logFont, int style);
-    ErrorCode buildFonts(HDC hdc);
     // avgCharWidth10 for the extent of the 24-character width sample in subpixels.
     static std::int16_t avgWidthFromSample(std::int32_t sampleExtentSub);
+    // The font that sizes the rasters, the average width and the line pitch.
+    int sizingFont() const { return mixedStyles_ ? 3 : defaultStyle_; }
+
+    // ---- State, read-only (names of the design) ----
+    const FontRec* fonts() const { return fonts_; }  // kFontCount fonts
+    // The same fonts open to change: tests of the pitch and fitting rules set synthetic
+    // metrics through it. Program code reads the fonts through the engine's operations.
+    FontRec* fonts() { return fonts_; }
+    const CHOOSEFONT& fontChoice() const { return fontChoice_; }
+    const LOGFONT& logFont() const { return logFont_; }
+    const std::uint8_t* grayToIndex() const { return grayToIndex_; }
+    std::int16_t defaultStyle() const { return defaultStyle_; }
+    std::int16_t mixedStyles() const { return mixedStyles_; }
+    std::int16_t precachedUpTo() const { return precachedUpTo_; }
+    RampPalette* palette() const { return palette_; }
+    std::int32_t glyphBatches() const { return glyphBatches_; }
+    std::int16_t grayPitch() const { return grayPitch_; }
+    std::int16_t grayRows() const { return grayRows_; }
+    std::int32_t graySize() const { return graySize_; }
+    std::uint32_t monoSize() const { return monoSize_; }
+    const std::uint8_t* grayRaster() const { return grayRaster_; }
+    const std::uint8_t* monoBits() const { return monoBits_; }
+    // The plain runs of the line drawn last.
+    const PlainRun* plainRuns() const { return plainRuns_; }
+    std::int16_t plainRunCount() const { return plainRunCount_; }
+    // The owner of the line buffer and the line bitmap.
+    const LineComposer& lineComposer() const { return composer_; }
+
+private:
+    // ---- Steps ----
+    ErrorCode buildFonts(HDC hdc);
     ErrorCode sizeRasters();
     // Generates one glyph of font 0..3 in hdc (font and monoBitmap selected); 0 at once when
     // the glyph exists.
@@ -81,35 +111,6 @@ public:
                     std::int32_t* positions, SIZE& size, int font);
     void addPlainRun(int x, int y, int start, int font, int length);
     int nextPlainRun(int& x, int& y, int& start, int& font, int& length);
-    // The font that sizes the rasters, the average width and the line pitch.
-    int sizingFont() const { return mixedStyles ? 3 : defaultStyle; }
-
-    // ---- State (names of the design) ----
-    PlainRun plainRuns[kMaxPlainRuns] = {};
-    std::int16_t plainRunCount = 0;
-    std::int16_t plainRunCursor = 0;
-    CHOOSEFONT fontChoice = {};  // private copy; its lpLogFont points at logFont
-    LOGFONT logFont = {};        // private copy of the chosen logical font
-    std::uint8_t grayToIndex[18] = {};  // palette index per gray level 0..16
-    FontRec fonts[kFontCount];
-    std::int16_t defaultStyle = 0;     // style of text without markup, 0..3
-    std::int16_t avgCharWidth10 = 1;   // tenths of a screen pixel
-    std::uint32_t monoSize = 0;        // bytes of monoBits
-    HBITMAP monoBitmap = nullptr;      // 1-bit work raster, subpixels
-    std::uint8_t* grayRaster = nullptr;  // gray work raster, one byte per screen pixel
-    std::uint8_t* monoBits = nullptr;  // memory image of monoBitmap
-    std::int16_t grayPitch = 0;        // bytes per row of grayRaster
-    std::int16_t grayRows = 0;         // rows of grayRaster; also the height of a line bitmap
-    std::int32_t graySize = 0;         // grayPitch x grayRows
-    std::int16_t mixedStyles = 0;      // the document shown uses markup
-    std::int16_t precachedUpTo = 0;    // last code cacheRange generated; 0 until then
-    RampPalette* palette = nullptr;    // the attached palette, owned
-    std::int32_t glyphBatches = 0;     // batches of glyph generation begun, one memory DC each
-
-    // The owner of the line buffer and the line bitmap.
-    const LineComposer& lineComposer() const { return composer_; }
-
-private:
     // The glyph blocks of the antialiased characters go to the composer, the plain runs to
     // plainRuns; glyphs of text without markup are generated here when first met.
     ErrorCode gatherLine(const char* text, const std::uint8_t* attrs, int length, int x, int y,
@@ -121,4 +122,26 @@ private:
     // subpixels does not fit 16 bits).
     std::vector<std::int32_t> runPositions_;
     LineComposer composer_;
+
+    // ---- State ----
+    PlainRun plainRuns_[kMaxPlainRuns] = {};
+    std::int16_t plainRunCount_ = 0;
+    std::int16_t plainRunCursor_ = 0;
+    CHOOSEFONT fontChoice_ = {};  // private copy; its lpLogFont points at logFont_
+    LOGFONT logFont_ = {};        // private copy of the chosen logical font
+    std::uint8_t grayToIndex_[18] = {};  // palette index per gray level 0..16
+    FontRec fonts_[kFontCount];
+    std::int16_t defaultStyle_ = 0;     // style of text without markup, 0..3
+    std::int16_t avgCharWidth10_ = 1;   // tenths of a screen pixel
+    std::uint32_t monoSize_ = 0;        // bytes of monoBits_
+    HBITMAP monoBitmap_ = nullptr;      // 1-bit work raster, subpixels
+    std::uint8_t* grayRaster_ = nullptr;  // gray work raster, one byte per screen pixel
+    std::uint8_t* monoBits_ = nullptr;  // memory image of monoBitmap_
+    std::int16_t grayPitch_ = 0;        // bytes per row of grayRaster_
+    std::int16_t grayRows_ = 0;         // rows of grayRaster_; also the height of a line bitmap
+    std::int32_t graySize_ = 0;         // grayPitch_ x grayRows_
+    std::int16_t mixedStyles_ = 0;      // the document shown uses markup
+    std::int16_t precachedUpTo_ = 0;    // last code cacheRange generated; 0 until then
+    RampPalette* palette_ = nullptr;    // the attached palette, owned
+    std::int32_t glyphBatches_ = 0;     // batches of glyph generation begun, one memory DC each
 };

@@ -144,7 +144,7 @@ void aaBrowse::placeKeptBlanks(const char* text, const std::uint8_t* attrs, std:
     // follows the character before it, so that the drawing never reads the positions of
     // another line (a plain run of such blanks would paint its opaque cells there).
     for (std::int16_t k = std::max<std::int16_t>(fitted, 1); k < w; ++k) {
-        const int font = attrs ? attrs[k - 1] : engine->defaultStyle;
+        const int font = attrs ? attrs[k - 1] : engine->defaultStyle();
         const std::int32_t advance = engine->advancePx(font, static_cast<std::uint8_t>(text[k - 1]));
         charX[k] = static_cast<std::int16_t>(
             std::min<std::int32_t>(charX[k - 1] + advance, std::numeric_limits<std::int16_t>::max()));
@@ -313,7 +313,7 @@ ErrorCode aaBrowse::setTextSource(TextSrc* source) {
     if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
     drawCount = linesPerPage;
     if (mixed) return precache();
-    return engine->cacheRange(kPlainPrecacheLastChar, engine->defaultStyle);
+    return engine->cacheRange(kPlainPrecacheLastChar, engine->defaultStyle());
 }
 
 ErrorCode aaBrowse::setFont(const CHOOSEFONT& fontDialog) {

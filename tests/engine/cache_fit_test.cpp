@@ -13,7 +13,7 @@ namespace enginetest {
 namespace {
 
 bool generated(const TypeEngine& engine, int font, char ch) {
-    const GlyphRec* g = engine.fonts[font].glyphOf(std::uint8_t(ch));
+    const GlyphRec* g = engine.fonts()[font].glyphOf(std::uint8_t(ch));
     return g != nullptr && g->bits != nullptr;
 }
 
@@ -29,16 +29,16 @@ protected:
 
 TEST_F(CacheTest, RangeGeneratesUpToTheLastCodeTheFontHas) {
     ASSERT_EQ(engine->cacheRange(122, 0), kNoProblem);
-    EXPECT_EQ(engine->precachedUpTo, 122);
+    EXPECT_EQ(engine->precachedUpTo(), 122);
     EXPECT_TRUE(generated(*engine, 0, 'A'));
     EXPECT_TRUE(generated(*engine, 0, 'z'));
     EXPECT_FALSE(generated(*engine, 0, '{'));  // 123
     EXPECT_FALSE(generated(*engine, 1, 'A'));  // other fonts untouched
 
     // A font that ends at 100 stops there.
-    engine->fonts[2].lastChar = 100;
+    engine->fonts()[2].lastChar = 100;
     ASSERT_EQ(engine->cacheRange(122, 2), kNoProblem);
-    EXPECT_EQ(engine->precachedUpTo, 100);
+    EXPECT_EQ(engine->precachedUpTo(), 100);
     EXPECT_TRUE(generated(*engine, 2, 'd'));   // 100
     EXPECT_FALSE(generated(*engine, 2, 'e'));  // 101
 }
@@ -46,8 +46,8 @@ TEST_F(CacheTest, RangeGeneratesUpToTheLastCodeTheFontHas) {
 TEST_F(CacheTest, PlainFontsHaveNoGlyphsAndOutOfRangeCodesAreSkipped) {
     EXPECT_EQ(engine->cacheString("abc", 5, -1), kNoProblem);
     EXPECT_EQ(engine->cacheRange(122, 5), kNoProblem);
-    EXPECT_EQ(engine->glyphBatches, 0);
-    EXPECT_EQ(engine->precachedUpTo, 0);
+    EXPECT_EQ(engine->glyphBatches(), 0);
+    EXPECT_EQ(engine->precachedUpTo(), 0);
     for (int font = 0; font < kStyleCount; ++font) EXPECT_FALSE(generated(*engine, font, 'a'));
 
     EXPECT_EQ(engine->cacheString("\x01q\x02", 0, 3), kNoProblem);
@@ -66,9 +66,9 @@ TEST_F(CacheTest, ParagraphRunsGoToTheirOwnFontsAndPlainRunsAreSkipped) {
     ASSERT_NE(attrs, nullptr);
     ASSERT_EQ(std::vector<int>(attrs, attrs + 6), (std::vector<int>{0, 0, 4, 4, 0, 1}));
 
-    const int batches = engine->glyphBatches;
+    const int batches = engine->glyphBatches();
     ASSERT_EQ(engine->cacheParagraph(store->cursorText(), 6), kNoProblem);
-    EXPECT_EQ(engine->glyphBatches - batches, 3);
+    EXPECT_EQ(engine->glyphBatches() - batches, 3);
     for (char ch : std::string("abe")) EXPECT_TRUE(generated(*engine, 0, ch)) << ch;
     EXPECT_TRUE(generated(*engine, 1, 'f'));
     for (int font = 0; font < kStyleCount; ++font) {
@@ -82,7 +82,7 @@ TEST_F(CacheTest, ParagraphRunsGoToTheirOwnFontsAndPlainRunsAreSkipped) {
     store->gotoParagraph(1);
     store->setCurChar(0);
     ASSERT_EQ(engine->cacheParagraph(store->cursorText(), 3), kNoProblem);
-    EXPECT_EQ(engine->glyphBatches - batches, 3);
+    EXPECT_EQ(engine->glyphBatches() - batches, 3);
     for (int font = 0; font < kStyleCount; ++font) EXPECT_FALSE(generated(*engine, font, 'x'));
 
     EXPECT_EQ(engine->cacheParagraph(ParagraphText{}, 3), kNoProblem);  // no paragraph: nothing to do
@@ -126,7 +126,7 @@ TEST_F(CacheTest, AWholeLineFitsWithPositionsFromTheAdvances) {
     std::int32_t sub = 0;
     for (std::size_t k = 0; k < text.size(); ++k) {
         EXPECT_EQ(f.positions[k], units::subToPx(sub)) << k;
-        sub += engine->fonts[0].advanceOf(std::uint8_t(text[k]));
+        sub += engine->fonts()[0].advanceOf(std::uint8_t(text[k]));
     }
     EXPECT_NEAR(f.size.cx, units::subToPx(sub), 1);
     EXPECT_GT(f.size.cy, 10);
@@ -141,7 +141,7 @@ TEST_F(CacheTest, AWholeLineFitsWithPositionsFromTheAdvances) {
 
 TEST_F(CacheTest, TheLimitCutsOneShortOfTheCrossingCharacter) {
     // Four characters of 100 subpixels in a line of 99 pixels (399 subpixels allowed).
-    FontRec& font = engine->fonts[0];
+    FontRec& font = engine->fonts()[0];
     for (char ch : std::string("abcd")) font.advances[ch - font.firstChar] = 100;
     fillAdvanceTable(font.advanceTable, font.advances, font.firstChar, font.lastChar);
     auto store = storeOf("abcd");
@@ -168,9 +168,9 @@ TEST_F(CacheTest, MarkupRunsStopAtTheRunThatDoesNotFit) {
     EXPECT_GT(f.count, 4);
     EXPECT_LT(f.count, 4 + int(italic.size()));
     // Positions within the italic run continue from the end of the first run.
-    const int afterA = f.positions[3] + units::subToPx(engine->fonts[0].advanceOf('a'));
+    const int afterA = f.positions[3] + units::subToPx(engine->fonts()[0].advanceOf('a'));
     EXPECT_EQ(f.positions[4], afterA);
-    EXPECT_EQ(f.positions[5], afterA + units::subToPx(engine->fonts[2].advanceOf('m')));
+    EXPECT_EQ(f.positions[5], afterA + units::subToPx(engine->fonts()[2].advanceOf('m')));
     EXPECT_LE(f.size.cx, 200);
 }
 
@@ -179,10 +179,10 @@ TEST_F(CacheTest, APlainRunStartsAfterTheConvertedAdvanceOfTheAntialiasedCharact
     const Fit f = fit(*engine, *store, 0, 4, 1000);
     ASSERT_TRUE(f.ok);
     ASSERT_EQ(f.count, 4);
-    EXPECT_EQ(f.positions[1], units::subToPx(engine->fonts[0].advanceOf('a')));
-    const int c = f.positions[1] + units::subToPx(engine->fonts[0].advanceOf('b'));
+    EXPECT_EQ(f.positions[1], units::subToPx(engine->fonts()[0].advanceOf('a')));
+    const int c = f.positions[1] + units::subToPx(engine->fonts()[0].advanceOf('b'));
     EXPECT_EQ(f.positions[2], c);
-    EXPECT_EQ(f.positions[3], c + engine->fonts[4].advanceOf('c'));  // plain: pixels already
+    EXPECT_EQ(f.positions[3], c + engine->fonts()[4].advanceOf('c'));  // plain: pixels already
 }
 
 }  // namespace

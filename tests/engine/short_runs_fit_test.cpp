@@ -30,7 +30,7 @@ TEST_F(EngineTest, ManyOneCharacterRunsStopAtTheLineWidth) {
     ASSERT_LT(count, length);
     EXPECT_LE(size.cx, maxWidth);
     // The last counted character ends within the line; the next one would not.
-    const int lastEnd = positions[count - 1] + engine->fonts[0].advanceOf('x') / 4 + 1;
+    const int lastEnd = positions[count - 1] + engine->fonts()[0].advanceOf('x') / 4 + 1;
     EXPECT_LE(lastEnd, maxWidth + 1);
     for (int k = 1; k < count; ++k) EXPECT_GT(positions[k], positions[k - 1]) << k;
 }

@@ -131,7 +131,7 @@ protected:
         for (int font = 0; font < kStyleCount; ++font) {
             EXPECT_EQ(engine.cacheRange(255, font), kNoProblem);
             for (int code = 0; code < 256; ++code) {
-                const GlyphRec* glyph = engine.fonts[font].glyphOf(std::uint8_t(code));
+                const GlyphRec* glyph = engine.fonts()[font].glyphOf(std::uint8_t(code));
                 if (glyph == nullptr) continue;
                 h.addValue(code);
                 h.addValue(glyph->left);

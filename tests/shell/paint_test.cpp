@@ -111,7 +111,7 @@ TEST_F(PaintTest, MakeItShowDrawsNothingWhenTheEngineCannotGetReady) {
     window->makeItShow(true);
     EXPECT_TRUE(host->messageBoxes.empty());
     EXPECT_FALSE(shell.paletteDirty);
-    EXPECT_NE(window->view.engine->palette, nullptr);
+    EXPECT_NE(window->view.engine->palette(), nullptr);
     EXPECT_FALSE(marked());
 }
 

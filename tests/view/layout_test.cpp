@@ -267,19 +267,19 @@ TEST_F(LayoutTest, DocumentsAndFontsReplaceWhatTheViewOwns) {
 
     // A plain document pre-caches the default style up to z and nothing in other styles.
     ASSERT_EQ(openText("plain text\n"), kNoProblem);
-    EXPECT_EQ(view.engine->precachedUpTo,
-              std::min<std::int16_t>(122, view.engine->fonts[view.engine->defaultStyle].lastChar));
-    EXPECT_EQ(view.engine->fonts[1].glyphOf('p')->bits, nullptr);
+    EXPECT_EQ(view.engine->precachedUpTo(),
+              std::min<std::int16_t>(122, view.engine->fonts()[view.engine->defaultStyle()].lastChar));
+    EXPECT_EQ(view.engine->fonts()[1].glyphOf('p')->bits, nullptr);
     EXPECT_EQ(view.totalLines, 1u);
 
     // A new font keeps the palette: it moves from the old engine to the new one.
-    RampPalette* palette = view.engine->palette;
+    RampPalette* palette = view.engine->palette();
     ASSERT_NE(palette, nullptr);
     const TypeEngine* oldEngine = view.engine.get();
     ASSERT_EQ(chooseFont("DejaVu Sans", 14), kNoProblem);
     EXPECT_NE(view.engine.get(), oldEngine);
-    EXPECT_EQ(view.engine->palette, palette);
-    EXPECT_EQ(view.engine->precachedUpTo, 0);  // plain: nothing pre-cached after a font change
+    EXPECT_EQ(view.engine->palette(), palette);
+    EXPECT_EQ(view.engine->precachedUpTo(), 0);  // plain: nothing pre-cached after a font change
 
     // A font that cannot be made leaves the old engine in place.
     const TypeEngine* kept = view.engine.get();
@@ -333,15 +333,15 @@ TEST_F(LayoutTest, MarkupDocumentPrecachesEveryStyleUnderTheWaitCursor) {
     ASSERT_GE(host.cursorHistory.size(), 2u);
     EXPECT_EQ(host.cursorHistory.front(), wait);
     EXPECT_EQ(host.cursorHistory.back(), arrow);
-    EXPECT_NE(view.engine->fonts[1].glyphOf('b')->bits, nullptr);
-    EXPECT_NE(view.engine->fonts[2].glyphOf('c')->bits, nullptr);
-    EXPECT_NE(view.engine->fonts[3].glyphOf('j')->bits, nullptr);
-    EXPECT_NE(view.engine->fonts[0].glyphOf('e')->bits, nullptr);  // the frequent letters
-    EXPECT_EQ(view.engine->fonts[1].glyphOf('x')->bits, nullptr);  // not in the document
+    EXPECT_NE(view.engine->fonts()[1].glyphOf('b')->bits, nullptr);
+    EXPECT_NE(view.engine->fonts()[2].glyphOf('c')->bits, nullptr);
+    EXPECT_NE(view.engine->fonts()[3].glyphOf('j')->bits, nullptr);
+    EXPECT_NE(view.engine->fonts()[0].glyphOf('e')->bits, nullptr);  // the frequent letters
+    EXPECT_EQ(view.engine->fonts()[1].glyphOf('x')->bits, nullptr);  // not in the document
 
     // A font change pre-caches a markup document again, in the new engine.
     ASSERT_EQ(chooseFont("Liberation Sans", 11), kNoProblem);
-    EXPECT_NE(view.engine->fonts[3].glyphOf('j')->bits, nullptr);
+    EXPECT_NE(view.engine->fonts()[3].glyphOf('j')->bits, nullptr);
 }
 
 }  // namespace

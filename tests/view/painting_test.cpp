@@ -47,7 +47,7 @@ TEST_F(PaintingTest, ShowFillsTheRowsOfTheDocumentAndLeavesTheRestWhite) {
     prepare(400, 400);
     ASSERT_GE(view.linesPerPage, 10);
     const int rh = view.rowHeight;
-    const int lineBitmapRows = view.engine->grayRows;
+    const int lineBitmapRows = view.engine->grayRows();
 
     showDocument("One line.\nAnother line.\nA third line.\n");
     for (int row = 0; row < 3; ++row) EXPECT_TRUE(inked(row * rh, (row + 1) * rh)) << row;
