@@ -10,7 +10,7 @@
 
 #include "engine/type_engine.h"
 #include "platform/gdi.h"
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "store/text_container.h"
 #include "textsrc/string_src.h"
 
@@ -62,13 +62,13 @@ struct Fixture {
         ErrorCode error = 0;
         engine = std::make_unique<TypeEngine>(choice, 1, error);
         DeleteDC(choice.hDC);
-        for (const FontRec& font : engine->fonts) font.readAdvances();
+        for (int i = 0; i < kFontCount; ++i) engine->fonts()[i].readAdvances();
         auto* source = new StringSrc();
         source->open(text.c_str());
         store = std::make_unique<TextContainer>(source);
         store->gotoParagraph(0);
-        store->curChar = 0;
-        length = store->paragraphs[0].length;
+        store->setCurChar(0);
+        length = store->paragraphs()[0].length;
     }
 };
 
@@ -79,7 +79,7 @@ void fitLine(benchmark::State& state, bool markup, int widthPx) {
         std::int16_t count = 0;
         SIZE size{};
         benchmark::DoNotOptimize(
-            f.engine->fitLine(f.store.get(), f.length, widthPx, count, f.positions.data(), size));
+            f.engine->fitLine(f.store->cursorText(), f.length, widthPx, count, f.positions.data(), size));
         chars += count;
     }
     state.counters["chars/s"] = benchmark::Counter(double(chars), benchmark::Counter::kIsRate);
@@ -92,7 +92,7 @@ void fitWindowLine(benchmark::State& state) { fitLine(state, false, kWindowLineP
 // The anchor: the advances of the same 1000 characters summed in a plain loop.
 void sumAdvances(benchmark::State& state) {
     Fixture f(paragraph());
-    const FontRec& font = f.engine->fonts[0];
+    const FontRec& font = f.engine->fonts()[0];
     const auto* text = reinterpret_cast<const std::uint8_t*>(f.store->getText());
     long chars = 0;
     for (auto _ : state) {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "store/text_container.h"
 #include "textsrc/file_src.h"
 
@@ -85,8 +85,8 @@ void storeLoad(benchmark::State& state) {
     long paragraphs = 0;
     for (auto _ : state) {
         TextContainer store(openSource());
-        paragraphs += store.count;
-        benchmark::DoNotOptimize(store.paragraphs.get());
+        paragraphs += store.count();
+        benchmark::DoNotOptimize(store.paragraphs());
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(document().bytes));
     state.counters["paragraphs"] = double(paragraphs) / double(state.iterations());

@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "engine/type_engine.h"
-#include "platform/host/headless/headless_host.h"
-#include "platform/internal/host_bridge.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/win.h"
 #include "render/ramp_palette.h"
 #include "store/text_container.h"
@@ -56,8 +55,7 @@ struct ViewRig {
                             kPageWidthPx + 40, kPageHeightPx + 80, nullptr, nullptr, nullptr,
                             nullptr);
         ShowWindow(hwnd, SW_SHOWNORMAL);
-        user::resizeClient(hwnd, kPageWidthPx, kPageHeightPx, false);
-        user::pumpMessages();
+        host::HeadlessHost::resizeClient(hwnd, kPageWidthPx, kPageHeightPx);
 
         LOGFONT lf{};
         lf.lfHeight = -MulDiv(points, 96, 72);
@@ -71,9 +69,9 @@ struct ViewRig {
         ReleaseDC(hwnd, cf.hDC);
 
         auto* palette = new RampPalette();
-        view.engine->attachPalette(palette);
+        view.engine()->attachPalette(palette);
         HDC hdc = GetDC(hwnd);
-        if (view.engine->getReadyToPaint(hdc) != kNoProblem) std::abort();
+        if (view.engine()->getReadyToPaint(hdc) != kNoProblem) std::abort();
         ReleaseDC(hwnd, hdc);
         RECT rect{};
         GetClientRect(hwnd, &rect);
@@ -135,8 +133,8 @@ void BM_ShowPage(benchmark::State& state) {
         if (rig.view.show(hdc) != kNoProblem) state.SkipWithError("show failed");
     }
     ReleaseDC(rig.hwnd, hdc);
-    state.counters["lines"] = rig.view.linesPerPage;
-    state.counters["lineBufferBytes"] = rig.view.engine->lineBufferSize;
+    state.counters["lines"] = rig.view.linesPerPage();
+    state.counters["lineBufferBytes"] = rig.view.engine()->lineComposer().lineBufferSize();
 }
 BENCHMARK(BM_ShowPage)->Arg(10)->Arg(12)->Unit(benchmark::kMicrosecond);
 
@@ -148,8 +146,8 @@ void BM_PageMemoryFloor(benchmark::State& state) {
     rig.view.resetDrawRange();
     rig.view.show(hdc);
     ReleaseDC(rig.hwnd, hdc);
-    const std::size_t bytes = rig.view.engine->lineBufferSize;
-    const int lines = rig.view.linesPerPage;
+    const std::size_t bytes = rig.view.engine()->lineComposer().lineBufferSize();
+    const int lines = rig.view.linesPerPage();
     std::vector<std::uint8_t> buffer(bytes), target(bytes);
     for (auto _ : state) {
         for (int i = 0; i < lines; ++i) {
@@ -182,10 +180,10 @@ void BM_ToBottom(benchmark::State& state) {
     ViewRig rig(12);
     rig.openFile(longDocument());
     for (auto _ : state) {
-        rig.view.topParagraph = rig.view.topChar = 0;
+        rig.view.setTop(0, 0);
         if (rig.view.toBottom(rig.hwnd) != kNoProblem) state.SkipWithError("toBottom failed");
     }
-    state.counters["totalLines"] = rig.view.totalLines;
+    state.counters["totalLines"] = rig.view.totalLines();
 }
 BENCHMARK(BM_ToBottom)->Unit(benchmark::kMicrosecond);
 
@@ -197,12 +195,12 @@ void BM_ThumbToHalfFirst(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         rig.openFile(text);
-        rig.view.topParagraph = rig.view.topChar = 0;
+        rig.view.setTop(0, 0);
         state.ResumeTiming();
         if (rig.view.thumbTo(rig.hwnd, 0.5) != kNoProblem) state.SkipWithError("thumbTo failed");
     }
-    state.counters["totalLines"] = rig.view.totalLines;
-    state.counters["topParagraph"] = rig.view.topParagraph;
+    state.counters["totalLines"] = rig.view.totalLines();
+    state.counters["topParagraph"] = rig.view.topParagraph();
 }
 BENCHMARK(BM_ThumbToHalfFirst)->Unit(benchmark::kMicrosecond);
 
@@ -211,11 +209,11 @@ void BM_ThumbToHalfRepeated(benchmark::State& state) {
     ViewRig rig(12);
     rig.openFile(longDocument());
     for (auto _ : state) {
-        rig.view.topParagraph = rig.view.topChar = 0;
+        rig.view.setTop(0, 0);
         if (rig.view.thumbTo(rig.hwnd, 0.5) != kNoProblem) state.SkipWithError("thumbTo failed");
     }
-    state.counters["totalLines"] = rig.view.totalLines;
-    state.counters["topParagraph"] = rig.view.topParagraph;
+    state.counters["totalLines"] = rig.view.totalLines();
+    state.counters["topParagraph"] = rig.view.topParagraph();
 }
 BENCHMARK(BM_ThumbToHalfRepeated)->Unit(benchmark::kMicrosecond);
 

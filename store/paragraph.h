@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "shell/errors/error_code.h"
+#include "base/error_code.h"
+#include "base/font_index.h"
 
 // Releases a paragraph's block when the paragraph owns it; a block the paragraph only borrows
 // (from the text store of its document, which releases all its paragraphs' text at once) is
@@ -38,4 +39,13 @@ private:
     // The length after the markup's escape codes are removed from text (when the switch is
     // on); a paragraph of nothing but codes holds no blocks.
     void finishText(std::uint16_t count);
+};
+
+// What the engine is handed to measure, cache or draw: the characters of one paragraph from an
+// offset to its end and, in a markup document, their font indexes (null otherwise). A view of
+// the store's text, valid while the store holds the paragraph.
+struct ParagraphText {
+    const char* text = nullptr;         // null: no such paragraph, or the offset is at its end
+    const FontIndex* attrs = nullptr;   // one per character of text; null without markup
+    int length = 0;                     // characters from text to the paragraph's end
 };
