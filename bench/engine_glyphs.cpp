@@ -57,6 +57,7 @@ void forgetGlyphs(TypeEngine& engine) {
         for (int i = 0; i < font.glyphCount; ++i) {
             delete[] font.glyphs[i].bits;
             font.glyphs[i].bits = nullptr;
+            font.glyphs[i].made = false;
         }
     }
 }

@@ -55,7 +55,7 @@ ErrorCode TypeEngine::gatherLine(const char* text, const std::uint8_t* attrs, in
         // Text without markup generates its glyphs on demand above the pre-cached range: at
         // the first one missing, every missing glyph of the rest of the line in one batch. A
         // line whose glyphs are all made needs no batch at all.
-        if (attrs == nullptr && ch > precachedUpTo_ && fonts_[font].glyphOf(ch)->bits == nullptr) {
+        if (attrs == nullptr && ch > precachedUpTo_ && !fonts_[font].glyphOf(ch)->made) {
             const ErrorCode error = cacheString(text + i, font, length - i);
             if (error != kNoProblem) return error;
         }
