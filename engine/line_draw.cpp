@@ -86,7 +86,7 @@ void TypeEngine::drawPlainRuns(HDC hdc, const char* text) {
 }
 
 ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, const ParagraphText& line, int length,
-                               const std::int16_t* positions, int width) {
+                               const std::int16_t* positions, int width, int rowsShown) {
     if (palette_ == nullptr) return kNullPointer;
     const char* text = line.text;
     if (text == nullptr) return kNoProblem;
@@ -103,7 +103,7 @@ ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, const ParagraphText& line,
     if (ErrorCode error = gatherLine(text, attrs, length, x, y, positions); error != kNoProblem)
         return error;
     composer_.compose(grayToIndex_);
-    if (ErrorCode error = composer_.blit(hdc, x, y); error != kNoProblem) return error;
+    if (ErrorCode error = composer_.blit(hdc, x, y, rowsShown); error != kNoProblem) return error;
     drawPlainRuns(hdc, text);
     return kNoProblem;
 }

@@ -65,9 +65,11 @@ public:
     // Line pitch in screen pixels: the sizing font's box height, rounded up.
     std::int16_t lineHeight() const;
     // Draws the first length characters of line with their left edge at (x, y) of hdc, at the
-    // positions fitLine gave for a line of width pixels.
+    // positions fitLine gave for a line of width pixels. rowsShown: how many rows of the line's
+    // picture from its top go onto hdc, for a caller that draws the next line over the rest
+    // (0: all of them).
     ErrorCode drawLine(HDC hdc, int x, int y, const ParagraphText& line, int length,
-                       const std::int16_t* positions, int width);
+                       const std::int16_t* positions, int width, int rowsShown = 0);
 
     // ---- Pure rules of the font choice ----
     // defaultStyle for a logical font: 400 italic 2, 700 upright 1, 700 italic 3, else 0.

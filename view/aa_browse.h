@@ -49,7 +49,7 @@ public:
     void placeKeptBlanks(const char* text, const std::uint8_t* attrs, std::int16_t fitted,
                          std::int16_t w);
     static std::int16_t wordBreak(const char* text, std::int16_t remaining, std::int16_t fitted);
-    // The same count as lineLength, without filling charX: for breaking paragraphs into lines.
+    // The same count as lineLength, without touching charX: for breaking paragraphs into lines.
     std::int16_t lineBreak(std::int16_t p, std::int16_t start);
     std::int16_t linesIn(std::int16_t p);
     std::int16_t lineStart(std::int16_t p, std::int16_t k);
@@ -149,6 +149,13 @@ private:
     ParagraphLines linesOf(std::int16_t p);
     // Drops every kept measurement; the next use measures again.
     void forgetLines();
+    // lineLength's measurement and word break with the positions written to x (room for
+    // kCharXCapacity), without the kept blanks' positions; lastFitted_ gets the count fitted
+    // before the word break.
+    std::int16_t fitAndBreak(std::int16_t p, std::int16_t start, std::int16_t* x);
+    // Whether a line of at least one character starts at offset of paragraph p (so that show
+    // draws a line there).
+    bool startsLine(std::int16_t p, std::int16_t offset);
     // Walks up from the top by at most n lines; returns the lines actually moved (fewer than n
     // only when the start of the document was reached).
     std::int32_t walkUp(std::int32_t n, std::int16_t& paragraph, std::int16_t& offset);
@@ -163,6 +170,8 @@ private:
     // The kept line measurements (linesOf), by paragraph, and what they were measured with.
     std::vector<ParagraphLines> lines_;
     std::vector<std::int16_t> lineStarts_;  // every kept paragraph's line starts, in one pool
+    std::vector<std::int16_t> breakX_;      // positions of lines broken for counting only
+    std::int16_t lastFitted_ = 0;
     const TypeEngine* linesEngine_ = nullptr;
     const TextContainer* linesStore_ = nullptr;
     std::int32_t linesWidth_ = 0;

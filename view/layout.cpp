@@ -106,6 +106,16 @@ std::uint32_t aaBrowse::estimateTotalLines() const {
 }
 
 std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
+    const std::int16_t w = fitAndBreak(p, start, charX_);
+    if (w > 0) {
+        const ParagraphText line = store_->paragraphText(p, start);
+        placeKeptBlanks(line.text, line.attrs, lastFitted_, w);
+    }
+    return w;
+}
+
+std::int16_t aaBrowse::fitAndBreak(std::int16_t p, std::int16_t start, std::int16_t* x) {
+    lastFitted_ = 0;
     if (!engine_ || p < 0 || p >= paragraphCount() || start < 0) return 0;
     // The store keeps paragraphs within kMaxLineChars; the bound also keeps fitLine's writes
     // inside charX whatever a paragraph holds.
@@ -117,23 +127,21 @@ std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
     if (!text) return 0;
     std::int16_t fitted = 0;
     SIZE size{};
-    // fitLine may write a position for every remaining character; charX has room for a
-    // whole paragraph.
-    const BOOL ok = engine_->fitLine(line, remaining, textWidth_, fitted, charX_, size);
-    const std::uint8_t* attrs = line.attrs;
+    // fitLine may write a position for every remaining character; x has room for a whole
+    // paragraph.
+    const BOOL ok = engine_->fitLine(line, remaining, textWidth_, fitted, x, size);
     if (!ok) return -1;
     // A one-character style run always counts as fitting, so a stretch of such runs can run
     // past the right edge; a character that starts beyond the line's width is not on it.
     // The first character stays, so that every line makes progress.
     for (std::int16_t k = 1; k < fitted; ++k) {
-        if (charX_[k] >= textWidth_) {
+        if (x[k] >= textWidth_) {
             fitted = k;
             break;
         }
     }
-    const std::int16_t w = wordBreak(text, remaining, fitted);
-    placeKeptBlanks(text, attrs, fitted, w);
-    return w;
+    lastFitted_ = fitted;
+    return wordBreak(text, remaining, fitted);
 }
 
 void aaBrowse::placeKeptBlanks(const char* text, const std::uint8_t* attrs, std::int16_t fitted,
@@ -171,8 +179,12 @@ std::int16_t aaBrowse::lineBreak(std::int16_t p, std::int16_t start) {
     if (remaining < 1) return 0;
     const ParagraphText line = store_->paragraphText(p, start);
     if (!line.text) return 0;
-    // Markup runs need the whole fitting (positions across runs); plain text does not.
-    if (line.attrs) return lineLength(p, start);
+    // Markup runs need the whole fitting (positions across runs), into positions of its own:
+    // charX may hold the line being drawn.
+    if (line.attrs) {
+        if (breakX_.size() < std::size_t(kCharXCapacity)) breakX_.resize(kCharXCapacity);
+        return fitAndBreak(p, start, breakX_.data());
+    }
     const std::int16_t fitted = engine_->fitPlainCount(line.text, remaining, textWidth_);
     return wordBreak(line.text, remaining, fitted);
 }
@@ -206,6 +218,14 @@ aaBrowse::ParagraphLines aaBrowse::linesOf(std::int16_t p) {
     lines.count = std::int16_t(lineStarts_.size() - lines.first);
     lines.end = start;
     return lines;
+}
+
+bool aaBrowse::startsLine(std::int16_t p, std::int16_t offset) {
+    if (!store_ || p < 0 || p >= paragraphCount() || paragraphLength(p) < 1) return false;
+    if (offset < 0 || offset >= paragraphLength(p)) return false;
+    const ParagraphLines lines = linesOf(p);
+    const auto starts = lineStarts_.begin() + std::ptrdiff_t(lines.first);
+    return std::binary_search(starts, starts + lines.count, offset);
 }
 
 std::int16_t aaBrowse::linesIn(std::int16_t p) {
