@@ -26,7 +26,8 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
     const char* text = line.text;
     if (text == nullptr) return FALSE;
     count = 0;
-    HDC dc = makeMemoryDC(nullptr);
+    if (measureDc_ == nullptr) measureDc_ = makeMemoryDC(nullptr);
+    HDC dc = measureDc_;
     if (dc == nullptr) return FALSE;
     if (runPositions_.size() < std::size_t(length)) runPositions_.resize(std::size_t(length));
     std::int32_t* sub = runPositions_.data();
@@ -100,7 +101,6 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
         storePositions(sub, positions, count, false);
     }
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    DeleteDC(dc);
     return measured;
 }
 

@@ -129,6 +129,9 @@ private:
     // Positions of one run in the font's own units, before conversion (32-bit: a wide line in
     // subpixels does not fit 16 bits).
     std::vector<std::int32_t> runPositions_;
+    // The memory DC lines are measured in, made on the first fitLine and kept: a page measures
+    // every line, and making a DC for each would cost more than the measuring.
+    HDC measureDc_ = nullptr;
     LineComposer composer_;
 
     // ---- State ----

@@ -12,35 +12,24 @@
 #include "render/translate_bytes.h"
 
 namespace {
-
-// The memory DC of one blit, with the line bitmap selected; restored and deleted on every path.
-class LineDc {
-public:
-    explicit LineDc(HDC reference) : dc_(CreateCompatibleDC(reference)) {}
-    ~LineDc() {
-        if (dc_ == nullptr) return;
-        if (previous_ != nullptr) SelectObject(dc_, previous_);
-        DeleteDC(dc_);
-    }
-    LineDc(const LineDc&) = delete;
-    LineDc& operator=(const LineDc&) = delete;
-    HDC dc() const { return dc_; }
-    void select(HBITMAP bitmap) { previous_ = SelectObject(dc_, reinterpret_cast<HGDIOBJ>(bitmap)); }
-
-private:
-    HDC dc_;
-    HGDIOBJ previous_ = nullptr;
-};
-
-}  // namespace
-
-namespace {
 // Rows of a bitmap written in place are whole 32-bit words.
 constexpr std::int64_t kRowAlignBytes = 4;
 }  // namespace
 
-LineComposer::~LineComposer() {
+LineComposer::~LineComposer() { releaseBitmap(); }
+
+void LineComposer::releaseBitmap() {
+    if (lineDc_ != nullptr) {
+        if (lineDcPrevious_ != nullptr) SelectObject(lineDc_, lineDcPrevious_);
+        DeleteDC(lineDc_);
+    }
+    lineDc_ = nullptr;
+    lineDcPrevious_ = nullptr;
     if (lineBitmap_ != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(lineBitmap_));
+    lineBitmap_ = nullptr;
+    lineBuffer_ = nullptr;
+    lineBufferSize_ = 0;
+    width_ = stride_ = rows_ = 0;
 }
 
 ErrorCode LineComposer::begin(int widthPx, int rows, int marginPx) {
@@ -56,11 +45,7 @@ ErrorCode LineComposer::begin(int widthPx, int rows, int marginPx) {
     if (lineWidth == width_ && rows == rows_ && lineBuffer_ != nullptr && lineBitmap_ != nullptr)
         return kNoProblem;
     // A line of another size: a new bitmap, its bits the buffer. A failure leaves none.
-    if (lineBitmap_ != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(lineBitmap_));
-    lineBitmap_ = nullptr;
-    lineBuffer_ = nullptr;
-    lineBufferSize_ = 0;
-    width_ = stride_ = rows_ = 0;
+    releaseBitmap();
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = static_cast<LONG>(lineWidth);
@@ -71,6 +56,13 @@ ErrorCode LineComposer::begin(int widthPx, int rows, int marginPx) {
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_PAL_COLORS, &bits, nullptr, 0);
     if (bitmap == nullptr || bits == nullptr) return kNullPointer;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (dc == nullptr) {
+        DeleteObject(reinterpret_cast<HGDIOBJ>(bitmap));
+        return kGdiFailed;
+    }
+    lineDc_ = dc;
+    lineDcPrevious_ = SelectObject(dc, reinterpret_cast<HGDIOBJ>(bitmap));
     lineBitmap_ = bitmap;
     lineBuffer_ = static_cast<std::uint8_t*>(bits);
     lineBufferSize_ = static_cast<std::uint32_t>(size);
@@ -145,10 +137,8 @@ void LineComposer::compose(const std::uint8_t* grayToIndex) {
 }
 
 ErrorCode LineComposer::blit(HDC hdc, int x, int y, int rows) const {
-    LineDc memory(hdc);
-    if (memory.dc() == nullptr) return kGdiFailed;
-    memory.select(lineBitmap_);
+    if (lineDc_ == nullptr) return kGdiFailed;
     const int shown = rows > 0 ? std::min(rows, rows_) : rows_;
-    BitBlt(hdc, x - margin_, y, width_, shown, memory.dc(), 0, 0, SRCCOPY);
+    BitBlt(hdc, x - margin_, y, width_, shown, lineDc_, 0, 0, SRCCOPY);
     return kNoProblem;
 }

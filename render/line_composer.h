@@ -32,7 +32,7 @@ public:
     // entries), every other row holds the background grayToIndex[0].
     void compose(const std::uint8_t* grayToIndex);
     // Copies the top `rows` rows of the line (all of them for 0 or more than it has) to hdc
-    // with the line's start at (x, y): 14 "GDI Failed" when no memory DC can be made. A line
+    // with the line's start at (x, y): 14 "GDI Failed" without a line bitmap (begin failed). A line
     // whose lower rows the next line's blit covers anyway shows only the rows it owns.
     ErrorCode blit(HDC hdc, int x, int y, int rows = 0) const;
 
@@ -68,6 +68,12 @@ private:
     std::uint32_t lineBufferSize_ = 0;   // bytes of lineBuffer_ (32-bit: wide windows)
     std::uint8_t* lineBuffer_ = nullptr;  // the bits of lineBitmap_, owned by it
     HBITMAP lineBitmap_ = nullptr;       // 8-bit bitmap whose bits are the line buffer
+    // A memory DC with lineBitmap_ selected, kept with the bitmap: every line is blitted from
+    // it. lineDcPrevious_ is what it held before, put back before the bitmap goes.
+    HDC lineDc_ = nullptr;
+    HGDIOBJ lineDcPrevious_ = nullptr;
+    // Deletes the line bitmap and its DC.
+    void releaseBitmap();
     int width_ = 0;                      // pixels a row of the line being composed: W
     int stride_ = 0;                     // bytes a row of the buffer: W padded to 32-bit words
     int rows_ = 0;
