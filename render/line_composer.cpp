@@ -32,6 +32,8 @@ void LineComposer::releaseBitmap() {
     width_ = stride_ = rows_ = 0;
 }
 
+void LineComposer::growBlocks() { blocks_.resize(std::max<std::size_t>(64, 2 * blockCount_)); }
+
 ErrorCode LineComposer::begin(int widthPx, int rows, int marginPx) {
     blockCount_ = 0;
     ink_ = Rows{rows, 0};
@@ -71,28 +73,6 @@ ErrorCode LineComposer::begin(int widthPx, int rows, int marginPx) {
     rows_ = rows;
     background_ = -1;  // a new buffer's picture is not known yet
     return kNoProblem;
-}
-
-bool LineComposer::addBlock(const std::uint8_t* bits, int width, int rows, int x, int y) {
-    if (bits == nullptr) return false;
-    // The block, trimmed to the buffer: ink beyond the margins is not drawn.
-    const int x0 = x + margin_;
-    const int left = std::max(0, -x0);
-    const int top = std::max(0, -y);
-    const int right = std::min(width, width_ - x0);
-    const int bottom = std::min(rows, rows_ - y);
-    if (right <= left || bottom <= top) return false;
-    if (blocks_.size() <= blockCount_) blocks_.resize(std::max<std::size_t>(64, 2 * blockCount_));
-    Block& block = blocks_[blockCount_++];
-    block.source = bits + std::size_t(top) * width + left;
-    block.sourceStride = width;
-    block.x = x0 + left;
-    block.y = y + top;
-    block.width = right - left;
-    block.rows = bottom - top;
-    ink_.top = std::min(ink_.top, block.y);
-    ink_.bottom = std::max(ink_.bottom, block.y + block.rows);
-    return true;
 }
 
 void LineComposer::clearRows(const Rows& ink, std::uint8_t background) {

@@ -5,6 +5,7 @@
 // or text; the engine hands it plain blocks of gray levels.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -25,8 +26,29 @@ public:
     ErrorCode begin(int widthPx, int rows, int marginPx);
     // Adds the gray block of one glyph, `width` bytes by `rows` rows from bits, with its left
     // edge at column x (relative to the line's start) and its top at row y; whatever falls
-    // outside the buffer is trimmed. Returns false when nothing of it is inside.
-    bool addBlock(const std::uint8_t* bits, int width, int rows, int x, int y);
+    // outside the buffer is trimmed. Returns false when nothing of it is inside. Inline: it
+    // runs once for every character drawn.
+    bool addBlock(const std::uint8_t* bits, int width, int rows, int x, int y) {
+        if (bits == nullptr) return false;
+        // The block, trimmed to the buffer: ink beyond the margins is not drawn.
+        const int x0 = x + margin_;
+        const int left = std::max(0, -x0);
+        const int top = std::max(0, -y);
+        const int right = std::min(width, width_ - x0);
+        const int bottom = std::min(rows, rows_ - y);
+        if (right <= left || bottom <= top) return false;
+        if (blocks_.size() <= blockCount_) growBlocks();
+        Block& block = blocks_[blockCount_++];
+        block.source = bits + std::size_t(top) * width + left;
+        block.sourceStride = width;
+        block.x = x0 + left;
+        block.y = y + top;
+        block.width = right - left;
+        block.rows = bottom - top;
+        ink_.top = std::min(ink_.top, block.y);
+        ink_.bottom = std::max(ink_.bottom, block.y + block.rows);
+        return true;
+    }
     // Composes the blocks added since begin in the line bitmap's own bytes: the rows they cover
     // are cleared to level 0 and ORed, their levels translated through grayToIndex (17
     // entries), every other row holds the background grayToIndex[0].
@@ -61,6 +83,8 @@ private:
         int top = 0, bottom = 0;
         bool empty() const { return bottom <= top; }
     };
+    // Makes room for more blocks than the line has gathered so far.
+    void growBlocks();
     // Readies the buffer for a line whose ink lies in the rows ink: those rows are gray level
     // 0 and all others the background's palette index.
     void clearRows(const Rows& ink, std::uint8_t background);
