@@ -68,6 +68,9 @@ struct WindowObject {
     HWND parent = nullptr;
     HINSTANCE instance = nullptr;
     HMENU menu = nullptr;
+    // The table TranslateAccelerator last translated this window's keys with: the menu view
+    // shows its keys beside the items they command.
+    HACCEL accelerators = nullptr;
     std::vector<LONG_PTR> words;  // cbWndExtra in 4-byte steps, each slot pointer-sized
     LONG_PTR userData = 0;        // GWLP_USERDATA
 
@@ -153,6 +156,9 @@ RECT clientRectOf(const WindowObject& w);  // (0, 0, width, height); empty when 
 
 // Tells the host that a window's presentation changed (title, menu, scroll bar, size, ...).
 void notifyChanged(HWND hwnd);
+// The key of the first entry of `table` that sends `command`, as "Ctrl+O", "Shift+Ins", "F5"
+// (modifiers first, then the key's name); empty when no entry sends it.
+std::string shortcutText(HACCEL table, UINT command);
 
 // DCs handed out by GetDC, BeginPaint and the erase protocol.
 HDC openWindowDC(WindowObject* w, const gdi::Region* clip);

@@ -221,9 +221,10 @@ TEST(ProgramInQt, OpensTheCommandLineDocumentPaintsItAntialiasedAndClosesWithZer
             for (QAction* a : popups[i]->menu()->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
             return items;
         };
-        EXPECT_EQ(itemsOf(0), (QStringList{"&Open", "E&xit", "-", QString::fromStdString("&1 " + path)}));
+        EXPECT_EQ(itemsOf(0), (QStringList{"&Open", "&Reload", "E&xit", "-", QString::fromStdString("&1 " + path)}));
         EXPECT_EQ(itemsOf(1), QStringList{"&Paste"});
-        EXPECT_EQ(itemsOf(2), (QStringList{"&Fonts", "-", "Text &Color"}));
+        EXPECT_EQ(itemsOf(2), (QStringList{"&Fonts", "-", "Text &Color", "-", "&Larger Type",
+                                           "&Smaller Type", "&Normal Size"}));
         EXPECT_EQ(itemsOf(3), (QStringList{"&Look at This!", "&About"}));
 
         QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);

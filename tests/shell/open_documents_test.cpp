@@ -34,13 +34,13 @@ TEST_F(RecentFilesTest, OpeningPutsANameOnTopTwiceFromTheDialogAndNotAgainFromTh
     std::string a = writeLines("a.txt", 3), b = writeLines("b.txt", 3);
     start();
     openThroughDialog(a);
-    EXPECT_EQ(menuItems(hwnd()), (std::vector<std::string>{"&Open", "E&xit", "-", "&1 " + a}));
+    EXPECT_EQ(menuItems(hwnd()), (std::vector<std::string>{"&Open", "&Reload", "E&xit", "-", "&1 " + a}));
     openThroughDialog(b);
     openThroughDialog(a);
     EXPECT_EQ(window->recentCount, 3);
     EXPECT_EQ(keys(), (std::vector<std::string>{a, b, a, ""}));
     // The separator came once.
-    EXPECT_EQ(menuItems(hwnd()), (std::vector<std::string>{"&Open", "E&xit", "-", "&1 " + a,
+    EXPECT_EQ(menuItems(hwnd()), (std::vector<std::string>{"&Open", "&Reload", "E&xit", "-", "&1 " + a,
                                                            "&2 " + b, "&3 " + a}));
 
     SendMessage(hwnd(), WM_COMMAND, 241, 0);  // b from the menu
@@ -60,7 +60,7 @@ TEST_F(RecentFilesTest, AFifthNamePushesOutTheOldestAndExactlyFourKeysAreWritten
     EXPECT_EQ(setting("Files", "LastFile5"), "<absent>");
     std::string ini = vxtest::readFile(config.settingsDir() + "/vellumix.ini");
     EXPECT_EQ(std::count(ini.begin(), ini.end(), '='), 4) << ini;
-    EXPECT_EQ(menuItems(hwnd()).size(), 2u + 1u + 4u);
+    EXPECT_EQ(menuItems(hwnd()).size(), 3u + 1u + 4u);
 }
 
 TEST_F(RecentFilesTest, LoadingStopsAtTheFirstMissingKey) {
@@ -71,7 +71,7 @@ TEST_F(RecentFilesTest, LoadingStopsAtTheFirstMissingKey) {
     EXPECT_STREQ(window->recentFiles[0], "/first/name.txt");
     EXPECT_STREQ(window->recentFiles[2], "");
     EXPECT_EQ(menuItems(hwnd()),
-              (std::vector<std::string>{"&Open", "E&xit", "-", "&1 /first/name.txt"}));
+              (std::vector<std::string>{"&Open", "&Reload", "E&xit", "-", "&1 /first/name.txt"}));
 }
 
 TEST_F(RecentFilesTest, AnEmptyKeyEndsTheListAndAFailedOpenLeavesItAlone) {
@@ -79,7 +79,7 @@ TEST_F(RecentFilesTest, AnEmptyKeyEndsTheListAndAFailedOpenLeavesItAlone) {
     setSetting("Files", "LastFile2", "/second.txt");
     start();
     EXPECT_EQ(window->recentCount, 0);
-    EXPECT_EQ(menuItems(hwnd()).size(), 2u);
+    EXPECT_EQ(menuItems(hwnd()).size(), 3u);  // Open, Reload, Exit
     openThroughDialog(files.file("missing.txt"));
     EXPECT_EQ(window->recentCount, 0);
     ASSERT_EQ(host->messageBoxes.size(), 1u);
