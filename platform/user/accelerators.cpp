@@ -77,6 +77,24 @@ std::string entryText(const ACCEL& a) {
 
 }  // namespace
 
+std::string user::detail::resourceKey(const char* name) {
+    if (!name) return "";
+    if (IS_INTRESOURCE(name)) return "#" + std::to_string(std::uintptr_t(name));
+    std::string key = name;
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return key;
+}
+
+HACCEL user::detail::menuAccelerators(const WindowObject& window) {
+    if (window.accelerators && liveTable(window.accelerators)) return window.accelerators;
+    const MenuObject* menu = liveMenu(window.menu);
+    if (!menu || menu->resourceName.empty()) return nullptr;
+    for (auto& t : state().accelTables)
+        if (t->resourceName == menu->resourceName) return t.get();
+    return nullptr;
+}
+
 std::string user::detail::shortcutText(HACCEL table, UINT command) {
     if (!table || !liveTable(table)) return "";
     for (const ACCEL& a : table->entries)
@@ -95,6 +113,7 @@ HACCEL LoadAccelerators(HINSTANCE instance, const char* name) {
     }
     auto table = std::make_unique<AccelTable>();
     table->entries.assign(tpl->entries, tpl->entries + tpl->count);
+    table->resourceName = resourceKey(name);
     AccelTable* raw = table.get();
     s.accelTables.push_back(std::move(table));
     s.accelCache.emplace_back(tpl, raw);

@@ -599,7 +599,7 @@ WindowView viewOf(HWND hwnd) {
                 return out;
             }
         };
-        v.menu = Walk::items(*m, 0, w->accelerators);
+        v.menu = Walk::items(*m, 0, menuAccelerators(*w));
     }
     v.vscroll.present = (w->style & WS_VSCROLL) != 0;
     v.vscroll.minPos = w->vscroll.minPos;

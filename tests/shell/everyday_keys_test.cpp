@@ -201,9 +201,7 @@ TEST_F(EverydayKeysTest, AWrappedParagraphKeepsItsLineAndPastedTextHasNothingToR
 }
 
 TEST_F(EverydayKeysTest, MenuItemsCarryTheirAcceleratorsKeys) {
-    // The loop's first translated key ties the table to the window.
-    host->script.push_back([] { user::keyDown(shell.mainHwnd, VK_SHIFT, true, false, false); });
-    runMessageLoop();
+    // Before any key was translated, the table named like the menu gives the keys.
     const user::WindowView view = user::viewOf(hwnd());
     std::map<std::string, std::string> shortcuts;
     for (const auto& popup : view.menu)
