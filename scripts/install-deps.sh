@@ -13,6 +13,8 @@ packages=(
     qt6-base-dev qt6-qpa-plugins                # the real window host (and its offscreen platform)
     fonts-liberation2 fonts-dejavu-core         # the default face and more faces
     xvfb xauth imagemagick                      # a virtual display and screenshots
+    desktop-file-utils appstream                # validating the desktop entry and metainfo
+    dpkg-dev groff-base                         # the package's dependencies, the man pages
 )
 
 installed() {
