@@ -67,7 +67,8 @@ grep -q '<svg xmlns="http://www.w3.org/2000/svg"' "$svg" && grep -q '<rect ' "$s
 
 # The thumbnailer: the file manager's fields, and its command run as the file manager runs it.
 thumbnailer="$usr/share/thumbnailers/vellumix.thumbnailer"
-[[ "$(head -n 1 "$thumbnailer")" == "[Thumbnailer Entry]" ]] || fail "the thumbnailer lacks its group"
+[[ "$(grep -v '^#' "$thumbnailer" | head -n 1)" == "[Thumbnailer Entry]" ]] ||
+    fail "the thumbnailer does not begin with its group"
 exec_line="$(sed -n 's/^Exec=//p' "$thumbnailer")"
 for code in %s %o %i; do
     [[ "$exec_line" == *"$code"* ]] || fail "the thumbnailer's Exec lacks $code"
