@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTreeView>
 #include <QWheelEvent>
+#include <QtTest/QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <deque>
@@ -528,7 +529,16 @@ TEST(ProgramInQt, EverydayKeysShortcutTextsAndCtrlWheel) {
         QApplication::sendEvent(mainWindow()->client(), &wheel);
     });
     script.then([&] { return lastPointSize() == "13"; }, [&] {
-        press(Qt::Key_Minus, Qt::ControlModifier, QStringLiteral("-"));
+        // Through Qt's own key path, shortcut handling included: each press of a key the menu
+        // shows is one step.
+        QTest::keyClick(mainWindow()->client(), Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(mainWindow()->client(), Qt::Key_Minus, Qt::ControlModifier);
+    });
+    script.then([&] { return lastPointSize() == "11"; }, [&] {
+        QTimer::singleShot(300, [&] {  // no late second step arrives
+            EXPECT_EQ(lastPointSize(), "11");
+            press(Qt::Key_Equal, Qt::ControlModifier, QStringLiteral("="));
+        });
     });
     script.then([&] { return lastPointSize() == "12"; }, [&] {
         press(Qt::Key_0, Qt::ControlModifier, QStringLiteral("0"));
