@@ -1,5 +1,7 @@
 // vellumix-render's process entry: reads the command line, installs the headless host (no
 // display is needed) and writes the pages asked for as PNG files.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -17,6 +19,15 @@ constexpr int kThumbnailReductions = 1;
 constexpr int kThumbnailPageScale = 2;
 constexpr int kPageAspectNumerator = 3;
 constexpr int kPageAspectDenominator = 4;
+
+// Whether `output` names the document itself (through another name or a link): writing the
+// picture there would destroy the text.
+bool sameFile(const std::string& output, const std::string& document) {
+    struct stat out {}, doc {};
+    if (output == "-" || stat(output.c_str(), &out) != 0 || stat(document.c_str(), &doc) != 0)
+        return false;
+    return out.st_dev == doc.st_dev && out.st_ino == doc.st_ino;
+}
 
 int fail(const std::string& reason) {
     std::fprintf(stderr, "%s: %s\n", kProgramName, reason.c_str());
@@ -55,6 +66,8 @@ int renderDocument(RenderCommand command) {
             if (command.thumbnailPx) picture = halved(picture, kThumbnailReductions);
             const std::string out =
                 command.allPages ? numberedOutput(command.output, page) : command.output;
+            if (sameFile(out, command.document))
+                return fail("'" + out + "' is the document itself: it stays as it is");
             if (std::string reason; !writePngFile(picture, out, reason)) return fail(reason);
             if (!command.allPages) return kExitOk;
         }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "support/test_support.h"
 
@@ -120,6 +121,15 @@ TEST(RenderProgram, FailuresAreReportedAndLeaveNoFile) {
     r = run(kRender + " -o " + quoted(dir.file("no/such/folder.png")) + " " + quoted(kSample));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("cannot create"), std::string::npos) << r.err;
+
+    // The document named as the output (here through a link) is refused and kept.
+    const std::string text = "a document that must survive\n";
+    ASSERT_TRUE(vxtest::writeFile(dir.file("doc.txt"), text));
+    ASSERT_EQ(symlink(dir.file("doc.txt").c_str(), dir.file("link.png").c_str()), 0);
+    r = run(kRender + " -o " + quoted(dir.file("link.png")) + " " + quoted(dir.file("doc.txt")));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("is the document itself"), std::string::npos) << r.err;
+    EXPECT_EQ(readAll(dir.file("doc.txt")), text);
 
     r = run(kRender + " --size 99 " + quoted(kSample));
     EXPECT_EQ(r.exitCode, 2);
