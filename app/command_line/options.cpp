@@ -11,15 +11,15 @@ constexpr std::string_view kLocalHost = "localhost";
 constexpr int kHexBase = 16;
 constexpr int kHexLetterValue = 10;
 
-const OptionSpec* findLong(std::span<const OptionSpec> specs, std::string_view name) {
-    for (const OptionSpec& spec : specs)
-        if (!spec.longName.empty() && spec.longName == name) return &spec;
+const OptionRule* findLong(std::span<const OptionRule> rules, std::string_view name) {
+    for (const OptionRule& rule : rules)
+        if (!rule.longName.empty() && rule.longName == name) return &rule;
     return nullptr;
 }
 
-const OptionSpec* findShort(std::span<const OptionSpec> specs, char name) {
-    for (const OptionSpec& spec : specs)
-        if (spec.shortName != '\0' && spec.shortName == name) return &spec;
+const OptionRule* findShort(std::span<const OptionRule> rules, char name) {
+    for (const OptionRule& rule : rules)
+        if (rule.shortName != '\0' && rule.shortName == name) return &rule;
     return nullptr;
 }
 
@@ -44,7 +44,7 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 
 std::string_view programVersion() { return kProgramVersion; }
 
-ParsedArguments parseArguments(std::span<const OptionSpec> specs, int argc,
+ParsedArguments parseArguments(std::span<const OptionRule> rules, int argc,
                                const char* const* argv) {
     ParsedArguments parsed;
     int i = 1;
@@ -56,7 +56,7 @@ ParsedArguments parseArguments(std::span<const OptionSpec> specs, int argc,
         }
         if (word.size() < 2 || word[0] != '-') break;  // the first operand
 
-        const OptionSpec* spec = nullptr;
+        const OptionRule* rule = nullptr;
         std::optional<std::string> inlineValue;
         if (word[1] == '-') {
             std::string_view name = word.substr(2);
@@ -64,23 +64,23 @@ ParsedArguments parseArguments(std::span<const OptionSpec> specs, int argc,
                 inlineValue = std::string(name.substr(equals + 1));
                 name = name.substr(0, equals);
             }
-            spec = findLong(specs, name);
-            if (spec == nullptr) {
+            rule = findLong(rules, name);
+            if (rule == nullptr) {
                 parsed.error = "unknown option '--" + std::string(name) + "'";
                 return parsed;
             }
-            if (!spec->takesValue && inlineValue) {
+            if (!rule->takesValue && inlineValue) {
                 parsed.error = "option '--" + std::string(name) + "' takes no value";
                 return parsed;
             }
         } else {
-            spec = findShort(specs, word[1]);
-            if (spec == nullptr) {
+            rule = findShort(rules, word[1]);
+            if (rule == nullptr) {
                 parsed.error = "unknown option '" + std::string(word.substr(0, 2)) + "'";
                 return parsed;
             }
             if (word.size() > 2) {
-                if (!spec->takesValue) {
+                if (!rule->takesValue) {
                     parsed.error = "unknown option '" + std::string(word) + "'";
                     return parsed;
                 }
@@ -88,8 +88,8 @@ ParsedArguments parseArguments(std::span<const OptionSpec> specs, int argc,
             }
         }
 
-        ParsedOption option{spec->id, {}};
-        if (spec->takesValue) {
+        ParsedOption option{rule->id, {}};
+        if (rule->takesValue) {
             if (inlineValue) {
                 option.value = *inlineValue;
             } else if (i + 1 < argc) {

@@ -13,7 +13,7 @@
 std::string_view programVersion();
 
 // One option a program accepts. `id` is the program's own number for it.
-struct OptionSpec {
+struct OptionRule {
     int id;
     std::string_view longName;  // without the leading "--"; empty when there is none
     char shortName;             // without the leading '-'; '\0' when there is none
@@ -34,7 +34,7 @@ struct ParsedArguments {
 // Reads argv[1..argc-1]. Options are taken up to "--" or up to the first word that is not an
 // option ("-" alone is such a word); everything from there on is an operand, even words that
 // look like options. An unknown option or a missing value fills `error` and stops.
-ParsedArguments parseArguments(std::span<const OptionSpec> specs, int argc,
+ParsedArguments parseArguments(std::span<const OptionRule> rules, int argc,
                                const char* const* argv);
 
 // The words joined by single spaces, as the viewer has always read its command line.

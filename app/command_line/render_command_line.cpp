@@ -19,7 +19,7 @@ constexpr int kLargestPage = 32767;
 enum RenderOption { kHelp, kVersion, kFont, kSize, kColor, kWidth, kHeight, kPage, kAll,
                     kOutput, kThumbnail };
 
-constexpr std::array<OptionSpec, 11> kRenderOptions = {{
+constexpr std::array<OptionRule, 11> kRenderOptions = {{
     {kHelp, "help", 'h', false},
     {kVersion, "version", '\0', false},
     {kFont, "font", '\0', true},

@@ -12,7 +12,7 @@ constexpr const char kProgramName[] = "vellumix";
 
 enum ViewerOption { kHelp, kVersion };
 
-constexpr std::array<OptionSpec, 2> kViewerOptions = {{
+constexpr std::array<OptionRule, 2> kViewerOptions = {{
     {kHelp, "help", 'h', false},
     {kVersion, "version", '\0', false},
 }};
