@@ -70,6 +70,7 @@ public:
     void readFontSettings();
     void prepareFontDialog();
     ErrorCode defaultFont();
+    ErrorCode makeCurrentFont();  // the view takes shell.currentFont through the dialog record
     void cmChooseFont();
     ErrorCode autoSize();
     void cmFGColor();

@@ -36,14 +36,12 @@ ErrorCode aaBrowse::scrollWide(HWND hwnd, bool relative, std::int32_t n, bool to
             linesDown(n, p, c);
             // The line number comes from the estimate, which can exceed the real line count:
             // a thumb near the bottom would then name a line past the end and leave the
-            // window blank. No absolute move goes further than the last page.
-            std::int16_t lastP = 0, lastC = 0;
-            topParagraph = paragraphCount();
-            topChar = 0;
-            linesUp(linesPerPage, lastP, lastC);
-            if (p > lastP || (p == lastP && c > lastC)) {
-                p = lastP;
-                c = lastC;
+            // window blank. Only such a target is pulled back, to the last page; a line that
+            // exists stays the top, as a line or page move could also make it.
+            if (p >= paragraphCount()) {
+                topParagraph = paragraphCount();
+                topChar = 0;
+                linesUp(linesPerPage, p, c);
             }
         }
         topParagraph = p;
