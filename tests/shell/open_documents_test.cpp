@@ -197,6 +197,33 @@ TEST_F(ShellTest, PasteWithoutTextDoesNothingAndWithTextShowsItWithoutARecentFil
     EXPECT_EQ(title(), "Vellumix (Pasted Text)");
 }
 
+// The memory source keeps the first 65520 bytes of the clipboard; a longer text is pasted cut,
+// and the user is told so instead of losing its end without a word.
+TEST_F(ShellTest, PasteLongerThanTheSourceHoldsShowsItsBeginningAndSaysSo) {
+    start();
+    std::string line(78, 'p');
+    line += "\r\n";
+    std::string text;
+    while (text.size() < 230 * 1024) text += line;
+    for (const std::size_t bytes : {std::size_t(65520), text.size()}) {
+        SCOPED_TRACE(bytes);
+        host->messageBoxes.clear();
+        host->clipboard = text.substr(0, bytes);
+        SendMessage(hwnd(), WM_COMMAND, 770, 0);
+        EXPECT_EQ(title(), "Vellumix (Pasted Text)");
+        ASSERT_TRUE(window->view.store);
+        EXPECT_EQ(window->view.store->count, 65520 / 80);  // whole lines of 80 bytes
+        if (bytes == 65520) {
+            EXPECT_TRUE(host->messageBoxes.empty());
+            continue;
+        }
+        ASSERT_EQ(host->messageBoxes.size(), 1u);
+        EXPECT_EQ(host->messageBoxes[0].text,
+                  "The clipboard holds more text than can be pasted: only its beginning was taken");
+        EXPECT_EQ(host->messageBoxes[0].caption, "For Your Information");
+    }
+}
+
 class DemonstrationTest : public ShellTest {
 protected:
     void SetUp() override {
