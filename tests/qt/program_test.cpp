@@ -390,6 +390,14 @@ TEST(ProgramInQt, OnADenseScreenOneSurfacePixelIsOneDevicePixel) {
         ASSERT_TRUE(surface);
         EXPECT_EQ(surface->width, window->client()->width() * 2);
         EXPECT_EQ(surface->height, window->client()->height() * 2);
+        // The window has its desktop height and place (the document widens it to what the
+        // small offscreen screen allows), and its minimum is 300 of the desktop's pixels,
+        // menus and scroll bar included.
+        EXPECT_EQ(window->y(), 40);
+        EXPECT_NEAR(window->height(), 400, 1);
+        const QSize nonClient = window->size() - window->client()->size();
+        EXPECT_NEAR(window->client()->minimumWidth() + nonClient.width(), 300, 1);
+        EXPECT_NEAR(window->client()->minimumHeight() + nonClient.height(), 300, 1);
         const QImage picture = window->client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(picture.width(), surface->width);
         ASSERT_EQ(picture.height(), surface->height);
