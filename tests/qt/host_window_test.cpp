@@ -459,6 +459,43 @@ TEST_F(QtWindowTest, ResizingRunsTheResizeProtocolAndHonoursTheMinimum) {
     EXPECT_EQ(client.bottom, window->client()->height());
 }
 
+// Swallows the move events of one widget: its place changes without the widget hearing of it.
+class MoveSwallower : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Move; }
+};
+
+// A window manager puts a frame around the window, and Qt may count it into the window's place
+// only after the frame has appeared, so Qt's idea of the place changes while the program's
+// does not. Widening the window where it is (as the start does) must keep it there; a move
+// the program asks for still moves it.
+TEST_F(QtWindowTest, AResizeInPlaceKeepsTheWindowWhereTheWindowSystemHasIt) {
+    RECT before;
+    GetWindowRect(hwnd, &before);
+    MoveSwallower swallower;
+    window->installEventFilter(&swallower);
+    const QPoint placed = window->pos() + QPoint(-1, -20);
+    window->move(placed);
+    QCoreApplication::processEvents();
+    window->removeEventFilter(&swallower);
+    ASSERT_EQ(window->pos(), placed);
+    RECT unchanged;
+    GetWindowRect(hwnd, &unchanged);
+    ASSERT_EQ(unchanged.left, before.left) << "the platform did not hear of the move";
+
+    MoveWindow(hwnd, before.left, before.top, before.right - before.left + 120,
+               before.bottom - before.top, TRUE);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->pos(), placed) << "a widening in place moved the window";
+    RECT client;
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(window->client()->width(), client.right);
+
+    MoveWindow(hwnd, 60, 70, 640, 420, TRUE);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->pos(), QPoint(60, 70));
+}
+
 TEST_F(QtWindowTest, DropsOfLocalFilesBecomeWmDropFiles) {
     DragAcceptFiles(hwnd, TRUE);
     QCoreApplication::processEvents();

@@ -325,8 +325,11 @@ void HostWindow::applyGeometry(const user::WindowView& view) {
     if (layout()) layout()->activate();
     if (wanted.width() > 0 && wanted.height() > 0 && client_->size() != wanted && !isMaximized())
         resize(size() - client_->size() + wanted);
-    const QPoint wantedPos(toLogical(view.windowRect.left, dpr), toLogical(view.windowRect.top, dpr));
-    if (!isMaximized() && pos() != wantedPos) move(wantedPos);
+    const QPoint placePx(view.windowRect.left, view.windowRect.top);
+    if (!isMaximized() && knownPos_ != placePx) {
+        move(QPoint(toLogical(placePx.x(), dpr), toLogical(placePx.y(), dpr)));
+        knownPos_ = placePx;
+    }
     applying_ = false;
 }
 
@@ -390,6 +393,7 @@ void HostWindow::moveEvent(QMoveEvent*) {
     const double dpr = devicePixelRatioF();
     const int x = toDevice(pos().x(), dpr);
     const int y = toDevice(pos().y(), dpr);
+    knownPos_ = QPoint(x, y);
     const user::WindowView view = user::viewOf(hwnd_);
     if (view.windowRect.left == x && view.windowRect.top == y) return;
     user::moved(hwnd_, x, y);
