@@ -496,6 +496,34 @@ TEST_F(QtWindowTest, AResizeInPlaceKeepsTheWindowWhereTheWindowSystemHasIt) {
     EXPECT_EQ(window->pos(), QPoint(60, 70));
 }
 
+// The start widens its window right after showing it, before the window system has put it on
+// the screen; a window manager has then not placed its frame yet, and a geometry sent at that
+// moment carries a place that does not count the frame, so the window jumps. Such a geometry
+// waits until the window is on the screen.
+TEST_F(QtWindowTest, AGeometrySetBeforeTheWindowIsOnTheScreenWaitsForIt) {
+    HWND second = CreateWindow("QtHostTest", "Second", WS_OVERLAPPEDWINDOW | WS_VSCROLL, 40, 40,
+                               500, 400, nullptr, nullptr, instance, nullptr);
+    ASSERT_TRUE(second);
+    ShowWindow(second, SW_SHOWNORMAL);
+    host::qt::HostWindow* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->property("vx-hwnd").value<quintptr>() == quintptr(second))
+            shown = dynamic_cast<host::qt::HostWindow*>(w);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(shown->isVisible());
+    ASSERT_FALSE(shown->windowHandle()->isExposed()) << "the window system has not answered yet";
+    const QSize before = shown->size();
+    MoveWindow(second, 40, 40, 640, 400, TRUE);
+    EXPECT_EQ(shown->size(), before) << "nothing is sent before the window is on the screen";
+    RECT client;
+    GetClientRect(second, &client);
+    ASSERT_TRUE(qttest::waitUntil([&] { return shown->client()->width() == client.right; }));
+    EXPECT_TRUE(shown->windowHandle()->isExposed());
+    EXPECT_EQ(shown->client()->height(), client.bottom);
+    EXPECT_EQ(shown->pos(), QPoint(40, 40));
+    DestroyWindow(second);
+}
+
 TEST_F(QtWindowTest, DropsOfLocalFilesBecomeWmDropFiles) {
     DragAcceptFiles(hwnd, TRUE);
     QCoreApplication::processEvents();

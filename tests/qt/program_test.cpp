@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -140,6 +141,16 @@ int rampColours(const QImage& picture, QRgb paper, QRgb ink) {
 }
 
 bool painted() {
+    // A geometry the program set waits until the window is on the screen: until then the
+    // picture is not the one the program drew for its size.
+    host::qt::HostWindow* window = mainWindow();
+    if (!window) return false;
+    RECT client{};
+    GetClientRect(window->hwnd(), &client);
+    const double dpr = window->client()->devicePixelRatioF();
+    if (std::lround(window->client()->width() * dpr) != client.right ||
+        std::lround(window->client()->height() * dpr) != client.bottom)
+        return false;
     const QImage picture = clientPicture();
     return !picture.isNull() && rampColours(picture, qRgb(255, 255, 255), qRgb(0, 0, 0)) >= 3;
 }

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStyleHints>
+#include <QWindow>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -321,6 +322,16 @@ void HostWindow::applyGeometry(const user::WindowView& view) {
     const double dpr = devicePixelRatioF();
     const QSize wanted(toLogical(view.clientRect.right - view.clientRect.left, dpr),
                        toLogical(view.clientRect.bottom - view.clientRect.top, dpr));
+    if (isVisible() && windowHandle() != nullptr && !windowHandle()->isExposed()) {
+        // Shown but not yet on the screen: the window manager has not placed the frame, and a
+        // geometry sent now would carry a place that does not count it. It is applied once
+        // the window is there.
+        if (!geometryPending_) {
+            geometryPending_ = true;
+            windowHandle()->installEventFilter(this);
+        }
+        return;
+    }
     applying_ = true;
     if (layout()) layout()->activate();
     if (wanted.width() > 0 && wanted.height() > 0 && client_->size() != wanted && !isMaximized())
@@ -331,6 +342,21 @@ void HostWindow::applyGeometry(const user::WindowView& view) {
         knownPos_ = placePx;
     }
     applying_ = false;
+}
+
+bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (geometryPending_ && watched == windowHandle() && event->type() == QEvent::Expose) {
+        // After Qt has taken the exposure in, so that the window counts as on the screen.
+        QMetaObject::invokeMethod(this, &HostWindow::applyPendingGeometry, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HostWindow::applyPendingGeometry() {
+    if (!geometryPending_ || windowHandle() == nullptr || !windowHandle()->isExposed()) return;
+    geometryPending_ = false;
+    windowHandle()->removeEventFilter(this);
+    applyGeometry(user::viewOf(hwnd_));
 }
 
 void HostWindow::applyVisibility(const user::WindowView& view) {

@@ -96,6 +96,8 @@ private:
     void applyGeometry(const user::WindowView& view);
     void applyVisibility(const user::WindowView& view);
     void keepMinimumSize();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void applyPendingGeometry();
 
     HWND hwnd_;
     QMenuBar* menuBar_;
@@ -111,6 +113,7 @@ private:
     // place; a window manager's frame, which Qt may account for only once it has appeared,
     // must not turn a resize in place into a move.
     std::optional<QPoint> knownPos_;
+    bool geometryPending_ = false;  // a geometry waits for the window to be on the screen
     bool applying_ = false;  // geometry is being set from the platform: do not report it back
     bool zoomedShown_ = false;   // the program's last zoomed state that was applied
     bool zoomedReported_ = false;  // the maximized state last reported with a resize
