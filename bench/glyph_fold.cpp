@@ -1,10 +1,12 @@
 // What keeping lifted ink inside the line's cell costs at start: the engine's own raster work
 // for every pre-cached glyph (codes 32..255, four styles) with the fold of ink above the pen
-// row, beside the same work without it, over monochrome images drawn once beforehand. The
-// platform's drawing is left out of both, so the ratio is an upper bound of the start-up cost.
-// The faces are those whose accented capitals rise above the cell, and one whose glyphs do not.
+// row, beside the same work without it (the crop told the pen lies at the raster's top, so it
+// finds nothing above it), over monochrome images drawn once beforehand. The platform's
+// drawing is left out of both, so the ratio is an upper bound of the start-up cost. The faces
+// are two whose accented capitals rise above the cell and one whose glyphs do not.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -75,7 +77,27 @@ std::vector<Drawn> drawAll(TypeEngine& engine) {
     return drawn;
 }
 
-void rasterWork(benchmark::State& state, bool fold) {
+// One pass of the engine's raster work over every drawn glyph; returns its time.
+double passSeconds(TypeEngine& engine, const GrayRasters& rasters, const std::vector<Drawn>& drawn,
+                   bool fold) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const Drawn& d : drawn) {
+        std::memcpy(engine.monoBits, d.mono.data(), d.mono.size());
+        std::memset(engine.grayRaster, 0, std::size_t(engine.graySize));
+        reduceToGray(rasters, d.cellCols, d.cellRows);
+        GlyphRec glyph;
+        // A pen at the raster's top has nothing above it: the same crop, without the fold.
+        storeGlyph(rasters, glyph, 0, d.cellCols, d.cellRows, d.penX, fold ? d.penY : 0);
+        benchmark::DoNotOptimize(glyph.bits);
+        delete[] glyph.bits;
+        glyph.bits = nullptr;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Both passes in every iteration, in alternating order, so that a busy machine slows both
+// alike; the ratio is the figure, the anchor being the work without the fold.
+void startRasterWork(benchmark::State& state) {
     host::HeadlessHost host;
     auto engine = makeEngine(kFaces[state.range(0)]);
     if (!engine) {
@@ -86,32 +108,25 @@ void rasterWork(benchmark::State& state, bool fold) {
     const GrayRasters rasters{engine->monoBits,
                               engine->grayPitch * units::kSubPerPx / kMonoBitsPerByte,
                               engine->grayRaster, engine->grayPitch, engine->grayRows};
-    long glyphs = 0;
+    double without = 0, with = 0;
+    bool foldFirst = false;
     for (auto _ : state) {
-        for (const Drawn& d : drawn) {
-            std::memcpy(engine->monoBits, d.mono.data(), d.mono.size());
-            std::memset(engine->grayRaster, 0, std::size_t(engine->graySize));
-            reduceToGray(rasters, d.cellCols, d.cellRows);
-            if (fold) foldAbovePen(rasters, d.cellCols, d.cellRows, d.penY);
-            GlyphRec glyph;
-            storeGlyph(rasters, glyph, 0, d.cellCols, d.cellRows, d.penX, d.penY);
-            benchmark::DoNotOptimize(glyph.bits);
-            delete[] glyph.bits;
-            glyph.bits = nullptr;
-        }
-        glyphs += long(drawn.size());
+        if (foldFirst) with += passSeconds(*engine, rasters, drawn, true);
+        without += passSeconds(*engine, rasters, drawn, false);
+        if (!foldFirst) with += passSeconds(*engine, rasters, drawn, true);
+        foldFirst = !foldFirst;
     }
+    const double iterations = double(state.iterations());
     state.SetLabel(std::string(kFaces[state.range(0)].face) + " " +
-                   std::to_string(kFaces[state.range(0)].points));
-    state.counters["glyphs/s"] = benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
+                   std::to_string(kFaces[state.range(0)].points) + ", " +
+                   std::to_string(drawn.size()) + " glyphs");
+    state.counters["without_us"] = without / iterations * 1e6;
+    state.counters["with_us"] = with / iterations * 1e6;
+    state.counters["with/without"] = without > 0 ? with / without : 0;
 }
-
-void withoutFold(benchmark::State& state) { rasterWork(state, false); }
-void withFold(benchmark::State& state) { rasterWork(state, true); }
 
 }  // namespace
 
-BENCHMARK(withoutFold)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(withFold)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(startRasterWork)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

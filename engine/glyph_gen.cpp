@@ -32,8 +32,7 @@ ErrorCode TypeEngine::makeGlyph(HDC hdc, int code, int font, GlyphRec& glyph) {
                               grayRaster, grayPitch, grayRows};
     const std::int32_t cellCols = units::subToPx(rec.cellWidth);
     const std::int32_t cellRows = units::subToPx(rec.cellHeight);
-    const std::int32_t penX = units::subToPx(rec.originX), penY = units::subToPx(rec.originY);
     reduceToGray(rasters, cellCols, cellRows);
-    foldAbovePen(rasters, cellCols, cellRows, penY);
-    return storeGlyph(rasters, glyph, code, cellCols, cellRows, penX, penY);
+    return storeGlyph(rasters, glyph, code, cellCols, cellRows, units::subToPx(rec.originX),
+                      units::subToPx(rec.originY));
 }

@@ -106,7 +106,7 @@ bool foldAbovePen(const GrayRasters& r, std::int32_t cellCols, std::int32_t cell
         const std::uint8_t* row = r.gray + std::size_t(y) * r.grayPitch;
         lifted = std::any_of(row, row + cols, [](std::uint8_t v) { return v != 0; });
     }
-    if (!lifted) return false;
+    if (!lifted) return false;  // nothing above the pen: the picture stays as it is
     for (std::int32_t c = 0; c < cols; ++c) {
         int carry = 0;
         for (std::int32_t y = 0; y < penY; ++y) {
@@ -173,10 +173,13 @@ ErrorCode storeGlyph(const GrayRasters& r, GlyphRec& glyph, std::int32_t code,
                      std::int32_t cellCols, std::int32_t cellRows, std::int32_t penX,
                      std::int32_t penY) {
     glyph.code = static_cast<std::int16_t>(code);
-    const InkBox ink = inkBox(r, cellCols, cellRows);
+    InkBox ink = inkBox(r, cellCols, cellRows);
     // Ink only in the top-left gray pixel counts as no ink, as the box of an empty cell is
     // indistinguishable from it.
     if (ink.right == 0 && ink.bottom == 0) return kNoProblem;
+    // The box tells whether any ink lies above the line's cell, so only such a glyph pays
+    // for the fold and a second look at its box.
+    if (ink.top < penY && foldAbovePen(r, cellCols, cellRows, penY)) ink = inkBox(r, cellCols, cellRows);
     const std::int32_t inkWidth = ink.right - ink.left + 1;
     const std::int32_t rows = ink.bottom - ink.top + 1;
     const std::int32_t width = (inkWidth + kGlyphRowAlign - 1) / kGlyphRowAlign * kGlyphRowAlign;

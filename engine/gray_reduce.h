@@ -48,7 +48,8 @@ InkBox inkBox(const GrayRasters& rasters, std::int32_t cellCols, std::int32_t ce
 
 // Sets glyph.code and, when the cell has ink, crops it into glyph.bits (rows padded with zeros
 // to a multiple of 4 bytes), placed relative to the pen position (penX, penY) in gray pixels.
-// A cell without ink leaves bits null and the other fields 0.
+// Ink above the pen row is first folded into it (foldAbovePen), so the glyph's top is never
+// above the pen. A cell without ink leaves bits null and the other fields 0.
 ErrorCode storeGlyph(const GrayRasters& rasters, GlyphRec& glyph, std::int32_t code,
                      std::int32_t cellCols, std::int32_t cellRows, std::int32_t penX,
                      std::int32_t penY);
