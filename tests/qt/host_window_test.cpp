@@ -470,6 +470,11 @@ public:
 // does not. Widening the window where it is (as the start does) must keep it there; a move
 // the program asks for still moves it.
 TEST_F(QtWindowTest, AResizeInPlaceKeepsTheWindowWhereTheWindowSystemHasIt) {
+    // The change of place unheard by the window is made here by holding back its move event;
+    // under a window manager the frame's own answers come later and would undo that.
+    if (!window->windowHandle()->frameMargins().isNull())
+        GTEST_SKIP() << "a window manager frames the window; the start's widening under one is "
+                        "AGeometrySetBeforeTheWindowIsOnTheScreenWaitsForIt";
     RECT before;
     GetWindowRect(hwnd, &before);
     MoveSwallower swallower;
@@ -485,15 +490,13 @@ TEST_F(QtWindowTest, AResizeInPlaceKeepsTheWindowWhereTheWindowSystemHasIt) {
 
     MoveWindow(hwnd, before.left, before.top, before.right - before.left + 120,
                before.bottom - before.top, TRUE);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(window->pos(), placed) << "a widening in place moved the window";
     RECT client;
     GetClientRect(hwnd, &client);
-    EXPECT_EQ(window->client()->width(), client.right);
+    EXPECT_TRUE(qttest::waitUntil([&] { return window->client()->width() == client.right; }));
+    EXPECT_EQ(window->pos(), placed) << "a widening in place moved the window";
 
     MoveWindow(hwnd, 60, 70, 640, 420, TRUE);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(window->pos(), QPoint(60, 70));
+    EXPECT_TRUE(qttest::waitUntil([&] { return window->pos() == QPoint(60, 70); }));
 }
 
 // The start widens its window right after showing it, before the window system has put it on
