@@ -471,10 +471,10 @@ public:
 // the program asks for still moves it.
 TEST_F(QtWindowTest, AResizeInPlaceKeepsTheWindowWhereTheWindowSystemHasIt) {
     // The change of place unheard by the window is made here by holding back its move event;
-    // under a window manager the frame's own answers come later and would undo that.
-    if (!window->windowHandle()->frameMargins().isNull())
-        GTEST_SKIP() << "a window manager frames the window; the start's widening under one is "
-                        "AGeometrySetBeforeTheWindowIsOnTheScreenWaitsForIt";
+    // a real window system's own later answers would undo that, so this runs offscreen only.
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+        GTEST_SKIP() << "needs the offscreen platform; the start's widening under a window "
+                        "manager is AGeometrySetBeforeTheWindowIsOnTheScreenWaitsForIt";
     RECT before;
     GetWindowRect(hwnd, &before);
     MoveSwallower swallower;
