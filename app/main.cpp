@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/command_line/viewer_command_line.h"
-#include "platform/host/qt/qt_host.h"
+#include "hosts/qt/qt_host.h"
 #include "platform/kernel.h"
 #include "resources/resources.h"
 #include "shell/win_main.h"

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
+#include "base/problem_report.h"
 #include "resources/resource_ids.h"
-#include "shell/errors/problem_report.h"
 #include "shell/shell_state.h"
 
 namespace {
@@ -22,7 +22,18 @@ void loadClassName() {
     LoadString(shell.appInstance, IDS_CLASSNAME, shell.className, kClassNameSize);
 }
 
+// The density at which the desktop's pixels are device pixels.
+constexpr int kDesktopPixelsPerInch = 96;
+
 }  // namespace
+
+int desktopToDevicePx(int desktopPx) {
+    HDC screen = GetDC(nullptr);
+    const int perInch = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    if (perInch <= 0) return desktopPx;
+    return MulDiv(desktopPx, perInch, kDesktopPixelsPerInch);
+}
 
 void registerMainClass() {
     loadClassName();
@@ -48,15 +59,17 @@ MainWindow::MainWindow() {
     LoadString(shell.appInstance, IDS_TITLE, title, kTitleSize);
 
     // WM_CREATE arrives during the call and reads the font and colour settings.
-    hwnd = CreateWindow(shell.className, title, WS_OVERLAPPEDWINDOW | WS_VSCROLL, kMainWindowXPx,
-                        kMainWindowYPx, kMainWindowWidthPx, kMainWindowHeightPx, nullptr, nullptr,
+    hwnd = CreateWindow(shell.className, title, WS_OVERLAPPEDWINDOW | WS_VSCROLL,
+                        desktopToDevicePx(kMainWindowXPx), desktopToDevicePx(kMainWindowYPx),
+                        desktopToDevicePx(kMainWindowWidthPx),
+                        desktopToDevicePx(kMainWindowHeightPx), nullptr, nullptr,
                         shell.appInstance, this);
     shell.mainHwnd = hwnd;
     if (hwnd == nullptr) endProgram();
     windowAlive_ = true;
 
     ShowWindow(hwnd, shell.cmdShow);
-    SetScrollRange(hwnd, SB_VERT, 0, kScrollRangeMax, FALSE);
+    SetScrollRange(hwnd, SB_VERT, 0, kScrollScale, FALSE);
     SetScrollPos(hwnd, SB_VERT, 0, TRUE);
 
     if (ErrorCode code = defaultFont(); code != kNoProblem) {

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/error_code.h"
+#include "base/scroll_scale.h"
 #include "platform/win.h"
-#include "shell/errors/error_code.h"
 #include "shell/window.h"
 #include "view/aa_browse.h"
 
@@ -18,15 +19,20 @@ class TextSrc;
 constexpr int kRecentFileCount = 4;
 constexpr int kRecentNameSize = 256;  // bytes per entry, NUL included
 
-// The main window's size and place when it is created, in pixels.
+// The main window's size and place when it is created, in the desktop's pixels (device pixels
+// on a screen of 96 pixels per inch; see desktopToDevicePx).
 constexpr int kMainWindowXPx = 40;
 constexpr int kMainWindowYPx = 40;
 constexpr int kMainWindowWidthPx = 500;
 constexpr int kMainWindowHeightPx = 400;
-// The vertical scroll bar's range: positions are 1/5000 of the document.
-constexpr int kScrollRangeMax = 5000;
-// The window cannot be made smaller than this by dragging.
+// The vertical scroll bar's range is 0..kScrollScale (base/scroll_scale.h).
+// The window cannot be made smaller than this by dragging, in the desktop's pixels.
 constexpr int kMinTrackSizePx = 300;
+
+// The device pixels of a length in the desktop's pixels: window geometry is given for a screen
+// of 96 pixels per inch and grows with the screen's density, as the menus, the scroll bar and
+// the type do, while the surface the view draws on stays in device pixels.
+int desktopToDevicePx(int desktopPx);
 
 class MainWindow : public Window {
 public:
@@ -74,6 +80,7 @@ public:
     void readFontSettings();
     void prepareFontDialog();
     ErrorCode defaultFont();
+    ErrorCode makeCurrentFont();  // the view takes shell.currentFont through the dialog record
     void cmChooseFont();
     // The same face at `points` (kept within the font dialog's 2..24), as choosing it in the
     // font dialog would: new engine, settings written, window widened, view redrawn.

@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
+#include "base/problem_report.h"
 #include "resources/resource_ids.h"
-#include "shell/errors/problem_report.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 #include "textsrc/file_src.h"
@@ -23,6 +23,12 @@ static_assert(kOpenDialogFlags == 0x1814);
 
 constexpr const char kFileTitleSeparator[] = ": ";
 constexpr const char kPastedTitle[] = " (Pasted Text)";
+// A paste keeps at most what a memory source holds; the user is told, as when a document has
+// more paragraphs than the store holds, in the same kind of box.
+constexpr char kPasteCutText[] =
+    "The clipboard holds more text than can be pasted: only its beginning was taken";
+constexpr char kPasteCutCaption[] = "For Your Information";
+constexpr UINT kPasteCutStyle = MB_OK | MB_ICONHAND | MB_TASKMODAL;
 constexpr const char kSplashTitle[] = " (Look At This!)";
 // Looked up without regard to case; the resource is stored as SPLASHTEXT.
 constexpr const char kSplashName[] = "SplashText";
@@ -82,7 +88,7 @@ void MainWindow::cmReload() {
         reportProblem("Failure using text file", code);
         return;
     }
-    const std::int16_t topParagraph = view.topParagraph, topChar = view.topChar;
+    const std::int16_t topParagraph = view.topParagraph(), topChar = view.topChar();
     if (ErrorCode code = view.setTextSource(source); code != kNoProblem) {
         reportProblem("Failure using text file", code);
         makeItShow(true);
@@ -163,12 +169,14 @@ void MainWindow::cmPaste() {
         reportProblem("Failed StringSrc open", opened);
         return;
     }
+    const bool cut = source->cut;  // the view owns the source from here on
     if (ErrorCode code = perTextSource(source, nullptr); code != kNoProblem) {
         reportProblem("Cannot perTextSource", code);
         return;
     }
     documentPath_.clear();
     setTitle(kPastedTitle);
+    if (cut) MessageBox(hwnd, kPasteCutText, kPasteCutCaption, kPasteCutStyle);
 }
 
 ErrorCode MainWindow::showSplashText() {

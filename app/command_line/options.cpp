@@ -1,7 +1,7 @@
 // The option parser, the version and file: URI decoding (see options.h).
 #include "app/command_line/options.h"
 
-#include "app/version.h"
+#include "app/command_line/version.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/command_line/render_command_line.h"
 #include "app/render/page_renderer.h"
 #include "app/render/png_output.h"
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace {
 

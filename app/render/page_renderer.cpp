@@ -7,8 +7,7 @@
 #include <new>
 
 #include "engine/type_engine.h"
-#include "platform/internal/host_bridge.h"
-#include "platform/internal/surface.h"
+#include "hosts/headless/headless_host.h"
 #include "render/ramp_palette.h"
 #include "store/text_container.h"
 #include "textsrc/file_src.h"
@@ -55,8 +54,8 @@ struct PageRenderer::Session {
     LOGFONT font{};
 
     ~Session() {
-        view.store.reset();
-        view.engine.reset();
+        // The font's GDI objects and palette go while the window they were made for lives.
+        view.releaseFont();
         if (hwnd) DestroyWindow(hwnd);
         UnregisterClass(kPageClassName, instance);
     }
@@ -81,7 +80,7 @@ ErrorCode PageRenderer::open(const PageStyle& style, const char* path) {
     session->hwnd = CreateWindow(kPageClassName, "", WS_POPUP, 0, 0, style.widthPx,
                                  style.heightPx, nullptr, nullptr, session->instance, nullptr);
     if (!session->hwnd) return kNullHandle;
-    user::resizeClient(session->hwnd, style.widthPx, style.heightPx, false);
+    host::HeadlessHost::resizeClient(session->hwnd, style.widthPx, style.heightPx);
     ShowWindow(session->hwnd, SW_SHOWNORMAL);
 
     HWND hwnd = session->hwnd;
@@ -105,7 +104,7 @@ ErrorCode PageRenderer::open(const PageStyle& style, const char* path) {
     palette->setForeground(RGBTriple::fromColorRef(style.textColor));
     palette->setBackground(RGBTriple::fromColorRef(kBackground));
     palette->setGamma(kLinearGamma);
-    if (ErrorCode code = session->view.engine->attachPalette(palette); code != kNoProblem) {
+    if (ErrorCode code = session->view.engine()->attachPalette(palette); code != kNoProblem) {
         delete palette;
         return code;
     }
@@ -130,7 +129,7 @@ ErrorCode PageRenderer::render(PagePicture& picture) {
     HWND hwnd = session_->hwnd;
     aaBrowse& view = session_->view;
     HDC hdc = GetDC(hwnd);
-    ErrorCode code = view.engine->getReadyToPaint(hdc);
+    ErrorCode code = view.engine()->getReadyToPaint(hdc);
     if (code == kNoProblem) {
         RECT client{};
         GetClientRect(hwnd, &client);
@@ -148,19 +147,8 @@ ErrorCode PageRenderer::render(PagePicture& picture) {
     ValidateRect(hwnd, nullptr);
     if (code != kNoProblem) return code;
 
-    const gdi::Surface* surface = user::surfaceOf(hwnd);
-    if (!surface) return kNullPointer;
-    const PALETTEENTRY* colours = gdi::systemPalette();
-    picture.widthPx = surface->width;
-    picture.heightPx = surface->height;
-    picture.rgb.resize(std::size_t(surface->width) * std::size_t(surface->height) *
-                       kBytesPerRgbPixel);
-    for (std::size_t i = 0; i < surface->pixels.size(); ++i) {
-        const PALETTEENTRY& entry = colours[surface->pixels[i]];
-        picture.rgb[i * kBytesPerRgbPixel + 0] = entry.peRed;
-        picture.rgb[i * kBytesPerRgbPixel + 1] = entry.peGreen;
-        picture.rgb[i * kBytesPerRgbPixel + 2] = entry.peBlue;
-    }
+    if (!host::HeadlessHost::clientRgb(hwnd, picture.widthPx, picture.heightPx, picture.rgb))
+        return kNullPointer;
     return kNoProblem;
 }
 
@@ -171,11 +159,11 @@ bool PageRenderer::nextPage(ErrorCode& error) {
         return false;
     }
     aaBrowse& view = session_->view;
-    const std::int16_t paragraph = view.topParagraph, offset = view.topChar;
+    const std::int16_t paragraph = view.topParagraph(), offset = view.topChar();
     error = view.pageDown(session_->hwnd);
     ValidateRect(session_->hwnd, nullptr);
     if (error != kNoProblem) return false;
-    return view.topParagraph != paragraph || view.topChar != offset;
+    return view.topParagraph() != paragraph || view.topChar() != offset;
 }
 
 PagePicture halved(const PagePicture& picture, int times) {

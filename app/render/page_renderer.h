@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/error_code.h"
 #include "platform/win.h"
-#include "shell/errors/error_code.h"
 
 // What a page looks like: the viewer's defaults unless the caller says otherwise.
 struct PageStyle {

@@ -3,11 +3,10 @@
 // one Page Down are compared pixel by pixel with the viewer's window on the headless host.
 #include <cstdio>
 
+#include "../shell/shell_fixture.h"
 #include "app/render/page_renderer.h"
-#include "platform/internal/host_bridge.h"
-#include "platform/internal/surface.h"
+#include "hosts/headless/headless_host.h"
 #include "resources/resource_ids.h"
-#include "shell_fixture.h"
 #include "store/markup.h"
 
 namespace {
@@ -38,21 +37,19 @@ std::string documentText(bool markup) {
 
 void PrintTo(const PageCase& c, std::ostream* out) { *out << c.name; }
 
-std::vector<COLORREF> clientColours(HWND hwnd) {
-    const gdi::Surface* surface = user::surfaceOf(hwnd);
-    std::vector<COLORREF> colours;
-    if (!surface) return colours;
-    for (int y = 0; y < surface->height; ++y)
-        for (int x = 0; x < surface->width; ++x)
-            colours.push_back(host::HeadlessHost::colourAt(*surface, x, y));
-    return colours;
-}
-
 std::vector<COLORREF> pictureColours(const PagePicture& picture) {
     std::vector<COLORREF> colours;
     for (std::size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
         colours.push_back(RGB(picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]));
     return colours;
+}
+
+// The window's client area as the screen shows it; empty when it has no surface.
+std::vector<COLORREF> clientColours(HWND hwnd) {
+    PagePicture client;
+    if (!host::HeadlessHost::clientRgb(hwnd, client.widthPx, client.heightPx, client.rgb))
+        return {};
+    return pictureColours(client);
 }
 
 // The first pixel where two pictures differ, for the failure message.
@@ -91,7 +88,7 @@ TEST_P(RendererMatchesViewer, FirstAndSecondPage) {
     start();
     ASSERT_EQ(window->openFileByName(path.c_str(), false), kNoProblem);
     pump();
-    const SIZE got = user::resizeClient(hwnd(), c.widthPx, c.heightPx, false);
+    const SIZE got = host::HeadlessHost::resizeClient(hwnd(), c.widthPx, c.heightPx);
     ASSERT_EQ(got.cx, c.widthPx);
     ASSERT_EQ(got.cy, c.heightPx);
     pump();

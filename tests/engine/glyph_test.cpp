@@ -7,9 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/units.h"
 #include "engine_fixture.h"
-#include "render/memory_dc.h"
-#include "render/units.h"
 
 namespace enginetest {
 namespace {
@@ -37,7 +36,7 @@ TEST_F(EngineTest, GrayGlyphsKeepEveryInkSubpixelOfTheMonochromeImage) {
             SCOPED_TRACE(std::string(fs.face) + " " + std::to_string(fs.points) + " style " +
                          std::to_string(style));
             ASSERT_EQ(engine->cacheRange(255, style), kNoProblem);
-            const FontRec& font = engine->fonts[style];
+            const FontRec& font = engine->fonts()[style];
             int checked = 0;
             for (int code = std::max<int>(32, font.firstChar); code <= font.lastChar; ++code) {
                 const GlyphRec& glyph = *font.glyphOf(std::uint8_t(code));
@@ -56,35 +55,64 @@ TEST_F(EngineTest, GrayGlyphsKeepEveryInkSubpixelOfTheMonochromeImage) {
     }
 }
 
+// Hinting lifts the top row of some accented capitals a pixel above the line's cell; the line
+// buffer starts at the cell's top, so such a row was never drawn. Every glyph now lies inside
+// the rows a line shows, with the pitch still what the font box gives.
+TEST_F(EngineTest, EveryGlyphKeepsItsInkInsideTheLineBuffer) {
+    for (const FaceSize fs : {FaceSize{"Liberation Mono", 12}, FaceSize{"DejaVu Sans", 8},
+                              FaceSize{"DejaVu Serif", 8}, FaceSize{"DejaVu Sans", 12},
+                              FaceSize{"DejaVu Serif", 10}, FaceSize{"Liberation Serif", 12}}) {
+        ErrorCode error = -1;
+        auto engine = makeEngine(chosenFont(fs.face, fs.points), 0, error);
+        ASSERT_EQ(error, kNoProblem);
+        const std::int16_t pitch = engine->lineHeight();
+        EXPECT_EQ(pitch, units::subToPxUp(engine->fonts()[engine->sizingFont()].boxHeight));
+        for (int style = 0; style < kStyleCount; ++style) {
+            SCOPED_TRACE(std::string(fs.face) + " " + std::to_string(fs.points) + " style " +
+                         std::to_string(style));
+            ASSERT_EQ(engine->cacheRange(255, style), kNoProblem);
+            const FontRec& font = engine->fonts()[style];
+            for (int code = std::max<int>(32, font.firstChar); code <= font.lastChar; ++code) {
+                const GlyphRec& glyph = *font.glyphOf(std::uint8_t(code));
+                if (glyph.bits == nullptr) continue;
+                EXPECT_GE(glyph.top, 0) << "code " << code;
+                EXPECT_LE(glyph.top + glyph.rows, engine->grayRows()) << "code " << code;
+            }
+        }
+    }
+}
+
 TEST_F(EngineTest, TheSpaceHasNoBitsAndAGlyphIsGeneratedOnce) {
     ErrorCode error = -1;
     auto engine = makeEngine(chosenFont("Times New Roman", 12), 0, error);
     ASSERT_EQ(error, kNoProblem);
     ASSERT_EQ(engine->cacheString(" g", 0, -1), kNoProblem);
-    const GlyphRec& space = *engine->fonts[0].glyphOf(' ');
+    const GlyphRec& space = *engine->fonts()[0].glyphOf(' ');
     EXPECT_EQ(space.bits, nullptr);
     EXPECT_EQ(space.left | space.top | space.width | space.rows, 0);
-    GlyphRec& g = *engine->fonts[0].glyphOf('g');
+    GlyphRec& g = *engine->fonts()[0].glyphOf('g');
     ASSERT_NE(g.bits, nullptr);
     // 'g' hangs below the baseline: its ink ends below the cell's ascent.
-    EXPECT_GT(g.top + g.rows, units::subToPx(engine->fonts[0].box.top));
+    EXPECT_GT(g.top + g.rows, units::subToPx(engine->fonts()[0].box.top));
 
-    // Asking again returns at once: neither raster is touched, the bits stay the same block.
+    // Asking again returns at once: the rasters still hold the last glyph made ('x', not
+    // 'g'), and the bits stay the same block.
     const std::uint8_t* bits = g.bits;
-    std::memset(engine->grayRaster, 0x5A, std::size_t(engine->graySize));
-    std::memset(engine->monoBits, 0xA5, engine->monoSize);
-    HDC dc = makeMemoryDC(nullptr);
-    EXPECT_EQ(engine->makeGlyph(dc, 'g', 0, g), kNoProblem);
-    DeleteDC(dc);
+    ASSERT_EQ(engine->cacheString("x", 0, 1), kNoProblem);
+    const std::vector<std::uint8_t> gray(engine->grayRaster(),
+                                         engine->grayRaster() + engine->graySize());
+    const std::vector<std::uint8_t> mono(engine->monoBits(), engine->monoBits() + engine->monoSize());
     EXPECT_EQ(engine->cacheString("g", 0, 1), kNoProblem);
     EXPECT_EQ(g.bits, bits);
-    for (std::int32_t i = 0; i < engine->graySize; ++i) ASSERT_EQ(engine->grayRaster[i], 0x5A);
-    for (std::uint32_t i = 0; i < engine->monoSize; ++i) ASSERT_EQ(engine->monoBits[i], 0xA5);
+    EXPECT_EQ(std::vector<std::uint8_t>(engine->grayRaster(), engine->grayRaster() + engine->graySize()),
+              gray);
+    EXPECT_EQ(std::vector<std::uint8_t>(engine->monoBits(), engine->monoBits() + engine->monoSize()),
+              mono);
 
     // Another engine of the same font starts empty.
     auto second = makeEngine(chosenFont("Times New Roman", 12), 0, error);
     ASSERT_EQ(error, kNoProblem);
-    EXPECT_EQ(second->fonts[0].glyphOf('g')->bits, nullptr);
+    EXPECT_EQ(second->fonts()[0].glyphOf('g')->bits, nullptr);
 }
 
 // The gray glyphs of one word in the four styles, each pixel enlarged to a square, black ink on
@@ -100,7 +128,7 @@ TEST_F(EngineTest, WritesASheetOfTheFourStylesForAPersonToLookAt) {
     std::vector<std::uint8_t> gray(std::size_t(sheetW) * sheetH, 0);
     for (int style = 0; style < kStyleCount; ++style) {
         ASSERT_EQ(engine->cacheString(word, style, -1), kNoProblem);
-        const FontRec& font = engine->fonts[style];
+        const FontRec& font = engine->fonts()[style];
         int penX = 4;
         for (const char* p = word; *p; ++p) {
             const GlyphRec& g = *font.glyphOf(std::uint8_t(*p));

@@ -22,9 +22,9 @@ protected:
         start();
         ASSERT_EQ(window->openFileByName(path.c_str(), false), kNoProblem);
         pump();
-        ASSERT_GT(window->view.linesPerPage, 5);
+        ASSERT_GT(window->view.linesPerPage(), 5);
     }
-    int top() const { return window->view.topParagraph; }
+    int top() const { return window->view.topParagraph(); }
     // Queues a key press for the message loop, and a note of the top line after it.
     void key(WPARAM vk, bool shift, bool control, std::vector<int>& tops) {
         host->script.push_back([=] { user::keyDown(shell.mainHwnd, vk, shift, control, false); });
@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(EverydayKeysTest, SpaceShiftSpaceHomeAndEndMoveAsThePageAndCtrlKeysDo) {
-    const int page = window->view.linesPerPage;
+    const int page = window->view.linesPerPage();
     std::vector<int> tops;
     key(VK_SPACE, false, false, tops);
     key(VK_SPACE, false, false, tops);
@@ -84,9 +84,9 @@ TEST_F(EverydayKeysTest, PointSizeKeysStepWithinTheDialogsLimitsAndWriteTheSetti
     // At the limits the size stays and no new engine is made.
     for (int i = 0; i < 30; ++i) SendMessage(hwnd(), WM_COMMAND, IDM_FONTLARGER, 0);
     EXPECT_EQ(shell.pointSize, 24);
-    const TypeEngine* largest = window->view.engine.get();
+    const TypeEngine* largest = window->view.engine();
     SendMessage(hwnd(), WM_COMMAND, IDM_FONTLARGER, 0);
-    EXPECT_EQ(window->view.engine.get(), largest);
+    EXPECT_EQ(window->view.engine(), largest);
     for (int i = 0; i < 30; ++i) SendMessage(hwnd(), WM_COMMAND, IDM_FONTSMALLER, 0);
     EXPECT_EQ(shell.pointSize, 2);
     EXPECT_EQ(setting("Settings", "LastPointSize"), "2");
@@ -156,7 +156,7 @@ TEST_F(EverydayKeysTest, F5ReadsTheFileAgainAndKeepsTheTopLine) {
     host->script.push_back([] { user::keyDown(shell.mainHwnd, VK_F5, false, false, false); });
     runMessageLoop();
     EXPECT_EQ(top(), before);
-    EXPECT_EQ(window->view.store->count, 221);
+    EXPECT_EQ(window->view.store()->count(), 221);
     EXPECT_EQ(title(), titleBefore);
     EXPECT_TRUE(reports().empty());
 
@@ -164,7 +164,7 @@ TEST_F(EverydayKeysTest, F5ReadsTheFileAgainAndKeepsTheTopLine) {
     writeDocument("long.txt", "one\ntwo\nthree\n");
     SendMessage(hwnd(), WM_COMMAND, IDM_RELOAD, 0);
     pump();
-    EXPECT_EQ(window->view.store->count, 3);
+    EXPECT_EQ(window->view.store()->count(), 3);
     EXPECT_EQ(top(), 0);
 
     // A file that cannot be read any more: a report, and the document stays.
@@ -173,7 +173,7 @@ TEST_F(EverydayKeysTest, F5ReadsTheFileAgainAndKeepsTheTopLine) {
     pump();
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_EQ(reports()[0].rfind("Failure using text file ", 0), 0u) << reports()[0];
-    EXPECT_EQ(window->view.store->count, 3);
+    EXPECT_EQ(window->view.store()->count(), 3);
 }
 
 TEST_F(EverydayKeysTest, AWrappedParagraphKeepsItsLineAndPastedTextHasNothingToRead) {
@@ -184,19 +184,19 @@ TEST_F(EverydayKeysTest, AWrappedParagraphKeepsItsLineAndPastedTextHasNothingToR
     SendMessage(hwnd(), WM_VSCROLL, SB_LINEDOWN, 0);
     SendMessage(hwnd(), WM_VSCROLL, SB_LINEDOWN, 0);
     pump();
-    const int topChar = window->view.topChar;
+    const int topChar = window->view.topChar();
     ASSERT_GT(topChar, 0);
     SendMessage(hwnd(), WM_COMMAND, IDM_RELOAD, 0);
     pump();
     EXPECT_EQ(top(), 0);
-    EXPECT_EQ(window->view.topChar, topChar);
+    EXPECT_EQ(window->view.topChar(), topChar);
 
     host->clipboard = "pasted words";
     SendMessage(hwnd(), WM_COMMAND, IDM_PASTE, 0);
     pump();
-    const TextContainer* pasted = window->view.store.get();
+    const TextContainer* pasted = window->view.store();
     SendMessage(hwnd(), WM_COMMAND, IDM_RELOAD, 0);
-    EXPECT_EQ(window->view.store.get(), pasted);
+    EXPECT_EQ(window->view.store(), pasted);
     EXPECT_TRUE(reports().empty());
 }
 

@@ -108,9 +108,9 @@ protected:
         start();
         ASSERT_EQ(window->openFileByName(path.c_str(), false), 0);
         pump();
-        ASSERT_GT(window->view.linesPerPage, 5);
+        ASSERT_GT(window->view.linesPerPage(), 5);
     }
-    int top() const { return window->view.topParagraph; }
+    int top() const { return window->view.topParagraph(); }
     int thumb() const { return GetScrollPos(shell.mainHwnd, SB_VERT); }
     int expectedThumb() const {
         RECT client;
@@ -120,7 +120,7 @@ protected:
 };
 
 TEST_F(ScrollTest, ScrollCodesMoveTheViewAndSetTheThumb) {
-    const int page = window->view.linesPerPage;
+    const int page = window->view.linesPerPage();
     struct Row {
         WPARAM code;
         int position;  // thumb position for SB_THUMBPOSITION
@@ -171,7 +171,7 @@ TEST_F(ScrollTest, ThumbPositionIsASigned16BitNumber) {
 }
 
 TEST_F(ScrollTest, KeysRunThroughTheAcceleratorsAndTheScrollBarsCode) {
-    const int page = window->view.linesPerPage;
+    const int page = window->view.linesPerPage();
     std::vector<int> tops;
     auto key = [&](WPARAM vk, bool shift, bool control) {
         host->script.push_back([=] { user::keyDown(shell.mainHwnd, vk, shift, control, false); });
@@ -244,6 +244,30 @@ TEST_F(ShellTest, WindowKeepsAMinimumTrackingSizeOf300By300) {
     GetWindowRect(hwnd(), &rect);
     EXPECT_EQ(rect.right - rect.left, 300);
     EXPECT_EQ(rect.bottom - rect.top, 300);
+}
+
+// On a screen of twice the density the window keeps the size it has on the desktop: its place,
+// size and minimum double in device pixels, as the menus, scroll bar and type do.
+TEST_F(ShellTest, OnADenseScreenTheWindowGeometryIsInTheDesktopsPixels) {
+    host->screenInfo.widthPx = 2048;
+    host->screenInfo.heightPx = 1536;
+    host->screenInfo.devicePixelRatio = 2.0;
+    start();
+    pump();
+    RECT rect;
+    GetWindowRect(hwnd(), &rect);
+    EXPECT_EQ(rect.left, 80);
+    EXPECT_EQ(rect.top, 80);
+    EXPECT_EQ(rect.right - rect.left, 1000);
+    EXPECT_EQ(rect.bottom - rect.top, 800);
+    MINMAXINFO info = {};
+    SendMessage(hwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, 600);
+    EXPECT_EQ(info.ptMinTrackSize.y, 600);
+    user::resizeClient(hwnd(), 40, 40, false);
+    GetWindowRect(hwnd(), &rect);
+    EXPECT_EQ(rect.right - rect.left, 600);
+    EXPECT_EQ(rect.bottom - rect.top, 600);
 }
 
 TEST_F(ShellTest, PaletteChangedByTheWindowItselfIsIgnored) {
