@@ -1,6 +1,8 @@
 // The font the program shows: the record read from the settings at window creation, the first
-// type engine made from it, the Fonts command with its common dialog, and the widening of the
-// window to the document's usual line after a new document or font.
+// type engine made from it, the Fonts command with its common dialog, the keys that step the
+// point size, and the widening of the window to the document's usual line after a new
+// document or font.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -41,18 +43,23 @@ void chooseFontErrorText(DWORD error, char (&text)[kErrorTextSize]) {
     }
 }
 
+// The record's height for a size in points on the screen: negative, a character height.
+LONG fontHeightFor(int points) {
+    HDC screen = GetDC(nullptr);
+    const LONG height = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), kPointsPerInch);
+    ReleaseDC(nullptr, screen);
+    return height;
+}
+
 }  // namespace
 
 void MainWindow::readFontSettings() {
     shell.fontDialog = CHOOSEFONT{};
     shell.currentFont = LOGFONT{};
 
-    HDC screen = GetDC(nullptr);
     shell.pointSize = std::int16_t(readLastPointSize(shell.pointSize));
     if (COLORREF color = 0; readLastColor(color)) shell.textColor = color;
-    shell.currentFont.lfHeight = -MulDiv(shell.pointSize, GetDeviceCaps(screen, LOGPIXELSY),
-                                         kPointsPerInch);
-    ReleaseDC(nullptr, screen);
+    shell.currentFont.lfHeight = fontHeightFor(shell.pointSize);
 
     LOGFONT& font = shell.currentFont;
     font.lfWidth = 0;
@@ -85,15 +92,31 @@ void MainWindow::prepareFontDialog() {
 }
 
 ErrorCode MainWindow::defaultFont() {
-    prepareFontDialog();
-    shell.fontDialog.hDC = GetDC(hwnd);
-    ErrorCode code = view.setFont(shell.fontDialog);
-    // The device context is released on the failure path too.
-    ReleaseDC(hwnd, shell.fontDialog.hDC);
-    shell.fontDialog.hDC = nullptr;
+    ErrorCode code = makeCurrentFont();
+    // A stored face or size the fonts cannot be made at would otherwise stop every start until
+    // the file is edited by hand: the default face and size come next. The stored keys stay
+    // until the user chooses a font.
+    const bool stored = std::strcmp(shell.currentFont.lfFaceName, kDefaultFaceName) != 0 ||
+                        shell.pointSize != kDefaultPointSize;
+    if (code != kNoProblem && stored) {
+        std::snprintf(shell.currentFont.lfFaceName, LF_FACESIZE, "%s", kDefaultFaceName);
+        shell.pointSize = kDefaultPointSize;
+        shell.currentFont.lfHeight = fontHeightFor(shell.pointSize);
+        code = makeCurrentFont();
+    }
     if (code != kNoProblem) return code;
     shell.fontReady = true;
     return newPalette();
+}
+
+ErrorCode MainWindow::makeCurrentFont() {
+    prepareFontDialog();
+    shell.fontDialog.hDC = GetDC(hwnd);
+    const ErrorCode code = view.setFont(shell.fontDialog);
+    // The device context is released on the failure path too.
+    ReleaseDC(hwnd, shell.fontDialog.hDC);
+    shell.fontDialog.hDC = nullptr;
+    return code;
 }
 
 void MainWindow::cmChooseFont() {
@@ -114,6 +137,22 @@ void MainWindow::cmChooseFont() {
         return;
     }
 
+    applyChosenFont(hdc, points);
+}
+
+void MainWindow::changePointSize(int points) {
+    points = std::clamp(points, kSmallestPoints, kLargestPoints);
+    if (points == shell.pointSize || !shell.fontReady) return;
+    // The record the font dialog would start from, with only the height changed: the same
+    // face, weight and slant at the new size.
+    prepareFontDialog();
+    HDC hdc = GetDC(hwnd);
+    shell.fontDialog.hDC = hdc;
+    shell.dialogFont.lfHeight = -MulDiv(points, GetDeviceCaps(hdc, LOGPIXELSY), kPointsPerInch);
+    applyChosenFont(hdc, points);
+}
+
+void MainWindow::applyChosenFont(HDC hdc, int points) {
     ErrorCode made = view.setFont(shell.fontDialog);
     ReleaseDC(hwnd, hdc);
     shell.fontDialog.hDC = nullptr;
@@ -121,6 +160,7 @@ void MainWindow::cmChooseFont() {
         reportProblem("Couldn't Make Font", kNoProblem);
         return;
     }
+    shell.pointSize = std::int16_t(points);
     // Weight and italic are shown but not stored: the next run starts with the regular style.
     std::memcpy(shell.currentFont.lfFaceName, shell.dialogFont.lfFaceName, LF_FACESIZE);
     shell.currentFont.lfWeight = shell.dialogFont.lfWeight;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/error_code.h"
 #include "base/scroll_scale.h"
@@ -18,14 +19,20 @@ class TextSrc;
 constexpr int kRecentFileCount = 4;
 constexpr int kRecentNameSize = 256;  // bytes per entry, NUL included
 
-// The main window's size and place when it is created, in pixels.
+// The main window's size and place when it is created, in the desktop's pixels (device pixels
+// on a screen of 96 pixels per inch; see desktopToDevicePx).
 constexpr int kMainWindowXPx = 40;
 constexpr int kMainWindowYPx = 40;
 constexpr int kMainWindowWidthPx = 500;
 constexpr int kMainWindowHeightPx = 400;
 // The vertical scroll bar's range is 0..kScrollScale (base/scroll_scale.h).
-// The window cannot be made smaller than this by dragging.
+// The window cannot be made smaller than this by dragging, in the desktop's pixels.
 constexpr int kMinTrackSizePx = 300;
+
+// The device pixels of a length in the desktop's pixels: window geometry is given for a screen
+// of 96 pixels per inch and grows with the screen's density, as the menus, the scroll bar and
+// the type do, while the surface the view draws on stays in device pixels.
+int desktopToDevicePx(int desktopPx);
 
 class MainWindow : public Window {
 public:
@@ -56,6 +63,9 @@ public:
     void initOpenDialog();
     void cmPaste();
     ErrorCode showSplashText();
+    // Reads the document again from its file, keeping the top line where the new text still
+    // has it; nothing happens for a text that came from no file.
+    void cmReload();
 
     // ---- Dropped files (drop_list.cpp) ----
     void onDropFiles(HDROP drop);
@@ -70,7 +80,11 @@ public:
     void readFontSettings();
     void prepareFontDialog();
     ErrorCode defaultFont();
+    ErrorCode makeCurrentFont();  // the view takes shell.currentFont through the dialog record
     void cmChooseFont();
+    // The same face at `points` (kept within the font dialog's 2..24), as choosing it in the
+    // font dialog would: new engine, settings written, window widened, view redrawn.
+    void changePointSize(int points);
     ErrorCode autoSize();
     void cmFGColor();
     ErrorCode newPalette();
@@ -95,10 +109,15 @@ private:
     LRESULT onCommand(WPARAM command);
     LRESULT onVScroll(WPARAM code, LPARAM lParam);
     LRESULT onInitMenu();
+    LRESULT onMouseWheel(WPARAM wParam);
+    // The font dialog's outcome made real: the engine for shell.dialogFont at `points`.
+    void applyChosenFont(HDC hdc, int points);
     // Sets the title to string 302 followed by `suffix`.
     void setTitle(const char* suffix);
 
     bool windowAlive_ = false;
+    std::string documentPath_;  // the file the view shows; empty for pasted or built-in text
+    int wheelUnits_ = 0;        // Ctrl+wheel turn not yet a whole step, in 1/8 degree
 };
 
 // The scroll thumb for a view position (0..5000) in a client area of the given height: the

@@ -19,7 +19,8 @@ constexpr unsigned char kNul = 0;
 constexpr unsigned char kTab = 9;
 constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kCarriageReturn = 13;
-// A lone Ctrl+Z after the last line end is an old end-of-text mark, not a paragraph.
+// Ctrl+Z is an old end-of-text mark, and a text saved from a fixed-size block ends in NULs: a
+// run of either that ends the data is not text.
 constexpr unsigned char kCtrlZ = 26;
 // Every byte the reader stops at (NUL, TAB, LF, CR) is below this value.
 constexpr std::uint64_t kFirstPlainByte = 14;
@@ -35,6 +36,11 @@ constexpr char kOutOfMemoryText[] = "Out of memory in TextSrc constructor";
 // the store).
 inline bool stopsAt(unsigned char c) {
     return c == kNul || c == kTab || c == kLineFeed || c == kCarriageReturn;
+}
+
+// What the text holds after its last line end and is no text: a run of Ctrl+Z and NUL bytes.
+inline bool isEndFiller(char c) {
+    return static_cast<unsigned char>(c) == kCtrlZ || static_cast<unsigned char>(c) == kNul;
 }
 
 // The number of bytes at `p`, at most `length`, before the first NUL, TAB, LF or CR.
@@ -85,12 +91,6 @@ std::size_t plainRun(const unsigned char* p, std::size_t length) {
         if (stopsAt(p[i])) return i;
     }
     return length;
-}
-
-// What the text holds after its last line end, read as a paragraph: an end-of-text mark
-// there (a lone Ctrl+Z) is dropped; anything else is the text's last line.
-bool isEndOfTextMark(const unsigned char* stored, std::size_t storedCount, std::size_t taken) {
-    return taken == 1 && storedCount == 1 && stored[0] == kCtrlZ;
 }
 
 }  // namespace
@@ -151,7 +151,6 @@ std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
     const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.get());
     const std::size_t limit = std::size_t(capacity) - 2;
     std::size_t stored = 0;       // characters stored in the destination
-    std::size_t taken = 0;        // source bytes taken, line end excluded
     std::size_t firstNul = kNoNul;  // where the first NUL was stored
     bool atEnd = false;           // the data ended inside this paragraph
     bool lineEnded = false;
@@ -168,7 +167,6 @@ std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
         const std::size_t run = plainRun(bytes + offset, std::min(limit - stored, available));
         std::memcpy(destination + stored, bytes + offset, run);
         stored += run;
-        taken += run;
         offset += run;
         if (offset == std::size_t(bufferCount)) {
             refillAfterLastByte();
@@ -178,7 +176,6 @@ std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
 
         // The byte that stopped the run.
         const unsigned char byte = bytes[offset++];
-        ++taken;
         if (offset == std::size_t(bufferCount)) refillAfterLastByte();
         if (byte == kNul) {
             if (firstNul == kNoNul) firstNul = stored;
@@ -199,9 +196,11 @@ std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
         break;
     }
 
-    if (atEnd && !lineEnded &&
-        isEndOfTextMark(reinterpret_cast<const unsigned char*>(destination), stored, taken)) {
-        return endOfData();
+    if (atEnd && !lineEnded && stored > 0) {
+        // The filler bytes were copied as they stand, so they are the stored text's tail; a
+        // TAB stored blanks, which stay.
+        while (stored > 0 && isEndFiller(destination[stored - 1])) --stored;
+        if (stored == 0) return endOfData();  // nothing but filler: no paragraph
     }
     destination[stored] = '\0';
     paragraphLength = std::uint16_t(std::min(stored, firstNul));

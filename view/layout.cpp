@@ -131,6 +131,13 @@ std::int16_t aaBrowse::fitAndBreak(std::int16_t p, std::int16_t start, std::int1
     // paragraph.
     const BOOL ok = engine_->fitLine(line, remaining, textWidth_, fitted, x, size);
     if (!ok) return -1;
+    if (fitted < 1) {
+        // Not even the first character fits the width (a wide glyph, a narrow window): it goes
+        // on the line all the same, at the line's start, or the rest of the paragraph could
+        // never be shown.
+        fitted = 1;
+        x[0] = 0;
+    }
     // A one-character style run always counts as fitting, so a stretch of such runs can run
     // past the right edge; a character that starts beyond the line's width is not on it.
     // The first character stays, so that every line makes progress.
@@ -185,7 +192,9 @@ std::int16_t aaBrowse::lineBreak(std::int16_t p, std::int16_t start) {
         if (breakX_.size() < std::size_t(kCharXCapacity)) breakX_.resize(kCharXCapacity);
         return fitAndBreak(p, start, breakX_.data());
     }
-    const std::int16_t fitted = engine_->fitPlainCount(line.text, remaining, textWidth_);
+    // As in fitAndBreak: a line takes its first character even when it does not fit.
+    const std::int16_t fitted =
+        std::max<std::int16_t>(engine_->fitPlainCount(line.text, remaining, textWidth_), 1);
     return wordBreak(line.text, remaining, fitted);
 }
 
@@ -384,6 +393,18 @@ ErrorCode aaBrowse::setFont(const CHOOSEFONT& fontDialog) {
     }
     if (mixed) return precache();
     return kNoProblem;
+}
+
+bool aaBrowse::placeTop(std::int16_t p, std::int16_t offset) {
+    if (p < 0 || p >= paragraphCount()) return false;
+    if (updateLayout() != kNoProblem) return false;
+    const std::int16_t lines = linesIn(p);
+    std::int16_t line = lineOf(p, offset);
+    if (lines > 0 && line >= lines) line = std::int16_t(lines - 1);
+    topParagraph_ = p;
+    topChar_ = lineStart(p, line);
+    resetDrawRange();
+    return true;
 }
 
 void aaBrowse::releaseFont() {

@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QStyleHints>
 #include <QTimer>
+#include <QWindow>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -34,7 +36,8 @@ bool sameStructure(const std::vector<user::MenuItemView>& a,
                    const std::vector<user::MenuItemView>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].text != b[i].text || a[i].id != b[i].id || a[i].separator != b[i].separator)
+        if (a[i].text != b[i].text || a[i].id != b[i].id || a[i].separator != b[i].separator ||
+            a[i].shortcut != b[i].shortcut)
             return false;
         if (!sameStructure(a[i].children, b[i].children)) return false;
     }
@@ -48,6 +51,16 @@ QRect logicalCover(const RECT& r, double dpr) {
     const int right = int(std::ceil(r.right / dpr));
     const int bottom = int(std::ceil(r.bottom / dpr));
     return QRect(left, top, right - left, bottom - top);
+}
+
+// The menu shows the program's key beside the item. The key stays the program's: the action
+// answers it only while its own open menu has the keyboard, and everywhere else the key
+// reaches the window and the program's accelerators as before.
+void showShortcut(QAction* action, const std::string& shortcut) {
+    if (shortcut.empty()) return;
+    action->setShortcut(QKeySequence::fromString(QString::fromStdString(shortcut),
+                                                 QKeySequence::PortableText));
+    action->setShortcutContext(Qt::WidgetShortcut);
 }
 
 int toDevice(int logical, double dpr) { return int(std::lround(logical * dpr)); }
@@ -302,6 +315,7 @@ void HostWindow::fillPopup(QMenu* popup, const std::vector<user::MenuItemView>& 
         } else {
             QAction* action = popup->addAction(fromProgramText(item.text));
             action->setEnabled(!item.grayed);
+            showShortcut(action, item.shortcut);
             const UINT id = item.id;
             connect(action, &QAction::triggered, this, [this, id] {
                 user::menuCommand(hwnd_, id);
@@ -331,13 +345,41 @@ void HostWindow::applyGeometry(const user::WindowView& view) {
     const double dpr = devicePixelRatioF();
     const QSize wanted(toLogical(view.clientRect.right - view.clientRect.left, dpr),
                        toLogical(view.clientRect.bottom - view.clientRect.top, dpr));
+    if (isVisible() && windowHandle() != nullptr && !windowHandle()->isExposed()) {
+        // Shown but not yet on the screen: the window manager has not placed the frame, and a
+        // geometry sent now would carry a place that does not count it. It is applied once
+        // the window is there.
+        if (!geometryPending_) {
+            geometryPending_ = true;
+            windowHandle()->installEventFilter(this);
+        }
+        return;
+    }
     applying_ = true;
     if (layout()) layout()->activate();
     if (wanted.width() > 0 && wanted.height() > 0 && client_->size() != wanted && !isMaximized())
         resize(size() - client_->size() + wanted);
-    const QPoint wantedPos(toLogical(view.windowRect.left, dpr), toLogical(view.windowRect.top, dpr));
-    if (!isMaximized() && pos() != wantedPos) move(wantedPos);
+    const QPoint placePx(view.windowRect.left, view.windowRect.top);
+    if (!isMaximized() && knownPos_ != placePx) {
+        move(QPoint(toLogical(placePx.x(), dpr), toLogical(placePx.y(), dpr)));
+        knownPos_ = placePx;
+    }
     applying_ = false;
+}
+
+bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (geometryPending_ && watched == windowHandle() && event->type() == QEvent::Expose) {
+        // After Qt has taken the exposure in, so that the window counts as on the screen.
+        QMetaObject::invokeMethod(this, &HostWindow::applyPendingGeometry, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HostWindow::applyPendingGeometry() {
+    if (!geometryPending_ || windowHandle() == nullptr || !windowHandle()->isExposed()) return;
+    geometryPending_ = false;
+    windowHandle()->removeEventFilter(this);
+    applyGeometry(user::viewOf(hwnd_));
 }
 
 void HostWindow::applyVisibility(const user::WindowView& view) {
@@ -400,6 +442,7 @@ void HostWindow::moveEvent(QMoveEvent*) {
     const double dpr = devicePixelRatioF();
     const int x = toDevice(pos().x(), dpr);
     const int y = toDevice(pos().y(), dpr);
+    knownPos_ = QPoint(x, y);
     const user::WindowView view = user::viewOf(hwnd_);
     if (view.windowRect.left == x && view.windowRect.top == y) return;
     user::moved(hwnd_, x, y);
@@ -443,6 +486,18 @@ void HostWindow::deliverScroll(WPARAM code, int pos) {
 
 void HostWindow::deliverWheel(QWheelEvent* event) {
     event->accept();
+    // With Ctrl the wheel is the program's to interpret (the type's size), a message a notch.
+    if (event->modifiers() & Qt::ControlModifier) {
+        zoomUnits_ += event->angleDelta().y();
+        const int notches = std::clamp(zoomUnits_ / kEighthsPerNotch, -kMaxWheelLinesPerEvent,
+                                       kMaxWheelLinesPerEvent);
+        zoomUnits_ -= notches * kEighthsPerNotch;
+        const bool shift = event->modifiers() & Qt::ShiftModifier;
+        for (int i = 0; i < std::abs(notches); ++i)
+            user::wheelTurned(hwnd_, notches > 0 ? WHEEL_DELTA : -WHEEL_DELTA, true, shift);
+        if (notches != 0) delivered();
+        return;
+    }
     const int linesPerNotch = QGuiApplication::styleHints()->wheelScrollLines();
     wheelUnits_ += event->angleDelta().y() * linesPerNotch;
     int lines = wheelUnits_ / kEighthsPerNotch;
