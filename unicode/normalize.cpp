@@ -1,0 +1,96 @@
+// NFC through utf8proc. Most text needs nothing, so each character is first looked at alone
+// (isNfcStable); only a stretch holding a character that may change goes through the
+// normaliser, which works on UTF-8.
+#include "unicode/normalize.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <utf8proc.h>
+
+#include "unicode/utf8.h"
+
+namespace unicode {
+namespace {
+
+constexpr char32_t kFirstCombiningMark = 0x300;
+constexpr char32_t kLastCodePoint = 0x10FFFF;
+constexpr char32_t kEscape = 27;
+// Hangul vowel and trailing-consonant jamo compose with the syllable or jamo before them by
+// rule, not through utf8proc's composition table.
+constexpr char32_t kJamoVowelFirst = 0x1161, kJamoVowelLast = 0x1175;
+constexpr char32_t kJamoTrailFirst = 0x11A8, kJamoTrailLast = 0x11C2;
+// utf8proc marks a character that can be the second of a canonical composition by this bit of
+// its composition index (a first character has the bit clear; none has the index all ones).
+constexpr std::uint16_t kNoComposition = UINT16_MAX;
+constexpr std::uint16_t kSecondOfPair = 0x8000;
+constexpr int kCanonicalDecomposition = 0;  // utf8proc's decomposition types start at 1
+constexpr std::uint16_t kNoDecomposition = UINT16_MAX;
+
+bool stableRun(const char32_t* text, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!isNfcStable(text[i])) return false;
+    }
+    return true;
+}
+
+bool appendNormalisedRun(const char32_t* text, std::size_t n, std::u32string& out) {
+    if (stableRun(text, n)) {
+        out.append(text, n);
+        return true;
+    }
+    std::string utf8;
+    appendUtf8(text, n, utf8);
+    utf8proc_uint8_t* composed = nullptr;
+    const utf8proc_ssize_t bytes =
+        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
+                     utf8proc_ssize_t(utf8.size()), &composed,
+                     utf8proc_option_t(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    if (bytes < 0 || composed == nullptr) {
+        std::free(composed);
+        out.append(text, n);
+        return false;
+    }
+    // utf8proc writes well-formed UTF-8 only.
+    Utf8Decoder decoder;
+    decoder.decode(composed, std::size_t(bytes), out);
+    decoder.finish(out);
+    std::free(composed);
+    return true;
+}
+
+}  // namespace
+
+bool isNfcStable(char32_t c) {
+    if (c < kFirstCombiningMark || c > kLastCodePoint) return true;
+    if ((c >= kJamoVowelFirst && c <= kJamoVowelLast) ||
+        (c >= kJamoTrailFirst && c <= kJamoTrailLast)) {
+        return false;
+    }
+    const utf8proc_property_t* p = utf8proc_get_property(utf8proc_int32_t(c));
+    if (p->combining_class != 0) return false;
+    if (p->decomp_type == kCanonicalDecomposition && p->decomp_seqindex != kNoDecomposition) {
+        return false;
+    }
+    return p->comb_index == kNoComposition || (p->comb_index & kSecondOfPair) == 0;
+}
+
+bool appendNfc(const char32_t* text, std::size_t n, std::u32string& out) {
+    if (stableRun(text, n)) {
+        out.append(text, n);
+        return true;
+    }
+    bool ok = true;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (text[i] >= 0x20) continue;
+        // A control ends the stretch; ESC takes the code character after it along unchanged.
+        ok = appendNormalisedRun(text + start, i - start, out) && ok;
+        const std::size_t kept = text[i] == kEscape && i + 1 < n ? 2 : 1;
+        out.append(text + i, kept);
+        i += kept - 1;
+        start = i + 1;
+    }
+    return appendNormalisedRun(text + start, n - start, out) && ok;
+}
+
+}  // namespace unicode
