@@ -26,15 +26,8 @@ constexpr std::uint16_t kSecondOfPair = 0x8000;
 constexpr int kCanonicalDecomposition = 0;  // utf8proc's decomposition types start at 1
 constexpr std::uint16_t kNoDecomposition = UINT16_MAX;
 
-bool stableRun(const char32_t* text, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!isNfcStable(text[i])) return false;
-    }
-    return true;
-}
-
 bool appendNormalisedRun(const char32_t* text, std::size_t n, std::u32string& out) {
-    if (stableRun(text, n)) {
+    if (isNfcStableText(text, n)) {
         out.append(text, n);
         return true;
     }
@@ -74,8 +67,15 @@ bool isNfcStable(char32_t c) {
     return p->comb_index == kNoComposition || (p->comb_index & kSecondOfPair) == 0;
 }
 
+bool isNfcStableText(const char32_t* text, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!isNfcStable(text[i])) return false;
+    }
+    return true;
+}
+
 bool appendNfc(const char32_t* text, std::size_t n, std::u32string& out) {
-    if (stableRun(text, n)) {
+    if (isNfcStableText(text, n)) {
         out.append(text, n);
         return true;
     }

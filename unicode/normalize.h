@@ -14,6 +14,9 @@ namespace unicode {
 // for the characters NFC never touches, which include everything below U+0300.
 bool isNfcStable(char32_t c);
 
+// True when NFC leaves all `n` code points as they are (each isNfcStable).
+bool isNfcStableText(const char32_t* text, std::size_t n);
+
 // Appends the NFC form of `n` code points to `out`. Returns false only when the normaliser had
 // no memory; the text is then appended as it is.
 bool appendNfc(const char32_t* text, std::size_t n, std::u32string& out);
