@@ -15,6 +15,22 @@ constexpr char16_t kHigh[kHighCount] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// The highest code point a Windows-1252 byte stands for (U+2122, the trade mark sign).
+constexpr char32_t kHighestMapped = 0x2122;
+
+// Byte + 1 for every code point up to kHighestMapped, 0 for one the code page lacks: the
+// reverse map in one lookup, as measuring a line asks it for every character.
+struct ReverseTable {
+    std::uint16_t plusOne[kHighestMapped + 1] = {};
+    constexpr ReverseTable() {
+        for (int b = 0; b < 256; ++b) {
+            const char32_t c = (b >= kHighFirst && b <= kHighLast) ? kHigh[b - kHighFirst] : char32_t(b);
+            plusOne[c] = std::uint16_t(b + 1);
+        }
+    }
+};
+constexpr ReverseTable kReverse;
+
 }  // namespace
 
 char32_t unicodeFrom1252(std::uint8_t byte) {
@@ -23,11 +39,8 @@ char32_t unicodeFrom1252(std::uint8_t byte) {
 }
 
 int windows1252From(char32_t c) {
-    if (c < kHighFirst || (c > kHighLast && c <= 0xFF)) return int(c);
-    for (int k = 0; k < kHighCount; ++k) {
-        if (kHigh[k] == c) return kHighFirst + k;
-    }
-    return -1;
+    if (c > kHighestMapped) return -1;
+    return int(kReverse.plusOne[c]) - 1;
 }
 
 bool isUnassignedIn1252(std::uint8_t byte) {
