@@ -408,7 +408,9 @@ const FontInstance::Glyph& FontInstance::glyph(std::uint8_t code) {
 
 int codeOf1252(char32_t c) {
     constexpr char32_t kHighFirst = 0x80, kHighLast = 0x9F, kByteEnd = 0x100;
+    constexpr char32_t kHighestMapped = 0x2122;  // the trade mark sign, at code 0x99
     if (c < kHighFirst || (c > kHighLast && c < kByteEnd)) return int(c);
+    if (c > kHighestMapped) return -1;
     for (int k = 0; k <= int(kHighLast - kHighFirst); ++k) {
         const char16_t u = kCp1252High[k];
         if (u == 0 ? c == kHighFirst + char32_t(k) : c == u) return int(kHighFirst) + k;
