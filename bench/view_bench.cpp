@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "engine/type_engine.h"
-#include "platform/host/headless/headless_host.h"
-#include "platform/internal/host_bridge.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/win.h"
 #include "render/ramp_palette.h"
 #include "store/text_container.h"
@@ -55,8 +54,7 @@ struct ViewRig {
                             kPageWidthPx + 40, kPageHeightPx + 80, nullptr, nullptr, nullptr,
                             nullptr);
         ShowWindow(hwnd, SW_SHOWNORMAL);
-        user::resizeClient(hwnd, kPageWidthPx, kPageHeightPx, false);
-        user::pumpMessages();
+        host::HeadlessHost::resizeClient(hwnd, kPageWidthPx, kPageHeightPx);
 
         LOGFONT lf{};
         lf.lfHeight = -MulDiv(points, 96, 72);
@@ -135,7 +133,7 @@ void BM_ShowPage(benchmark::State& state) {
     }
     ReleaseDC(rig.hwnd, hdc);
     state.counters["lines"] = rig.view.linesPerPage;
-    state.counters["lineBufferBytes"] = rig.view.engine->lineBufferSize;
+    state.counters["lineBufferBytes"] = rig.view.engine->lineComposer().lineBufferSize();
 }
 BENCHMARK(BM_ShowPage)->Arg(10)->Arg(12)->Unit(benchmark::kMicrosecond);
 
@@ -147,7 +145,7 @@ void BM_PageMemoryFloor(benchmark::State& state) {
     rig.view.resetDrawRange();
     rig.view.show(hdc);
     ReleaseDC(rig.hwnd, hdc);
-    const std::size_t bytes = rig.view.engine->lineBufferSize;
+    const std::size_t bytes = rig.view.engine->lineComposer().lineBufferSize();
     const int lines = rig.view.linesPerPage;
     std::vector<std::uint8_t> buffer(bytes), target(bytes);
     for (auto _ : state) {

@@ -2,9 +2,9 @@
 // rebuilt from the text and background colours while the colours are new.
 #include <new>
 
+#include "base/problem_report.h"
 #include "engine/type_engine.h"
 #include "render/ramp_palette.h"
-#include "shell/errors/problem_report.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/problem_report.h"
 #include "engine/type_engine.h"
 #include "shell/auto_size.h"
-#include "shell/errors/problem_report.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
@@ -146,7 +146,7 @@ ErrorCode MainWindow::autoSize() {
     if (IsZoomed(hwnd)) return kNoProblem;
 
     if (view.store && view.engine) {
-        std::int32_t usual = usualParagraphLength(view.store->lengthCounts);
+        std::int32_t usual = usualParagraphLength(view.store->lengthCounts());
         HDC hdc = GetDC(hwnd);
         std::int32_t screenPx = GetDeviceCaps(hdc, HORZRES);
         ReleaseDC(hwnd, hdc);

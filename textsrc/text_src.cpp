@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "shell/errors/problem_report.h"
+#include "base/problem_report.h"
 #include "textsrc/plain_run.h"
 
 namespace {

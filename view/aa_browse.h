@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/error_code.h"
+#include "base/scroll_scale.h"
+#include "base/text_limits.h"
 #include "platform/win.h"
-#include "shell/errors/error_code.h"
 
 class TextContainer;
 class TextSrc;
@@ -16,13 +18,10 @@ class TypeEngine;
 
 // The least left margin in pixels, and the x at which every line is drawn.
 constexpr std::int16_t kLeftMarginPx = 10;
-// A paragraph holds at most 16382 characters (the text source's 16384-byte buffer), so a line
-// never has more; charX has a slot for every character fitLine can place.
-constexpr int kMaxLineChars = 16382;
-constexpr int kCharXCapacity = 16384;
+// charX has a slot for every character fitLine can place: a line is never longer than the
+// paragraph buffer, whose whole size it can hold.
+constexpr int kCharXCapacity = kParagraphBufferSize;
 static_assert(kCharXCapacity >= kMaxLineChars);
-// The scroll bar's scale: positions run from 0 (top) to kScrollScale (end of the document).
-constexpr std::uint32_t kScrollScale = 5000;
 // The absolute line number that means "the last page" (toBottom).
 constexpr std::int16_t kBottomLine = 32767;
 

@@ -8,10 +8,9 @@
 #include <limits>
 #include <new>
 
+#include "base/problem_report.h"
 #include "engine/type_engine.h"
 #include "render/ramp_palette.h"
-#include "render/units.h"
-#include "shell/errors/problem_report.h"
 #include "store/text_container.h"
 #include "textsrc/text_src.h"
 
@@ -46,12 +45,12 @@ aaBrowse::aaBrowse() {
 aaBrowse::~aaBrowse() = default;
 
 std::int16_t aaBrowse::paragraphCount() const {
-    return store ? std::max<std::int16_t>(store->count, 0) : 0;
+    return store ? std::max<std::int16_t>(store->count(), 0) : 0;
 }
 
 std::int16_t aaBrowse::paragraphLength(std::int16_t p) const {
     if (p < 0 || p >= paragraphCount()) return 0;
-    return static_cast<std::int16_t>(store->paragraphs[p].length);
+    return static_cast<std::int16_t>(store->paragraphs()[p].length);
 }
 
 ErrorCode aaBrowse::initLocalTextStore() {
@@ -110,26 +109,20 @@ std::uint32_t aaBrowse::estimateTotalLines() const {
 
 std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
     if (!engine || p < 0 || p >= paragraphCount() || start < 0) return 0;
-    store->curParagraph = p;
     // The store keeps paragraphs within kMaxLineChars; the bound also keeps fitLine's writes
     // inside charX whatever a paragraph holds.
     const std::int16_t remaining =
         std::int16_t(std::min<std::int32_t>(paragraphLength(p) - start, kCharXCapacity));
     if (remaining < 1) return 0;
-    const std::int16_t savedChar = store->curChar;
-    store->curChar = start;
-    const char* text = store->getText();
-    if (!text) {
-        store->curChar = savedChar;
-        return 0;
-    }
+    const ParagraphText line = store->paragraphText(p, start);
+    const char* text = line.text;
+    if (!text) return 0;
     std::int16_t fitted = 0;
     SIZE size{};
     // fitLine may write a position for every remaining character; charX has room for a
     // whole paragraph.
-    const BOOL ok = engine->fitLine(store.get(), remaining, textWidth, fitted, charX, size);
-    const std::uint8_t* attrs = store->getAttrs();
-    store->curChar = savedChar;
+    const BOOL ok = engine->fitLine(line, remaining, textWidth, fitted, charX, size);
+    const std::uint8_t* attrs = line.attrs;
     if (!ok) return -1;
     // A one-character style run always counts as fitting, so a stretch of such runs can run
     // past the right edge; a character that starts beyond the line's width is not on it.
@@ -151,9 +144,8 @@ void aaBrowse::placeKeptBlanks(const char* text, const std::uint8_t* attrs, std:
     // follows the character before it, so that the drawing never reads the positions of
     // another line (a plain run of such blanks would paint its opaque cells there).
     for (std::int16_t k = std::max<std::int16_t>(fitted, 1); k < w; ++k) {
-        const int font = attrs ? (attrs[k - 1] & (kFontCount - 1)) : engine->defaultStyle;
-        std::int32_t advance = engine->fonts[font].advanceOf(static_cast<std::uint8_t>(text[k - 1]));
-        if (font < kPlainFontBase) advance = units::subToPx(advance);
+        const int font = attrs ? attrs[k - 1] : engine->defaultStyle();
+        const std::int32_t advance = engine->advancePx(font, static_cast<std::uint8_t>(text[k - 1]));
         charX[k] = static_cast<std::int16_t>(
             std::min<std::int32_t>(charX[k - 1] + advance, std::numeric_limits<std::int16_t>::max()));
     }
@@ -175,8 +167,7 @@ std::int16_t aaBrowse::wordBreak(const char* text, std::int16_t remaining, std::
 }
 
 std::int16_t aaBrowse::linesIn(std::int16_t p) {
-    if (!store || !store->gotoParagraph(p)) return 1;
-    if (paragraphLength(p) < 1) return 1;
+    if (!store || paragraphLength(p) < 1) return 1;
     std::int16_t w = lineLength(p, 0);
     if (w < 1) return 1;
     std::int16_t n = 0;
@@ -191,7 +182,7 @@ std::int16_t aaBrowse::linesIn(std::int16_t p) {
 
 std::int16_t aaBrowse::lineStart(std::int16_t p, std::int16_t k) {
     if (k == 0) return 0;
-    if (!store || !store->gotoParagraph(p) || paragraphLength(p) < 1) return 0;
+    if (!store || paragraphLength(p) < 1) return 0;
     std::int16_t i = 0;
     std::int16_t start = 0;
     std::int16_t w = lineLength(p, 0);
@@ -204,7 +195,7 @@ std::int16_t aaBrowse::lineStart(std::int16_t p, std::int16_t k) {
 }
 
 std::int16_t aaBrowse::lineOf(std::int16_t p, std::int16_t offset) {
-    if (!store || !store->gotoParagraph(p) || paragraphLength(p) < 1 || offset < 1) return 0;
+    if (!store || paragraphLength(p) < 1 || offset < 1) return 0;
     if (offset > paragraphLength(p)) return linesIn(p);
     std::int16_t n = 0;
     std::int16_t start = 0;
@@ -311,10 +302,10 @@ ErrorCode aaBrowse::setTextSource(TextSrc* source) {
     }
     if (ErrorCode error = initLocalTextStore(); error != kNoProblem) return error;
     // A text without paragraphs stays as an empty store, with the top at its start.
-    if (store->count < 1) return kNewFailed;
+    if (store->count() < 1) return kNewFailed;
     // Without a font there is nothing to pre-cache yet; the first setFont follows.
     if (!engine) return kNoProblem;
-    const std::int16_t mixed = store->hasMarkup ? 1 : 0;
+    const std::int16_t mixed = store->hasMarkup() ? 1 : 0;
     if (ErrorCode error = engine->setMixedStyles(mixed); error != kNoProblem) return error;
     // The flag can change the engine's line pitch, and the page above was measured with the
     // previous one: measure it again, or the first page drawn from this range holds as many
@@ -322,11 +313,11 @@ ErrorCode aaBrowse::setTextSource(TextSrc* source) {
     if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
     drawCount = linesPerPage;
     if (mixed) return precache();
-    return engine->cacheRange(kPlainPrecacheLastChar, engine->defaultStyle);
+    return engine->cacheRange(kPlainPrecacheLastChar, engine->defaultStyle());
 }
 
 ErrorCode aaBrowse::setFont(const CHOOSEFONT& fontDialog) {
-    const std::int16_t mixed = (store && store->hasMarkup) ? 1 : 0;
+    const std::int16_t mixed = (store && store->hasMarkup()) ? 1 : 0;
     ErrorCode error = kNoProblem;
     std::unique_ptr<TypeEngine> fresh(new (std::nothrow) TypeEngine(fontDialog, mixed, error));
     if (!fresh) return kNewFailed;
@@ -354,9 +345,7 @@ ErrorCode aaBrowse::precache() {
     };
     ErrorCode error = engine->cacheString(kFrequentLetters, kFrequentLettersFont, kWholeString);
     for (std::int16_t p = 0; error == kNoProblem && p < paragraphCount(); ++p) {
-        store->curChar = 0;
-        store->curParagraph = p;
-        error = engine->cacheParagraph(store.get(), std::int16_t(paragraphLength(p)));
+        error = engine->cacheParagraph(store->paragraphText(p, 0), paragraphLength(p));
     }
     restore();
     return error;

@@ -46,29 +46,26 @@ ErrorCode aaBrowse::show(HDC hdc) {
     std::int16_t p = 0, off = 0;
     std::int32_t rows = 0, y = 0;
     getDrawRange(p, off, rows, y);
-    store->curParagraph = p;
-    store->curChar = off;
-    const char* text = store->gotoParagraph(p);
+    // Whether paragraph p has text left to draw from off.
+    bool more = paragraphLength(p) > 0;
     for (std::int32_t i = 0; i < rows; ++i) {
-        if (text) {
+        if (more) {
             const std::int16_t w = lineLength(p, off);  // also fills charX for this line
             if (w > 0) {
-                store->curParagraph = p;
-                store->curChar = off;
                 if (ErrorCode error = engine->drawLine(hdc, leftMargin, std::int16_t(y),
-                                                       store.get(), w, charX,
+                                                       store->paragraphText(p, off), w, charX,
                                                        std::int16_t(textWidth));
                     error != kNoProblem)
                     return error;
                 off = std::int16_t(off + w);
-                if (off >= paragraphLength(p)) text = nullptr;
+                if (off >= paragraphLength(p)) more = false;
             }
             // A line where nothing fits stays blank, and so does the rest of the range.
         }
         y += rowHeight;
-        if (!text && p < paragraphCount()) {
+        if (!more && p < paragraphCount()) {
             ++p;
-            text = store->gotoParagraph(p);
+            more = paragraphLength(p) > 0;
             off = 0;
         }
     }

@@ -148,5 +148,5 @@ std::uint32_t aaBrowse::scrollPosition() {
     above += (std::uint64_t(std::max<std::int16_t>(topChar, 0)) + cpl - 1) / std::uint64_t(cpl);
     // 64-bit: a long document's line count times the scale does not fit 32 bits.
     const std::uint64_t position = above * kScrollScale / totalLines;
-    return std::uint32_t(std::min<std::uint64_t>(position, kScrollScale));
+    return std::uint32_t(std::min<std::uint64_t>(position, std::uint64_t(kScrollScale)));
 }

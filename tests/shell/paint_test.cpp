@@ -1,10 +1,10 @@
 // The paint protocol: the text is shown again only when the window's content was lost or a
 // command changed it; the paint guard against re-entry from a report's modal loop; the thumb.
-#include "platform/internal/surface.h"
-#include "shell_fixture.h"
+#include "base/problem_report.h"
 #include "engine/type_engine.h"
+#include "platform/internal/surface.h"
 #include "render/ramp_palette.h"
-#include "shell/errors/problem_report.h"
+#include "shell_fixture.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ TEST_F(PaintTest, MakeItShowDrawsNothingWhenTheEngineCannotGetReady) {
     window->makeItShow(true);
     EXPECT_TRUE(host->messageBoxes.empty());
     EXPECT_FALSE(shell.paletteDirty);
-    EXPECT_NE(window->view.engine->palette, nullptr);
+    EXPECT_NE(window->view.engine->palette(), nullptr);
     EXPECT_FALSE(marked());
 }
 

@@ -28,18 +28,18 @@ protected:
 
     // What fitLine gives for the rest of paragraph p from start, without the word break.
     std::int16_t fittedAt(std::int16_t p, std::int16_t start) {
-        view.store->curParagraph = p;
-        view.store->curChar = start;
+        view.store->gotoParagraph(p);
+        view.store->setCurChar(start);
         std::vector<std::int16_t> positions(kCharXCapacity);
         std::int16_t count = 0;
         SIZE size{};
-        EXPECT_TRUE(view.engine->fitLine(view.store.get(),
-                                         view.store->paragraphs[p].length - start,
+        EXPECT_TRUE(view.engine->fitLine(view.store->cursorText(),
+                                         view.store->paragraphs()[p].length - start,
                                          view.textWidth, count, positions.data(), size));
         return count;
     }
 
-    const char* paragraphText(std::int16_t p) { return view.store->paragraphs[p].text.get(); }
+    const char* paragraphText(std::int16_t p) { return view.store->paragraphs()[p].text.get(); }
 };
 
 TEST(WordBreak, BreaksAtTheLastBlankAndKeepsBlanksOnTheUpperLine) {
@@ -140,8 +140,8 @@ TEST_F(LayoutTest, OneCharacterStyleRunsStillBreakAtTheLineWidth) {
     std::string text = "\x1b" "E";
     for (int i = 0; i < kChars; ++i) text += (i % 2 ? "\x1b" "T" "x" : "\x1b" "A" "x");
     ASSERT_EQ(openText(text + "\n"), kNoProblem);
-    ASSERT_TRUE(view.store->hasMarkup);
-    ASSERT_EQ(view.store->paragraphs[0].length, kChars);
+    ASSERT_TRUE(view.store->hasMarkup());
+    ASSERT_EQ(view.store->paragraphs()[0].length, kChars);
 
     const std::int16_t lines = view.linesIn(0);
     EXPECT_GT(lines, 3);
@@ -169,7 +169,7 @@ TEST_F(LayoutTest, LineFunctionsAgreeOverEveryOffsetOfALongParagraph) {
     }
     ASSERT_EQ(openText("Before.\n" + paragraph + "\n\nAfter.\n"), kNoProblem);
     const std::int16_t p = 1;
-    const std::int16_t length = std::int16_t(view.store->paragraphs[p].length);
+    const std::int16_t length = std::int16_t(view.store->paragraphs()[p].length);
     const char* text = paragraphText(p);
 
     const std::int16_t lines = view.linesIn(p);
@@ -213,7 +213,7 @@ TEST_F(LayoutTest, LinesDownAndUpWalkAcrossParagraphsAndClamp) {
     std::string longParagraph;
     for (int i = 0; i < 40; ++i) longParagraph += "word" + std::to_string(i) + " ";
     ASSERT_EQ(openText("First line.\n" + longParagraph + "\n\nLast line.\n"), kNoProblem);
-    const std::int16_t count = view.store->count;
+    const std::int16_t count = view.store->count();
     ASSERT_EQ(count, 4);
     const std::int16_t longLines = view.linesIn(1);
     ASSERT_GT(longLines, 2);
@@ -267,19 +267,19 @@ TEST_F(LayoutTest, DocumentsAndFontsReplaceWhatTheViewOwns) {
 
     // A plain document pre-caches the default style up to z and nothing in other styles.
     ASSERT_EQ(openText("plain text\n"), kNoProblem);
-    EXPECT_EQ(view.engine->precachedUpTo,
-              std::min<std::int16_t>(122, view.engine->fonts[view.engine->defaultStyle].lastChar));
-    EXPECT_EQ(view.engine->fonts[1].glyphOf('p')->bits, nullptr);
+    EXPECT_EQ(view.engine->precachedUpTo(),
+              std::min<std::int16_t>(122, view.engine->fonts()[view.engine->defaultStyle()].lastChar));
+    EXPECT_EQ(view.engine->fonts()[1].glyphOf('p')->bits, nullptr);
     EXPECT_EQ(view.totalLines, 1u);
 
     // A new font keeps the palette: it moves from the old engine to the new one.
-    RampPalette* palette = view.engine->palette;
+    RampPalette* palette = view.engine->palette();
     ASSERT_NE(palette, nullptr);
     const TypeEngine* oldEngine = view.engine.get();
     ASSERT_EQ(chooseFont("DejaVu Sans", 14), kNoProblem);
     EXPECT_NE(view.engine.get(), oldEngine);
-    EXPECT_EQ(view.engine->palette, palette);
-    EXPECT_EQ(view.engine->precachedUpTo, 0);  // plain: nothing pre-cached after a font change
+    EXPECT_EQ(view.engine->palette(), palette);
+    EXPECT_EQ(view.engine->precachedUpTo(), 0);  // plain: nothing pre-cached after a font change
 
     // A font that cannot be made leaves the old engine in place.
     const TypeEngine* kept = view.engine.get();
@@ -307,7 +307,7 @@ TEST_F(LayoutTest, DocumentWithoutParagraphsIsRefusedButKeptAndSafeToUse) {
     std::filesystem::remove(settings);
     EXPECT_EQ(error, kNewFailed);
     ASSERT_NE(view.store, nullptr);
-    EXPECT_EQ(view.store->count, 0);
+    EXPECT_EQ(view.store->count(), 0);
     EXPECT_EQ(view.topParagraph, 0);
 
     for (auto move : {&aaBrowse::lineDown, &aaBrowse::lineUp, &aaBrowse::pageDown,
@@ -328,20 +328,20 @@ TEST_F(LayoutTest, MarkupDocumentPrecachesEveryStyleUnderTheWaitCursor) {
     ASSERT_EQ(openText("\x1b" "E\x1b" "A\x1b" "Nnormal \x1b" "Bbold \x1b" "Iitalic \x1b"
                        "Hjoint \x1b" "T\x1b" "Nplain\n"),
               kNoProblem);
-    ASSERT_TRUE(view.store->hasMarkup);
+    ASSERT_TRUE(view.store->hasMarkup());
     const HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
     ASSERT_GE(host.cursorHistory.size(), 2u);
     EXPECT_EQ(host.cursorHistory.front(), wait);
     EXPECT_EQ(host.cursorHistory.back(), arrow);
-    EXPECT_NE(view.engine->fonts[1].glyphOf('b')->bits, nullptr);
-    EXPECT_NE(view.engine->fonts[2].glyphOf('c')->bits, nullptr);
-    EXPECT_NE(view.engine->fonts[3].glyphOf('j')->bits, nullptr);
-    EXPECT_NE(view.engine->fonts[0].glyphOf('e')->bits, nullptr);  // the frequent letters
-    EXPECT_EQ(view.engine->fonts[1].glyphOf('x')->bits, nullptr);  // not in the document
+    EXPECT_NE(view.engine->fonts()[1].glyphOf('b')->bits, nullptr);
+    EXPECT_NE(view.engine->fonts()[2].glyphOf('c')->bits, nullptr);
+    EXPECT_NE(view.engine->fonts()[3].glyphOf('j')->bits, nullptr);
+    EXPECT_NE(view.engine->fonts()[0].glyphOf('e')->bits, nullptr);  // the frequent letters
+    EXPECT_EQ(view.engine->fonts()[1].glyphOf('x')->bits, nullptr);  // not in the document
 
     // A font change pre-caches a markup document again, in the new engine.
     ASSERT_EQ(chooseFont("Liberation Sans", 11), kNoProblem);
-    EXPECT_NE(view.engine->fonts[3].glyphOf('j')->bits, nullptr);
+    EXPECT_NE(view.engine->fonts()[3].glyphOf('j')->bits, nullptr);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(PaintingTest, ShowFillsTheRowsOfTheDocumentAndLeavesTheRestWhite) {
     prepare(400, 400);
     ASSERT_GE(view.linesPerPage, 10);
     const int rh = view.rowHeight;
-    const int lineBitmapRows = view.engine->grayRows;
+    const int lineBitmapRows = view.engine->grayRows();
 
     showDocument("One line.\nAnother line.\nA third line.\n");
     for (int row = 0; row < 3; ++row) EXPECT_TRUE(inked(row * rh, (row + 1) * rh)) << row;
@@ -154,7 +154,7 @@ TEST_F(PaintingTest, TinyAndVeryWideWindowsPaintSafely) {
     prepare(4000, 120);
     showDocument(text);
     EXPECT_GT(view.textWidth, 3276);
-    EXPECT_GT(view.engine->lineBufferSize, 65520u);
+    EXPECT_GT(view.engine->lineComposer().lineBufferSize(), 65520u);
     EXPECT_EQ(view.linesIn(0), 1);
     EXPECT_TRUE(inked(0, view.rowHeight));
     EXPECT_EQ(view.totalLines, 3u);
@@ -242,15 +242,15 @@ TEST_F(PaintingTest, BlanksKeptPastTheWidthNeverUseAnotherLinesPositions) {
             for (int j = 0; j < words; ++j) text += "ab ";
             text += std::string(wide, 'm') + " \x1bT          \x1b" "Acd ef gh ij kl mn op qr\r\n";
             ASSERT_EQ(openText(text), kNoProblem);
-            view.store->curParagraph = 0;
-            view.store->curChar = 0;
+            view.store->gotoParagraph(0);
+            view.store->setCurChar(0);
             std::vector<std::int16_t> positions(kCharXCapacity);
             std::int16_t fitted = 0;
             SIZE size{};
-            ASSERT_TRUE(view.engine->fitLine(view.store.get(), view.store->paragraphs[0].length,
+            ASSERT_TRUE(view.engine->fitLine(view.store->cursorText(), view.store->paragraphs()[0].length,
                                              view.textWidth, fitted, positions.data(), size));
             const std::int16_t w = view.lineLength(0, 0);
-            view.store->curChar = 0;
+            view.store->setCurChar(0);
             const std::uint8_t* attrs = view.store->getAttrs();
             if (!(attrs && w > fitted && fitted > 0 && attrs[fitted] >= 4 && attrs[fitted - 1] < 4))
                 continue;

@@ -207,7 +207,7 @@ TEST_F(ScrollingTest, ThumbAndScrollPositionUseTheEstimate) {
     openAndShow(numberedLines(100));
     view.topParagraph = 10;
     EXPECT_EQ(view.scrollPosition(), 500u);
-    view.topParagraph = view.store->count;  // the end
+    view.topParagraph = view.store->count();  // the end
     EXPECT_EQ(view.scrollPosition(), 5000u);
 }
 
@@ -271,9 +271,9 @@ TEST_F(ScrollingTest, ThumbReachesEveryPartOfADocumentBeyond32767Lines) {
     ASSERT_EQ(view.toBottom(hwnd), kNoProblem);
     std::int16_t endP = 0, endC = 0;  // the top is a page above the end
     view.linesDown(20, endP, endC);
-    EXPECT_EQ(endP, view.store->count);
+    EXPECT_EQ(endP, view.store->count());
     view.linesDown(19, endP, endC);
-    EXPECT_LT(endP, view.store->count);
+    EXPECT_LT(endP, view.store->count());
     EXPECT_EQ(view.scrollPosition() / 10, 499u);
 }
 

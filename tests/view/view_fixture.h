@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/type_engine.h"
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/internal/host_bridge.h"
 #include "platform/win.h"
 #include "render/ramp_palette.h"
