@@ -11,11 +11,15 @@
 #include "render/memory_dc.h"
 #include "store/paragraph.h"
 
-BOOL TypeEngine::measureRun(HDC hdc, const char* text, int n, std::int32_t available,
+BOOL TypeEngine::measureRun(HDC hdc, const char32_t* text, int n, std::int32_t available,
                             std::int16_t& count, std::int32_t* positions, SIZE& size, int font) {
-    const FontRec& rec = fonts_[font & (kFontCount - 1)];
-    count = static_cast<std::int16_t>(::measureRun(rec.advanceTable, text, n, available, positions));
-    return GetTextExtentPoint(hdc, text, count, &size);
+    const int index = font & (kFontCount - 1);
+    const FontRec& rec = fonts_[index];
+    // Advances of characters beyond the code page come from the platform, never negative.
+    count = static_cast<std::int16_t>(measureRunOf(text, n, available, positions,
+                                                   rec.advanceTable.nonNegative,
+                                                   [&](char32_t c) { return advanceOf(index, c); }));
+    return GetTextExtentPoint32W(hdc, text, count, &size);
 }
 
 BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
@@ -23,7 +27,7 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
     // Never past the paragraph's end, whatever the caller asks.
     length = std::min(length, line.length);
     if (length < 1 || positions == nullptr) return FALSE;
-    const char* text = line.text;
+    const char32_t* text = line.text;
     if (text == nullptr) return FALSE;
     count = 0;
     HDC dc = makeMemoryDC(nullptr);
@@ -60,7 +64,7 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
                 // tests on its own; a line of many short runs would otherwise grow without end.
                 // That character must fit the room the earlier runs left, by the same rule as
                 // every other character (its right edge plus one within the limit).
-                std::int32_t first = fonts_[font].advanceOf(static_cast<std::uint8_t>(text[start]));
+                std::int32_t first = advanceOf(font, text[start]);
                 if (antialiased) first = units::subToPx(first);
                 if (first + 1 >= left) break;
             }
@@ -72,8 +76,7 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
             std::int32_t base = 0;
             if (start > 0) {
                 // A run starts where the previous character ends, in that character's font.
-                std::int32_t advance =
-                    fonts_[prevFont].advanceOf(static_cast<std::uint8_t>(text[start - 1]));
+                std::int32_t advance = advanceOf(prevFont, text[start - 1]);
                 if (prevFont < kPlainFontOffset) advance = units::subToPx(advance);
                 base = sub[start - 1] + advance;
             }
@@ -113,8 +116,8 @@ std::int16_t TypeEngine::lineHeight() const {
     return static_cast<std::int16_t>(std::min<std::int32_t>(h, std::numeric_limits<std::int16_t>::max()));
 }
 
-std::int32_t TypeEngine::advancePx(int font, std::uint8_t ch) const {
+std::int32_t TypeEngine::advancePx(int font, char32_t ch) const {
     const int index = font & (kFontCount - 1);
-    const std::int32_t advance = fonts_[index].advanceOf(ch);
+    const std::int32_t advance = advanceOf(index, ch);
     return isAntialiasedFont(index) ? units::subToPx(advance) : advance;
 }
