@@ -1,20 +1,28 @@
 // The process entry: starts the desktop host, makes the program's instance with its
-// resources, and hands the whole command-line tail to WinMain.
+// resources, and hands the whole command-line tail to WinMain, after an --encoding= option
+// that may come first.
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "hosts/qt/qt_host.h"
 #include "platform/kernel.h"
 #include "resources/resources.h"
 #include "shell/win_main.h"
+#include "unicode/encoding.h"
 
 namespace {
 
-// The arguments after the program's name joined by single spaces: the program takes the whole
-// tail as one file name and splits nothing itself.
-std::string commandLineTail(int argc, char** argv) {
+// The one option, which only the first argument can be: the encoding documents are read in.
+constexpr char kEncodingOption[] = "--encoding=";
+constexpr int kUsageExitCode = 2;
+
+// The arguments from `first` on joined by single spaces: the program takes the whole tail as
+// one file name and splits nothing itself.
+std::string commandLineTail(int argc, char** argv, int first) {
     std::string tail;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) tail += ' ';
+    for (int i = first; i < argc; ++i) {
+        if (i > first) tail += ' ';
         tail += argv[i];
     }
     return tail;
@@ -40,10 +48,22 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 #endif
 
 int main(int argc, char** argv) {
-    // Every argument belongs to the file name, so Qt sees none of them (it would take words
-    // such as "-reverse" or "-style" for its own options); Qt is set up through its
-    // environment variables instead (QT_QPA_PLATFORM, QT_SCALE_FACTOR, ...).
-    const std::string tail = commandLineTail(argc, argv);
+    // Every argument after the option belongs to the file name, so Qt sees none of them (it
+    // would take words such as "-reverse" or "-style" for its own options); Qt is set up
+    // through its environment variables instead (QT_QPA_PLATFORM, QT_SCALE_FACTOR, ...).
+    int first = 1;
+    if (argc > 1 && std::strncmp(argv[1], kEncodingOption, sizeof kEncodingOption - 1) == 0) {
+        unicode::EncodingChoice choice = unicode::EncodingChoice::Detect;
+        const char* name = argv[1] + sizeof kEncodingOption - 1;
+        if (!unicode::parseEncodingName(name, choice)) {
+            std::fprintf(stderr, "vellumix: unknown encoding \"%s\" (utf-8, utf-16 or windows-1252)\n",
+                         name);
+            return kUsageExitCode;
+        }
+        setDocumentEncoding(choice);
+        first = 2;
+    }
+    const std::string tail = commandLineTail(argc, argv, first);
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     host::QtHost desktop(qtArgc, qtArgv);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/win.h"
+#include "unicode/encoding.h"
 
 struct DropGroup;
 
@@ -60,6 +61,8 @@ struct ShellState {
     bool openDialogPending = true;
 
     bool recentSeparatorPending = true;  // no separator before the recent files yet
+    // How documents opened by name are read: detection, or the command line's --encoding=.
+    unicode::EncodingChoice encodingChoice = unicode::EncodingChoice::Detect;
     DropGroup* dropList = nullptr;       // dropped-file groups, newest first
 };
 

@@ -13,6 +13,7 @@ ErrorCode StringSrc::open(const char* text) {
     close();
     bufferStart = 0;
     bufferCount = 0;  // what the buffer held belongs to the previous text
+    forgetEncoding();
     size = 0;
     if (text == nullptr) return kNullPointer;
     // Counted in 32 bits and only then clamped, so a long text keeps its first

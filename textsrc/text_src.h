@@ -46,8 +46,10 @@ public:
                                  std::uint16_t capacity, std::int16_t& endFlag);
     // Detection (the default) or the user's choice; takes effect before the first read.
     void setEncodingChoice(unicode::EncodingChoice choice);
-    // The text's encoding, found from its first bytes on the first call.
+    // The text's encoding, found from its first bytes on the first call after an open.
     unicode::DetectedEncoding encoding();
+    // A newly opened text is detected again (the sources' open calls it).
+    void forgetEncoding() { encodingKnown_ = false; }
 
     // Public so that the store and tests can look; only the source changes them.
     std::uint32_t size = 0;          // bytes in the source; set by open
