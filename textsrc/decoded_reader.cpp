@@ -25,6 +25,10 @@ constexpr char32_t kCtrlZ = 26;
 constexpr std::uint16_t kMinParagraphCapacity = 3;
 constexpr std::uint8_t kAsciiEnd = 0x80;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+// Lead bytes of the well-formed two-byte sequences (C0 and C1 would be overlong), and the
+// pattern every continuation byte has.
+constexpr std::uint8_t kTwoByteLeadFirst = 0xC2, kTwoByteLeadLast = 0xDF;
+constexpr std::uint8_t kContinuationMask = 0xC0, kContinuationBits = 0x80;
 // Bytes the reader wants in the buffer before it decodes: the longest UTF-8 sequence, a
 // UTF-16 surrogate pair, a CR with the unit of its partner.
 constexpr std::size_t kLookaheadBytes = 4;
@@ -148,6 +152,14 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
                 if (p[used] < kAsciiEnd) {
                     destination[stored++] = p[used++];
                     ++taken;
+                    continue;
+                }
+                // The two-byte letters of Latin, Greek and Cyrillic text, decoded in place.
+                if (p[used] >= kTwoByteLeadFirst && p[used] <= kTwoByteLeadLast &&
+                    used + 1 < have && (p[used + 1] & kContinuationMask) == kContinuationBits) {
+                    destination[stored++] = (char32_t(p[used] & 0x1F) << 6) | (p[used + 1] & 0x3F);
+                    ++taken;
+                    used += 2;
                     continue;
                 }
                 unicode::DecodeStep step = unicode::decodeUtf8(p + used, have - used);

@@ -3,6 +3,7 @@
 // normaliser, which works on UTF-8.
 #include "unicode/normalize.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <utf8proc.h>
@@ -25,6 +26,8 @@ constexpr std::uint16_t kNoComposition = UINT16_MAX;
 constexpr std::uint16_t kSecondOfPair = 0x8000;
 constexpr int kCanonicalDecomposition = 0;  // utf8proc's decomposition types start at 1
 constexpr std::uint16_t kNoDecomposition = UINT16_MAX;
+// Code points of the longest canonical decomposition (Unicode's is four).
+constexpr int kDecompositionRoom = 8;
 
 bool appendNormalisedRun(const char32_t* text, std::size_t n, std::u32string& out) {
     if (isNfcStableText(text, n)) {
@@ -62,14 +65,33 @@ bool isNfcStable(char32_t c) {
     const utf8proc_property_t* p = utf8proc_get_property(utf8proc_int32_t(c));
     if (p->combining_class != 0) return false;
     if (p->decomp_type == kCanonicalDecomposition && p->decomp_seqindex != kNoDecomposition) {
-        return false;
+        // A precomposed letter is stable when NFC composes its decomposition back to itself;
+        // it is not for a composition exclusion or a singleton (a sign that stands for a
+        // letter). Both steps work in place, on the stack.
+        if (p->comp_exclusion) return false;
+        utf8proc_int32_t parts[kDecompositionRoom];
+        const utf8proc_ssize_t n = utf8proc_decompose_char(
+            utf8proc_int32_t(c), parts, kDecompositionRoom, UTF8PROC_DECOMPOSE, nullptr);
+        if (n < 1 || n > kDecompositionRoom) return false;
+        const utf8proc_ssize_t composed = utf8proc_normalize_utf32(
+            parts, n, utf8proc_option_t(UTF8PROC_COMPOSE | UTF8PROC_STABLE));
+        if (composed != 1 || parts[0] != utf8proc_int32_t(c)) return false;
     }
     return p->comb_index == kNoComposition || (p->comb_index & kSecondOfPair) == 0;
 }
 
 bool isNfcStableText(const char32_t* text, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!isNfcStable(text[i])) return false;
+    // Most text lies below the first combining mark: the largest character of a block says so
+    // at once, and only blocks that reach above it are looked at character by character.
+    constexpr std::size_t kBlock = 64;
+    for (std::size_t start = 0; start < n; start += kBlock) {
+        const std::size_t end = std::min(n, start + kBlock);
+        char32_t largest = 0;
+        for (std::size_t i = start; i < end; ++i) largest = std::max(largest, text[i]);
+        if (largest < kFirstCombiningMark) continue;
+        for (std::size_t i = start; i < end; ++i) {
+            if (!isNfcStable(text[i])) return false;
+        }
     }
     return true;
 }

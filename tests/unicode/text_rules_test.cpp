@@ -132,11 +132,12 @@ TEST(Nfc, ComposesWhatHasAPrecomposedFormAndLeavesMarkupAlone) {
 }
 
 TEST(Nfc, StableCharactersAreTheOnesNormalisationNeverTouches) {
-    for (char32_t c : {U'a', U'\u00E9', U'\u02FF', U'\u3042', U'\u4E00', U'\u0915', U'\uAC00'}) {
+    for (char32_t c : {U'a', U'\u00E9', U'\u02FF', U'\u3042', U'\u4E00', U'\u0915', U'\uAC00',
+                       U'\u3050', U'\u03AC', U'\u1E69'}) {
         EXPECT_TRUE(unicode::isNfcStable(c)) << std::hex << unsigned(c);
     }
-    for (char32_t c : {U'\u0301', U'\u3099', U'\u0BBE', U'\u1161', U'\u11A8', U'\u03AC',
-                       U'\uF900'}) {
+    for (char32_t c : {U'\u0301', U'\u3099', U'\u0BBE', U'\u1161', U'\u11A8', U'\uF900',
+                       U'\u212B', U'\u0344', U'\u0958', U'\u0F73'}) {
         EXPECT_FALSE(unicode::isNfcStable(c)) << std::hex << unsigned(c);
     }
 }
