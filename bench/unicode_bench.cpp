@@ -147,9 +147,9 @@ struct Rig {
         const bool fontMade = view->setFont(cf) == kNoProblem;
         ReleaseDC(hwnd, cf.hDC);
         if (!fontMade) return false;
-        view->engine->attachPalette(new RampPalette());
+        view->engine()->attachPalette(new RampPalette());
         HDC hdc = GetDC(hwnd);
-        bool ok = view->engine->getReadyToPaint(hdc) == kNoProblem;
+        bool ok = view->engine()->getReadyToPaint(hdc) == kNoProblem;
         RECT rect{};
         GetClientRect(hwnd, &rect);
         view->setClientRect(rect);
@@ -186,8 +186,8 @@ void BM_FirstPage(benchmark::State& state) {
     for (auto _ : state) {
         if (!rig.firstPage(path)) state.SkipWithError("first page failed");
     }
-    state.counters["paragraphs"] = rig.view->store->count();
-    state.counters["wideGlyphs"] = double(rig.view->engine->wideGlyphs().count());
+    state.counters["paragraphs"] = rig.view->store()->count();
+    state.counters["wideGlyphs"] = double(rig.view->engine()->wideGlyphs().count());
 }
 BENCHMARK(BM_FirstPage)->ArgName("latin1252_latinUtf8_japanese")->Arg(0)->Arg(1)->Arg(2)
     ->Unit(benchmark::kMillisecond);

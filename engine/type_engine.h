@@ -1,7 +1,8 @@
 // The type engine: the eight fonts made from the one face and size the user chose, the work
-// rasters in which antialiased glyphs are generated, the glyph cache, the gray-to-palette
-// table and the scratch state of line rendering. Measurement, fitting and drawing of lines
-// are its operations too (line_fit.cpp, line_draw.cpp), built on the pure stages of render/.
+// rasters in which antialiased glyphs are generated, the glyph cache and the gray-to-palette
+// table. Measurement, fitting and drawing of lines are its operations too (line_fit.cpp,
+// line_draw.cpp), built on the stages of render/ and its line composer; it is handed the text
+// it works on (ParagraphText) and never moves the store's cursor.
 #pragma once
 
 #include <cstdint>

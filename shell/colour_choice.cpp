@@ -37,18 +37,18 @@ void MainWindow::cmFGColor() {
 
 ErrorCode MainWindow::newPalette() {
     if (!shell.paletteDirty) return kNoProblem;
-    if (!view.engine) {
+    if (!view.engine()) {
         reportProblem("newPalette when no font defined", kNoProblem);
         return kNoProblem;  // the palette stays dirty
     }
-    delete view.engine->detachPalette();
+    delete view.engine()->detachPalette();
 
     auto* palette = new (std::nothrow) RampPalette();
     if (palette == nullptr) return kNewFailed;
     palette->setForeground(RGBTriple::fromColorRef(shell.textColor));
     palette->setBackground(RGBTriple::fromColorRef(shell.backColor));
     palette->setGamma(kLinearGamma);
-    if (ErrorCode code = view.engine->attachPalette(palette); code != kNoProblem) {
+    if (ErrorCode code = view.engine()->attachPalette(palette); code != kNoProblem) {
         delete palette;  // refused, so still ours
         return code;
     }

@@ -63,7 +63,7 @@ void MainWindow::makeItShow(bool eraseFirst) {
     }
 
     HDC hdc = GetDC(hwnd);
-    ErrorCode ready = view.engine ? view.engine->getReadyToPaint(hdc) : kNullPointer;
+    ErrorCode ready = view.engine() ? view.engine()->getReadyToPaint(hdc) : kNullPointer;
     ReleaseDC(hwnd, hdc);
     if (ready != kNoProblem) {
         reportProblem("getReadyToPaint failed from makeItShow", ready);
@@ -99,13 +99,13 @@ void MainWindow::updateScrollThumb() {
 }
 
 LRESULT MainWindow::realizeViewPalette() {
-    if (!view.engine || view.engine->palette() == nullptr) return 0;
+    if (!view.engine() || view.engine()->palette() == nullptr) return 0;
 
     HDC hdc = GetDC(hwnd);
     LRESULT changed = 0;
     // Builds the logical palette first when needed; a display that cannot show it ends the
     // program inside this call.
-    if (HPALETTE palette = view.engine->palette()->realizedPalette(hdc); palette != nullptr) {
+    if (HPALETTE palette = view.engine()->palette()->realizedPalette(hdc); palette != nullptr) {
         HPALETTE previous = SelectPalette(hdc, palette, FALSE);
         changed = RealizePalette(hdc) > 0 ? 1 : 0;
         // The colours on screen moved; the pixels did not, so no erase and no new show.

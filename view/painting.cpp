@@ -7,18 +7,18 @@
 #include "store/text_container.h"
 
 void aaBrowse::resetDrawRange() {
-    drawCount = linesPerPage;
-    drawY = 0;
-    drawParagraph = topParagraph;
-    drawChar = topChar;
+    drawCount_ = linesPerPage_;
+    drawY_ = 0;
+    drawParagraph_ = topParagraph_;
+    drawChar_ = topChar_;
 }
 
 void aaBrowse::getDrawRange(std::int16_t& paragraph, std::int16_t& offset, std::int32_t& count,
                             std::int32_t& y) const {
-    paragraph = drawParagraph;
-    offset = drawChar;
-    count = drawCount;
-    y = drawY;
+    paragraph = drawParagraph_;
+    offset = drawChar_;
+    count = drawCount_;
+    y = drawY_;
 }
 
 BOOL aaBrowse::fillWhite(HWND hwnd, const RECT& area) {
@@ -41,7 +41,7 @@ BOOL aaBrowse::eraseUpdate(HWND hwnd) {
 }
 
 ErrorCode aaBrowse::show(HDC hdc) {
-    if (!store || !engine) return kNoProblem;
+    if (!store_ || !engine_) return kNoProblem;
     if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
     std::int16_t p = 0, off = 0;
     std::int32_t rows = 0, y = 0;
@@ -52,9 +52,9 @@ ErrorCode aaBrowse::show(HDC hdc) {
         if (more) {
             const std::int16_t w = lineLength(p, off);  // also fills charX for this line
             if (w > 0) {
-                if (ErrorCode error = engine->drawLine(hdc, leftMargin, std::int16_t(y),
-                                                       store->paragraphText(p, off), w, charX,
-                                                       std::int16_t(textWidth));
+                if (ErrorCode error = engine_->drawLine(hdc, leftMargin_, std::int16_t(y),
+                                                       store_->paragraphText(p, off), w, charX_,
+                                                       std::int16_t(textWidth_));
                     error != kNoProblem)
                     return error;
                 off = std::int16_t(off + w);
@@ -62,13 +62,13 @@ ErrorCode aaBrowse::show(HDC hdc) {
             }
             // A line where nothing fits stays blank, and so does the rest of the range.
         }
-        y += rowHeight;
+        y += rowHeight_;
         if (!more && p < paragraphCount()) {
             ++p;
             more = paragraphLength(p) > 0;
             off = 0;
         }
     }
-    drawCount = linesPerPage;
+    drawCount_ = linesPerPage_;
     return kNoProblem;
 }

@@ -126,7 +126,7 @@ protected:
 
     // Every glyph of the four antialiased fonts, as cached by the engine.
     std::string glyphHash() {
-        TypeEngine& engine = *view.engine;
+        TypeEngine& engine = *view.engine();
         Hash h;
         for (int font = 0; font < kStyleCount; ++font) {
             EXPECT_EQ(engine.cacheRange(255, font), kNoProblem);
@@ -147,13 +147,13 @@ protected:
     // The line breaks and character positions of every line of the document at this width.
     std::string fitHash() {
         Hash h;
-        for (std::int16_t p = 0; p < std::int16_t(view.store->count()); ++p) {
+        for (std::int16_t p = 0; p < std::int16_t(view.store()->count()); ++p) {
             std::int16_t start = 0;
             for (;;) {
                 const std::int16_t w = view.lineLength(p, start);
                 h.addValue(w);
                 if (w <= 0) break;
-                h.add(view.charX, sizeof(view.charX[0]) * std::size_t(w));
+                h.add(view.charX(), sizeof(view.charX()[0]) * std::size_t(w));
                 start = std::int16_t(start + w);
             }
         }

@@ -22,8 +22,8 @@ TEST_F(ShellTest, PastedTextArrivesAsUnicode) {
     host->clipboard = "Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xE2\x82\xAC\r\nnext\r\n";
     SendMessage(hwnd(), WM_COMMAND, 770, 0);
     EXPECT_TRUE(host->messageBoxes.empty());
-    ASSERT_TRUE(window->view.store);
-    const TextContainer& store = *window->view.store;
+    ASSERT_TRUE(window->view.store());
+    const TextContainer& store = *window->view.store();
     ASSERT_EQ(store.count(), 2);
     EXPECT_EQ(paragraphOf(store, 0), U"Caf\u00E9 \u65E5\u672C \u20AC");
     EXPECT_EQ(store.encoding(), unicode::Encoding::Utf8);
@@ -35,8 +35,8 @@ TEST_F(ShellTest, ThePasteCapCountsUtf8BytesAndNeverCutsACharacter) {
     while (text.size() < 2 * kMaxStringSrcBytes) text += "\xC3\xA9";  // two bytes a letter
     host->clipboard = text;
     SendMessage(hwnd(), WM_COMMAND, 770, 0);
-    ASSERT_TRUE(window->view.store);
-    const TextContainer& store = *window->view.store;
+    ASSERT_TRUE(window->view.store());
+    const TextContainer& store = *window->view.store();
     std::u32string all;
     for (int p = 0; p < store.count(); ++p) all += paragraphOf(store, p);
     EXPECT_EQ(all, std::u32string(kMaxStringSrcBytes / 2, U'\u00E9'))
@@ -61,12 +61,12 @@ TEST_F(ShellTest, TheCommandLinesEncodingOverridesDetectionForFilesOpenedByName)
     for (const Case& c : cases) {
         setDocumentEncoding(c.choice);
         ASSERT_EQ(window->openFileByName(c.path.c_str(), false), kNoProblem);
-        EXPECT_EQ(paragraphOf(*window->view.store, 0), c.first);
+        EXPECT_EQ(paragraphOf(*window->view.store(), 0), c.first);
     }
     setDocumentEncoding(unicode::EncodingChoice::Utf8);
     SendMessage(hwnd(), WM_COMMAND, 103, 0);  // Help > Look at This!
     pump();
-    EXPECT_EQ(window->view.store->encoding(), unicode::Encoding::Windows1252)
+    EXPECT_EQ(window->view.store()->encoding(), unicode::Encoding::Windows1252)
         << "the demonstration text is not a document opened by name";
     setDocumentEncoding(unicode::EncodingChoice::Detect);
 }

@@ -58,12 +58,12 @@ TEST_F(UnicodeViewTest, LatinTextInUtf8PaintsAsTheSameTextInWindows1252) {
         windows1252 += char(code);
     }
     showDocument(windows1252);
-    ASSERT_EQ(view.store->encoding(), unicode::Encoding::Windows1252);
+    ASSERT_EQ(view.store()->encoding(), unicode::Encoding::Windows1252);
     const std::vector<std::uint8_t> want = pixels();
     showDocument(utf8Of(text));
-    ASSERT_EQ(view.store->encoding(), unicode::Encoding::Utf8);
+    ASSERT_EQ(view.store()->encoding(), unicode::Encoding::Utf8);
     EXPECT_EQ(pixels(), want);
-    EXPECT_EQ(view.engine->wideGlyphs().count(), 0u) << "every character has a code";
+    EXPECT_EQ(view.engine()->wideGlyphs().count(), 0u) << "every character has a code";
 }
 
 TEST_F(UnicodeViewTest, JapaneseBreaksBetweenCharactersInsideTheWidthInTheFallbackFace) {
@@ -76,7 +76,7 @@ TEST_F(UnicodeViewTest, JapaneseBreaksBetweenCharactersInsideTheWidthInTheFallba
     showDocument(utf8Of(paragraph + U"\r\n"));
     ASSERT_TRUE(host.writeWindowPng(hwnd, outputPath("view_japanese.png")));
 
-    const TextContainer& store = *view.store;
+    const TextContainer& store = *view.store();
     ASSERT_EQ(store.count(), 1);
     const std::int16_t lines = view.linesIn(0);
     ASSERT_GT(lines, 3) << "no spaces, and still broken into lines";
@@ -86,17 +86,17 @@ TEST_F(UnicodeViewTest, JapaneseBreaksBetweenCharactersInsideTheWidthInTheFallba
         ASSERT_GT(w, 0);
         const char32_t last = store.paragraphs()[0].text[start + w - 1];
         const std::int32_t right =
-            view.charX[w - 1] + view.engine->advancePx(view.engine->defaultStyle(), last);
-        EXPECT_LE(right, view.textWidth) << "line " << k;
+            view.charX()[w - 1] + view.engine()->advancePx(view.engine()->defaultStyle(), last);
+        EXPECT_LE(right, view.textWidth()) << "line " << k;
         if (k + 1 < lines) {
             const char32_t next = store.paragraphs()[0].text[start + w];
             EXPECT_NE(next, U'\u3002') << "a full stop never starts a line";
             EXPECT_NE(next, U'\u3001') << "nor a comma";
         }
     }
-    EXPECT_GT(view.engine->wideGlyphs().count(), 20u);
+    EXPECT_GT(view.engine()->wideGlyphs().count(), 20u);
     int intermediate = 0;
-    for (COLORREF c : coloursIn(0, view.rowHeight))
+    for (COLORREF c : coloursIn(0, view.rowHeight()))
         if (c != RGB(255, 255, 255) && c != RGB(0, 0, 0)) ++intermediate;
     EXPECT_GE(intermediate, 5) << "antialiased gray levels";
 }
@@ -108,7 +108,7 @@ TEST_F(UnicodeViewTest, PlainRunsOfAMarkupDocumentDrawCharactersBeyondWindows125
                         U"\x1B" U"T\u0391\u03B8\u03AE\u03BD\u03B1 \u041C\u043E\u0441\u043A\u0432\u0430\r\n"),
                  false);
     ASSERT_TRUE(host.writeWindowPng(hwnd, outputPath("view_unicode_markup.png")));
-    const int rh = view.rowHeight;
+    const int rh = view.rowHeight();
     EXPECT_EQ(coloursIn(rh, 2 * rh), (std::set<COLORREF>{RGB(255, 255, 255), RGB(0, 0, 0)}))
         << "plain TrueType ink on the second line";
     EXPECT_GT(coloursIn(0, rh).size(), 5u) << "antialiased Greek on the first";
