@@ -15,10 +15,13 @@ BOOL TypeEngine::measureRun(HDC hdc, const char32_t* text, int n, std::int32_t a
                             std::int16_t& count, std::int32_t* positions, SIZE& size, int font) {
     const int index = font & (kFontCount - 1);
     const FontRec& rec = fonts_[index];
-    // Advances of characters beyond the code page come from the platform, never negative.
-    count = static_cast<std::int16_t>(measureRunOf(text, n, available, positions,
-                                                   rec.advanceTable.nonNegative,
-                                                   [&](char32_t c) { return advanceOf(index, c); }));
+    // The table answers ASCII at once; anything else is looked up out of the loop's way.
+    const std::int32_t* table = rec.advanceTable.byCode;
+    count = static_cast<std::int16_t>(measureRunOf(
+        text, n, available, positions, rec.advanceTable.nonNegative, [&](char32_t c) {
+            if (c < kAsciiEnd) [[likely]] return table[c];
+            return advanceBeyondAscii(index, c);
+        }));
     return GetTextExtentPoint32W(hdc, text, count, &size);
 }
 
@@ -114,6 +117,12 @@ std::int16_t TypeEngine::lineHeight() const {
     // box height it must hold.
     if (font < kPlainFontOffset) h = units::subToPxUp(h);
     return static_cast<std::int16_t>(std::min<std::int32_t>(h, std::numeric_limits<std::int16_t>::max()));
+}
+
+std::int32_t TypeEngine::advanceBeyondAscii(int font, char32_t c) const {
+    const int code = windows1252Code(c);
+    return code >= 0 ? fonts_[font & (kFontCount - 1)].advanceOf(std::uint8_t(code))
+                     : wideChar(font, c).advance;
 }
 
 std::int32_t TypeEngine::advancePx(int font, char32_t ch) const {

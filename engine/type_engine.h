@@ -131,11 +131,11 @@ private:
     const WideChar& wideChar(int font, char32_t c) const;
     // The advance of any character in font, in the font's own units.
     std::int32_t advanceOf(int font, char32_t c) const {
-        const FontRec& rec = fonts_[font & (kFontCount - 1)];
-        if (c < kAsciiEnd) return rec.advanceTable.byCode[c];
-        const int code = windows1252Code(c);
-        return code >= 0 ? rec.advanceOf(std::uint8_t(code)) : wideChar(font, c).advance;
+        if (c < kAsciiEnd) [[likely]] return fonts_[font & (kFontCount - 1)].advanceTable.byCode[c];
+        return advanceBeyondAscii(font, c);
     }
+    // advanceOf for a character from U+0080 on, kept out of the measuring loops.
+    [[gnu::noinline]] std::int32_t advanceBeyondAscii(int font, char32_t c) const;
     // The Windows-1252 code of a character, -1 for one beyond the code page.
     static int windows1252Code(char32_t c);
     static constexpr char32_t kAsciiEnd = 0x80;

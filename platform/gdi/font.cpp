@@ -33,6 +33,7 @@ struct FontInstance::Impl {
     bool embolden = false;
     bool oblique = false;
     bool unicodeMap = false;  // the face's character map is Unicode (not a symbol map)
+    bool asciiComplete = false;  // every printable ASCII character has a glyph of this face
     std::array<FT_UInt, kCodeCount> glyphIndex{};
 
     // Characters beyond the Windows-1252 table, resolved once each.
@@ -163,6 +164,11 @@ void mapCodes(FT_Face f, FontInstance::Impl& impl) {
         if (unicode && (u != 0 || c == 0)) gi = FT_Get_Char_Index(f, u);
         if (symbol) gi = FT_Get_Char_Index(f, kSymbolBase + FT_ULong(c));
         impl.glyphIndex[c] = c == 0 ? 0 : gi;
+    }
+    constexpr int kFirstPrintableAscii = 0x20, kLastPrintableAscii = 0x7E;
+    impl.asciiComplete = true;
+    for (int c = kFirstPrintableAscii; c <= kLastPrintableAscii; ++c) {
+        if (impl.glyphIndex[c] == 0) impl.asciiComplete = false;
     }
 }
 
@@ -418,6 +424,9 @@ int codeOf1252(char32_t c) {
     return -1;
 }
 
+// The advance charGlyph gives, out of the measuring loops.
+[[gnu::noinline]] int wideAdvance(FontInstance& inst, char32_t c) { return inst.charGlyph(c).advancePx; }
+
 FontInstance::CharGlyph FontInstance::charGlyph(char32_t c) {
     const int code = codeOf1252(c);
     if (code >= 0 && (impl->glyphIndex[code] != 0 || isControl(c))) {
@@ -584,8 +593,25 @@ BOOL GetCharWidth32W(HDC hdc, UINT first, UINT last, int* widths) {
 BOOL GetTextExtentPoint32W(HDC hdc, const char32_t* text, int count, SIZE* size) {
     gdi::FontInstance* inst = gdi::fontOf(hdc);
     if (!inst || !size || count < 0 || (count > 0 && !text)) return FALSE;
-    long sum = 0;
-    for (int i = 0; i < count; ++i) sum += inst->charGlyph(text[i]).advancePx;
+    // With every printable ASCII character in the face, an ASCII character's advance is the
+    // table's, as charGlyph would give it; four running sums, as for the 8-bit text.
+    constexpr char32_t kAsciiEnd = 0x80;
+    const int* advances = inst->advancePx.data();
+    const char32_t tableEnd = inst->impl->asciiComplete ? kAsciiEnd : 0;
+    auto advanceOf = [&](char32_t c) {
+        if (c < tableEnd) [[likely]] return advances[c];
+        return gdi::wideAdvance(*inst, c);
+    };
+    long sum0 = 0, sum1 = 0, sum2 = 0, sum3 = 0;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        sum0 += advanceOf(text[i]);
+        sum1 += advanceOf(text[i + 1]);
+        sum2 += advanceOf(text[i + 2]);
+        sum3 += advanceOf(text[i + 3]);
+    }
+    for (; i < count; ++i) sum0 += advanceOf(text[i]);
+    const long sum = sum0 + sum1 + sum2 + sum3;
     size->cx = LONG(sum);
     size->cy = inst->ascentPx + inst->descentPx;
     return TRUE;
