@@ -20,7 +20,7 @@ namespace {
 constexpr char32_t kTab = 9;
 constexpr char32_t kLineFeed = 10;
 constexpr char32_t kCarriageReturn = 13;
-// A lone Ctrl+Z after the last line end is an old end-of-text mark, not a paragraph.
+// Ctrl+Z is an old end-of-text mark, and a text saved from a fixed-size block ends in NULs.
 constexpr char32_t kCtrlZ = 26;
 constexpr std::uint16_t kMinParagraphCapacity = 3;
 constexpr std::uint8_t kAsciiEnd = 0x80;
@@ -93,7 +93,6 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer.get());
     const std::size_t limit = std::size_t(capacity) - 2;
     std::size_t stored = 0;      // characters stored in the destination
-    std::size_t taken = 0;       // characters taken from the source, line end excluded
     bool atEnd = false;          // the data ended inside this paragraph
     bool lineEnded = false;
 
@@ -133,7 +132,6 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
                 destination[stored + k] = unicode::unicodeFrom1252(p[k]);
             }
             stored += run;
-            taken += run;
             used = run;
         } else if (kind == unicode::Encoding::Utf8) {
             const std::size_t run = textsrc::plainRun(p, have);
@@ -144,21 +142,18 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
                     if ((word & kHighBits) == 0) {
                         for (std::size_t k = 0; k < 8; ++k) destination[stored + k] = p[used + k];
                         stored += 8;
-                        taken += 8;
                         used += 8;
                         continue;
                     }
                 }
                 if (p[used] < kAsciiEnd) {
                     destination[stored++] = p[used++];
-                    ++taken;
                     continue;
                 }
                 // The two-byte letters of Latin, Greek and Cyrillic text, decoded in place.
                 if (p[used] >= kTwoByteLeadFirst && p[used] <= kTwoByteLeadLast &&
                     used + 1 < have && (p[used + 1] & kContinuationMask) == kContinuationBits) {
                     destination[stored++] = (char32_t(p[used] & 0x1F) << 6) | (p[used + 1] & 0x3F);
-                    ++taken;
                     used += 2;
                     continue;
                 }
@@ -168,7 +163,6 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
                     step = {unicode::unicodeFrom1252(p[used]), 1, unicode::StepStatus::Invalid};
                 }
                 destination[stored++] = step.c;
-                ++taken;
                 used += step.length;
             }
         } else {
@@ -183,7 +177,6 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
                     break;
                 }
                 destination[stored++] = step.c;
-                ++taken;
                 used += step.length;
             }
         }
@@ -205,7 +198,6 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
         if (!actsOn(c)) continue;  // the run stopped at a cut character or the buffer's end
 
         offset += unitBytes;
-        ++taken;
         if (c == kTab) {
             std::size_t spaces = stored == 0 ? kLeadingTabSpaces : 1;
             spaces = std::min(spaces, std::size_t(capacity) - 1 - stored);
@@ -220,8 +212,13 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
         break;
     }
 
-    if (atEnd && !lineEnded && taken == 1 && stored == 1 && destination[0] == kCtrlZ) {
-        return endOfData();
+    if (atEnd && !lineEnded && stored > 0) {
+        // A run of Ctrl+Z or NUL that ends the data is filler, not text; blanks a TAB stored
+        // stay.
+        while (stored > 0 && (destination[stored - 1] == kCtrlZ || destination[stored - 1] == 0)) {
+            --stored;
+        }
+        if (stored == 0) return endOfData();
     }
     if (kind != unicode::Encoding::Windows1252 && stored > 0) {
         // A paragraph whose NFC form would not fit keeps its characters as they were decoded.

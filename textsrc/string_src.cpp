@@ -15,6 +15,7 @@ ErrorCode StringSrc::open(const char* text) {
     bufferCount = 0;  // what the buffer held belongs to the previous text
     forgetEncoding();
     size = 0;
+    cut = false;
     if (text == nullptr) return kNullPointer;
     // Counted in 32 bits and only then clamped, so a long text keeps its first
     // kMaxStringSrcBytes bytes; nothing past the clamp is looked at.
@@ -26,6 +27,7 @@ ErrorCode StringSrc::open(const char* text) {
     std::memcpy(data.get(), text, kept);
     data[kept] = '\0';
     size = kept;
+    cut = kept < length;
     isOpen = 1;
     return kNoProblem;
 }

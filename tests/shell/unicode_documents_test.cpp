@@ -41,6 +41,7 @@ TEST_F(ShellTest, ThePasteCapCountsUtf8BytesAndNeverCutsACharacter) {
     for (int p = 0; p < store.count(); ++p) all += paragraphOf(store, p);
     EXPECT_EQ(all, std::u32string(kMaxStringSrcBytes / 2, U'\u00E9'))
         << "as many whole letters as the cap's bytes hold, nothing else";
+    ASSERT_EQ(host->messageBoxes.size(), 1u) << "the user is told the paste was cut";
 }
 
 TEST_F(ShellTest, TheCommandLinesEncodingOverridesDetectionForFilesOpenedByName) {

@@ -101,7 +101,6 @@ std::vector<Paragraph> referenceParagraphs(const std::string& bytes, Encoding en
     const std::size_t limit = capacity - 2;
     std::size_t k = 0;
     while (k < chars.size()) {
-        const std::size_t start = k;
         std::u32string paragraph;
         bool lineEnded = false;
         while (paragraph.size() < limit && k < chars.size()) {
@@ -118,7 +117,12 @@ std::vector<Paragraph> referenceParagraphs(const std::string& bytes, Encoding en
                 paragraph += c;
             }
         }
-        if (!lineEnded && k == chars.size() && k - start == 1 && paragraph == U"\x1A") break;
+        if (!lineEnded && k == chars.size()) {
+            while (!paragraph.empty() && (paragraph.back() == U'\x1A' || paragraph.back() == 0)) {
+                paragraph.pop_back();
+            }
+            if (paragraph.empty()) break;
+        }
         if (encoding != Encoding::Windows1252) {
             std::u32string normalised;
             unicode::appendNfc(paragraph.data(), paragraph.size(), normalised);
