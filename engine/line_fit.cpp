@@ -22,7 +22,12 @@ BOOL TypeEngine::measureRun(HDC hdc, const char32_t* text, int n, std::int32_t a
             if (c < kAsciiEnd) [[likely]] return table[c];
             return advanceBeyondAscii(index, c);
         }));
-    return GetTextExtentPoint32W(hdc, text, count, &size);
+    // The extent of the counted characters is where the next one starts, summed already by the
+    // same advances the platform would add up again; the platform gives the run's height.
+    const BOOL measured = GetTextExtentPoint32W(hdc, text, 0, &size);
+    size.cx = count < n ? positions[count]
+                        : (count > 0 ? positions[count - 1] + advanceOf(index, text[count - 1]) : 0);
+    return measured;
 }
 
 BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
