@@ -1,34 +1,14 @@
-// The process entry: starts the desktop host, makes the program's instance with its
-// resources, and hands the whole command-line tail to WinMain, after an --encoding= option
-// that may come first.
+// The viewer's process entry: reads the command line (help and version need no display),
+// starts the desktop host, makes the program's instance with its resources and hands the file
+// name to WinMain.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "app/command_line/viewer_command_line.h"
 #include "hosts/qt/qt_host.h"
 #include "platform/kernel.h"
 #include "resources/resources.h"
 #include "shell/win_main.h"
-#include "unicode/encoding.h"
-
-namespace {
-
-// The one option, which only the first argument can be: the encoding documents are read in.
-constexpr char kEncodingOption[] = "--encoding=";
-constexpr int kUsageExitCode = 2;
-
-// The arguments from `first` on joined by single spaces: the program takes the whole tail as
-// one file name and splits nothing itself.
-std::string commandLineTail(int argc, char** argv, int first) {
-    std::string tail;
-    for (int i = first; i < argc; ++i) {
-        if (i > first) tail += ' ';
-        tail += argv[i];
-    }
-    return tail;
-}
-
-}  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
 // A sanitizer build run by hand (outside the test command, which names its own suppression
@@ -48,28 +28,28 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 #endif
 
 int main(int argc, char** argv) {
-    // Every argument after the option belongs to the file name, so Qt sees none of them (it
-    // would take words such as "-reverse" or "-style" for its own options); Qt is set up
-    // through its environment variables instead (QT_QPA_PLATFORM, QT_SCALE_FACTOR, ...).
-    int first = 1;
-    if (argc > 1 && std::strncmp(argv[1], kEncodingOption, sizeof kEncodingOption - 1) == 0) {
-        unicode::EncodingChoice choice = unicode::EncodingChoice::Detect;
-        const char* name = argv[1] + sizeof kEncodingOption - 1;
-        if (!unicode::parseEncodingName(name, choice)) {
-            std::fprintf(stderr, "vellumix: unknown encoding \"%s\" (utf-8, utf-16 or windows-1252)\n",
-                         name);
-            return kUsageExitCode;
-        }
-        setDocumentEncoding(choice);
-        first = 2;
+    const ViewerCommand command = readViewerCommandLine(argc, argv);
+    switch (command.action) {
+        case ViewerAction::ShowHelp:
+        case ViewerAction::ShowVersion:
+            std::fputs(command.message.c_str(), stdout);
+            return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
+        case ViewerAction::Refuse:
+            std::fputs(command.message.c_str(), stderr);
+            return kExitUsage;
+        case ViewerAction::Run: break;
     }
-    const std::string tail = commandLineTail(argc, argv, first);
+
+    // Qt sees none of the arguments (it would take words such as "-reverse" or "-style" for
+    // its own options); Qt is set up through its environment variables instead
+    // (QT_QPA_PLATFORM, QT_SCALE_FACTOR, ...).
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     host::QtHost desktop(qtArgc, qtArgv);
+    if (command.encoding) setDocumentEncoding(*command.encoding);
     const auto resources = programResources();
     HINSTANCE instance = platform::createInstance(resources.data(), resources.size());
-    const int exitCode = WinMain(instance, nullptr, tail.c_str(), SW_SHOWNORMAL);
+    const int exitCode = WinMain(instance, nullptr, command.fileName.c_str(), SW_SHOWNORMAL);
     platform::destroyInstance(instance);
     return exitCode;
 }

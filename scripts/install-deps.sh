@@ -17,6 +17,8 @@ packages=(
     fonts-droid-fallback                        # a face for Chinese and Japanese
     libutf8proc-dev libunibreak-dev             # Unicode normalisation, properties, line breaks
     xvfb xauth imagemagick                      # a virtual display and screenshots
+    desktop-file-utils appstream                # validating the desktop entry and metainfo
+    dpkg-dev groff-base                         # the package's dependencies, the man pages
 )
 
 installed() {

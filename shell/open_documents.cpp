@@ -1,7 +1,8 @@
 // The five ways a document reaches the view (command line, Open dialog, dropped file,
-// clipboard, demonstration text), all ending in perTextSource, and the window titles they set.
-// Files are read in the encoding they are detected in (or the command line's choice), pasted
-// text as the clipboard's Unicode, the demonstration text as Windows-1252.
+// clipboard, demonstration text), all ending in perTextSource, and the window titles they set;
+// reading the file again. Files are read in the encoding they are detected in (or the command
+// line's choice), pasted text as the clipboard's Unicode, the demonstration text as
+// Windows-1252.
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -71,10 +72,42 @@ ErrorCode MainWindow::openFileByName(const char* name, bool addToRecent) {
     // perTextSource may add `name` to the recent files and thereby overwrite the buffer it
     // lives in; the title is made from a copy taken now.
     std::string title = std::string(kFileTitleSeparator) + name;
+    std::string path = name;
     if (ErrorCode code = perTextSource(source, addToRecent ? name : nullptr); code != kNoProblem)
         return code;
     setTitle(title.c_str());
+    documentPath_ = std::move(path);
     return kNoProblem;
+}
+
+void MainWindow::cmReload() {
+    if (documentPath_.empty() || !shell.documentLoaded) return;
+    auto* source = new (std::nothrow) FileSrc();
+    if (source == nullptr) {
+        reportProblem("Failure using text file", kNewFailed);
+        return;
+    }
+    // A file that cannot be read now leaves the document on the screen as it was.
+    if (ErrorCode code = source->open(documentPath_.c_str()); code != kNoProblem) {
+        delete source;
+        reportProblem("Failure using text file", code);
+        return;
+    }
+    const std::int16_t topParagraph = view.topParagraph(), topChar = view.topChar();
+    if (ErrorCode code = view.setTextSource(source); code != kNoProblem) {
+        reportProblem("Failure using text file", code);
+        makeItShow(true);
+        return;
+    }
+    // The window keeps its size: the user is reading on where they were.
+    RECT client = {};
+    GetClientRect(hwnd, &client);
+    view.setClientRect(client);
+    ErrorCode placed = view.placeTop(topParagraph, topChar) ? view.reDraw(hwnd)
+                                                            : view.toBottom(hwnd);
+    if (placed != kNoProblem) reportProblem("Vert Scroll ", placed);
+    updateScrollThumb();
+    makeItShow(true);
 }
 
 void MainWindow::initOpenDialog() {
@@ -161,6 +194,7 @@ void MainWindow::cmPaste() {
         reportProblem("Cannot perTextSource", code);
         return;
     }
+    documentPath_.clear();
     setTitle(kPastedTitle);
     if (cut) MessageBox(hwnd, kPasteCutText, kPasteCutCaption, kPasteCutStyle);
 }
@@ -198,6 +232,7 @@ ErrorCode MainWindow::showSplashText() {
         release();
         return code;
     }
+    documentPath_.clear();
     setTitle(kSplashTitle);
     release();
     return kNoProblem;
