@@ -63,6 +63,14 @@ TEST(ViewerCommandLine, AnEncodingOverridesDetectionAndAnUnknownOneIsRefused) {
         << refused.message;
     EXPECT_NE(viewer({"--help"}).message.find("--encoding=NAME"), std::string::npos);
     EXPECT_EQ(viewer({"--", "--encoding=utf-8"}).fileName, "--encoding=utf-8");
+
+    EXPECT_EQ(render({"doc.txt"}).style.encoding, unicode::EncodingChoice::Detect);
+    EXPECT_EQ(render({"--encoding=utf-16", "doc.txt"}).style.encoding, unicode::EncodingChoice::Utf16);
+    EXPECT_EQ(render({"--encoding", "windows-1252", "doc.txt"}).style.encoding,
+              unicode::EncodingChoice::Windows1252);
+    const RenderCommand bad = render({"--encoding=ascii", "doc.txt"});
+    EXPECT_EQ(bad.action, RenderAction::Refuse);
+    EXPECT_NE(bad.message.find("unknown encoding 'ascii'"), std::string::npos) << bad.message;
 }
 
 TEST(ViewerCommandLine, OptionsAndFileNames) {
