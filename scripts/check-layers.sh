@@ -17,6 +17,7 @@ LAYERS = [
     "platform/gdi",
     "platform/user",
     "base",
+    "unicode",            # decoding, normalisation, line breaks: pure functions of text
     "textsrc",
     "store",
     "render",
@@ -44,10 +45,12 @@ PRIVATE_READERS = {"tests", "bench"}
 # Benchmarks may include a sealed library for their anchors: FreeType's own rendering beside the
 # engine's, the Qt programs the start-up is timed against.
 SEALED = [  # (pattern of an angle-bracket include, the layers that may include it)
+    # Qt: the start-up benchmark's Qt programs and the Unicode benchmark's plain text widget.
     (re.compile(r"^Q[A-Za-z]+$|^Qt[A-Za-z]*/"), {"hosts/qt", "app", "tests", "bench"}),
     (re.compile(r"^ft2build\.h$|^freetype/|^fontconfig/"), {"platform/gdi", "tests", "bench"}),
+    (re.compile(r"^utf8proc\.h$|^linebreak(def)?\.h$|^wordbreak(def)?\.h$"), {"unicode"}),
 ]
-SOURCE_DIRS = ["platform", "base", "textsrc", "store", "render", "engine", "view", "resources",
+SOURCE_DIRS = ["platform", "base", "unicode", "textsrc", "store", "render", "engine", "view", "resources",
                "shell", "hosts", "app", "bench", "tests"]
 INCLUDE_PATHS = ["", "platform/include", "platform/internal/include", "tests"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')

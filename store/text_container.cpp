@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "base/problem_report.h"
@@ -28,11 +29,6 @@ constexpr char kTooManyCaption[] = "For Your Information";
 constexpr UINT kTooManyStyle = MB_OK | MB_ICONHAND | MB_TASKMODAL;
 
 constexpr int kLongestCountedLength = kLengthCountEntries - 1;
-// A paragraph can take more bytes than the source gave for it: a leading TAB widens to five
-// spaces, a line without its end still needs its NUL, and markup needs an attribute byte a
-// character. Room for this much more a paragraph is added when a block is sized from the
-// source.
-constexpr std::size_t kGrowthPerParagraph = 8;
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
@@ -76,6 +72,9 @@ ErrorCode TextContainer::load() {
     std::uint32_t position = skipPosition(error);
     if (error != kNoProblem) return error;
 
+    std::unique_ptr<char32_t[]> line(new (std::nothrow) char32_t[kParagraphBufferSize]);
+    if (!line) return kNewFailed;
+    encoding_ = source_->encoding().encoding;
     int limit = kInitialTableEntries;
     if ((error = reserve(limit)) != kNoProblem) return error;
     count_ = 0;
@@ -93,41 +92,28 @@ ErrorCode TextContainer::load() {
             }
             if ((error = reserve(limit)) != kNoProblem) return error;
         }
-        // The paragraph is read straight into the text space it will be kept in.
-        const std::size_t unread = source_->size > position ? source_->size - position : 0;
-        char* line = textSpace(kParagraphBufferSize,
-                               unread + std::size_t(limit - count_) * kGrowthPerParagraph);
-        if (line == nullptr) return kNewFailed;
-        position = source_->readParagraph(position, line, kParagraphBufferSize, endFlag);
+        position = source_->readParagraphW(position, line.get(), kParagraphBufferSize, endFlag);
         if (endFlag != 0) break;
-        // A NUL inside a line ends the paragraph there; an empty line gives an empty entry,
-        // not counted by length.
-        std::size_t length = source_->paragraphLength;
-        if (length == 0) {
-            ++count_;
+        if (line[0] == 0) {
+            ++count_;  // an empty line: an empty entry, not counted by length
             continue;
         }
-        char* bytes = line;
-        // Only the first paragraph of two or more bytes can switch the markup on.
+        // A NUL inside a line ends the paragraph there.
+        const char32_t* characters = line.get();
+        std::size_t length = std::char_traits<char32_t>::length(characters);
+        // Only the first paragraph of two or more characters can switch the markup on.
         if (first && length > 1) {
-            if (static_cast<unsigned char>(bytes[0]) == kEscape && bytes[1] == kMarkupOnLetter) {
+            if (characters[0] == kEscape && characters[1] == kMarkupOnLetter) {
                 hasMarkup_ = 1;
                 markupEnabled = 1;
-                bytes += 2;
+                characters += 2;
                 length -= 2;
             }
             first = false;
         }
-        // The text keeps its bytes and the NUL behind them; the attribute bytes follow it.
-        useTextSpace(std::size_t(bytes - line) + length + 1);
         if (length > 0) {
-            std::uint8_t* attrs = nullptr;
-            if (markupEnabled) {
-                attrs = reinterpret_cast<std::uint8_t*>(textSpace(length, length));
-                if (attrs == nullptr) return kNewFailed;
-                useTextSpace(length);
-            }
-            paragraphs_[count_].borrowText(bytes, attrs, std::uint16_t(length));
+            error = paragraphs_[count_].setText(characters, std::uint16_t(length));
+            if (error != kNoProblem) return error;
         }
         ++lengthCounts_[std::min<std::size_t>(length, kLongestCountedLength)];
         ++count_;
@@ -137,23 +123,6 @@ ErrorCode TextContainer::load() {
     delete source_;
     source_ = nullptr;
     return kNoProblem;
-}
-
-char* TextContainer::textSpace(std::size_t bytes, std::size_t expectedBytes) {
-    if (freeTextBytes_ >= bytes) return freeText_;
-    // What is left of the current block stays unused: a paragraph is never split.
-    const std::size_t blockBytes = std::max(bytes, expectedBytes);
-    std::unique_ptr<char[]> block(new (std::nothrow) char[blockBytes]);
-    if (!block) return nullptr;
-    freeText_ = block.get();
-    freeTextBytes_ = blockBytes;
-    textBlocks_.push_back(std::move(block));
-    return freeText_;
-}
-
-void TextContainer::useTextSpace(std::size_t bytes) {
-    freeText_ += bytes;
-    freeTextBytes_ -= bytes;
 }
 
 ErrorCode TextContainer::reserve(int entries) {
@@ -172,7 +141,7 @@ ErrorCode TextContainer::reserve(int entries) {
     return kNoProblem;
 }
 
-const char* TextContainer::gotoParagraph(int index) {
+const char32_t* TextContainer::gotoParagraph(int index) {
     if (unsigned(index) >= count_) return nullptr;
     curParagraph_ = std::uint16_t(index);
     return paragraphs_[curParagraph_].text.get();
@@ -185,7 +154,7 @@ const Paragraph* TextContainer::cursorParagraph() const {
     return &paragraph;
 }
 
-const char* TextContainer::getText() const {
+const char32_t* TextContainer::getText() const {
     const Paragraph* paragraph = cursorParagraph();
     return paragraph ? paragraph->text.get() + curChar_ : nullptr;
 }

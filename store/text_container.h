@@ -5,11 +5,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "base/error_code.h"
 #include "base/text_limits.h"
 #include "store/paragraph.h"
+#include "unicode/encoding.h"
 
 class TextSrc;
 
@@ -41,10 +41,10 @@ public:
 
     // Moves the cursor to paragraph `index` and returns its text (null for an empty one);
     // null, with the cursor left alone, when there is no such paragraph.
-    const char* gotoParagraph(int index);
+    const char32_t* gotoParagraph(int index);
     // The characters / font indexes at the cursor; null when the cursor is past the text (or,
     // for attributes, the document has no markup or the paragraph no attribute bytes).
-    const char* getText() const;
+    const char32_t* getText() const;
     const std::uint8_t* getAttrs() const;
     // The text of paragraph index from offset on, as getText and getAttrs would give it with
     // the cursor there, without moving the cursor; empty for a paragraph or offset that does
@@ -65,11 +65,13 @@ public:
     std::uint16_t count() const { return count_; }
     // The source while loading; null once loading has finished.
     const TextSrc* source() const { return source_; }
-    // kLengthCountEntries entries: entry k < 255 counts the paragraphs read with k bytes,
-    // entry 255 those with 255 or more. Empty lines are not counted.
+    // kLengthCountEntries entries: entry k < 255 counts the paragraphs read with k
+    // characters, entry 255 those with 255 or more. Empty lines are not counted.
     const std::uint16_t* lengthCounts() const { return lengthCounts_; }
     // Non-zero when the document began with ESC E.
     std::int16_t hasMarkup() const { return hasMarkup_; }
+    // The encoding the text source read the document in (Windows-1252 for an empty store).
+    unicode::Encoding encoding() const { return encoding_; }
 
 private:
     std::unique_ptr<Paragraph[]> paragraphs_;  // capacity_ entries
@@ -80,19 +82,8 @@ private:
     std::uint16_t curParagraph_ = 0;
     std::uint16_t curChar_ = 0;
     std::int16_t hasMarkup_ = 0;  // the document began with ESC E
+    unicode::Encoding encoding_ = unicode::Encoding::Windows1252;
 
     std::uint32_t skipPosition(ErrorCode& error);
     const Paragraph* cursorParagraph() const;
-    // At least `bytes` bytes of free text space, the paragraphs' text being read straight
-    // into it; null when no block can be had. expectedBytes: what the rest of the document
-    // will probably need, so that a whole file usually takes one block.
-    char* textSpace(std::size_t bytes, std::size_t expectedBytes);
-    // Marks the first `bytes` bytes of the free text space as used.
-    void useTextSpace(std::size_t bytes);
-
-    // The text of every paragraph loaded, in a few large blocks instead of one allocation per
-    // paragraph; the paragraphs borrow their text and attribute bytes from here.
-    std::vector<std::unique_ptr<char[]>> textBlocks_;
-    char* freeText_ = nullptr;
-    std::size_t freeTextBytes_ = 0;
 };

@@ -1,96 +1,32 @@
 // The abstract text source: its read buffer and the paragraph reader. The reader reaches the
 // data only through the virtual read, a buffer of kReadBufferSize bytes at a time, and copies
 // each paragraph once; it copies a run of plain bytes at a time, looking at each byte only to
-// find the next TAB, LF, CR or NUL, so the rules below hold exactly at memory speed.
+// find the next TAB, LF or CR, so the rules below hold exactly at memory speed.
 #include "textsrc/text_src.h"
 
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/problem_report.h"
+#include "textsrc/plain_run.h"
 
 namespace {
 
-constexpr unsigned char kNul = 0;
 constexpr unsigned char kTab = 9;
 constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kCarriageReturn = 13;
 // Ctrl+Z is an old end-of-text mark, and a text saved from a fixed-size block ends in NULs: a
 // run of either that ends the data is not text.
 constexpr unsigned char kCtrlZ = 26;
-// Every byte the reader stops at (NUL, TAB, LF, CR) is below this value.
-constexpr std::uint64_t kFirstPlainByte = 14;
+constexpr unsigned char kNul = 0;
 // The reader stores at most capacity - 2 characters and a NUL; below this capacity a call
 // could never move on, so it counts as the end of the data.
 constexpr std::uint16_t kMinParagraphCapacity = 3;
-constexpr std::size_t kNoNul = ~std::size_t(0);
 
 constexpr char kOutOfMemoryText[] = "Out of memory in TextSrc constructor";
 
-// The bytes the reader looks at one by one: TAB, LF and CR, which it acts on, and NUL, which
-// it stores like any other byte but whose first place it notes (the paragraph ends there for
-// the store).
-inline bool stopsAt(unsigned char c) {
-    return c == kNul || c == kTab || c == kLineFeed || c == kCarriageReturn;
-}
-
-// What the text holds after its last line end and is no text: a run of Ctrl+Z and NUL bytes.
 inline bool isEndFiller(char c) {
     return static_cast<unsigned char>(c) == kCtrlZ || static_cast<unsigned char>(c) == kNul;
-}
-
-// The number of bytes at `p`, at most `length`, before the first NUL, TAB, LF or CR.
-std::size_t plainRun(const unsigned char* p, std::size_t length) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Every stop byte is at most kLastStopByte, so one unsigned minimum and one compare find
-    // the candidates of 16 bytes; the rare control bytes among them that are no stop are
-    // passed over one by one.
-    const __m128i lastStop = _mm_set1_epi8(char(kFirstPlainByte - 1));
-    auto candidates = [&](std::size_t at) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-        return _mm_cmpeq_epi8(_mm_min_epu8(block, lastStop), block);
-    };
-    for (;;) {
-        // Four blocks a step while nothing stands out: text is mostly plain.
-        while (i + 64 <= length) {
-            const __m128i any = _mm_or_si128(_mm_or_si128(candidates(i), candidates(i + 16)),
-                                             _mm_or_si128(candidates(i + 32), candidates(i + 48)));
-            if (_mm_movemask_epi8(any) != 0) break;
-            i += 64;
-        }
-        if (i + 16 > length) break;
-        unsigned mask = unsigned(_mm_movemask_epi8(candidates(i)));
-        while (mask != 0) {
-            const std::size_t k = i + std::size_t(__builtin_ctz(mask));
-            if (stopsAt(p[k])) return k;
-            mask &= mask - 1;
-        }
-        i += 16;
-    }
-#endif
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-    while (i + 8 <= length) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, sizeof word);
-        // Non-zero whenever some byte of the word is below kFirstPlainByte; only then are
-        // its bytes looked at one by one.
-        if (((word - kOnes * kFirstPlainByte) & ~word & kHighBits) != 0) {
-            for (std::size_t k = 0; k < 8; ++k) {
-                if (stopsAt(p[i + k])) return i + k;
-            }
-        }
-        i += 8;
-    }
-    for (; i < length; ++i) {
-        if (stopsAt(p[i])) return i;
-    }
-    return length;
 }
 
 }  // namespace
@@ -126,7 +62,6 @@ std::int16_t TextSrc::fillBuffer(std::uint32_t position) {
 
 std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
                                      std::uint16_t capacity, std::int16_t& endFlag) {
-    paragraphLength = 0;
     auto endOfData = [&]() {
         endFlag = 1;
         if (destination != nullptr && capacity > 0) destination[0] = '\0';
@@ -151,7 +86,6 @@ std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
     const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.get());
     const std::size_t limit = std::size_t(capacity) - 2;
     std::size_t stored = 0;       // characters stored in the destination
-    std::size_t firstNul = kNoNul;  // where the first NUL was stored
     bool atEnd = false;           // the data ended inside this paragraph
     bool lineEnded = false;
     // The buffer's last byte has been taken: refill at the end of the buffer before that byte
@@ -162,9 +96,8 @@ std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
     };
 
     while (stored < limit && !atEnd) {
-        // A run of bytes stored as they are, copied at once.
         const std::size_t available = std::size_t(bufferCount) - offset;
-        const std::size_t run = plainRun(bytes + offset, std::min(limit - stored, available));
+        const std::size_t run = textsrc::plainRun(bytes + offset, std::min(limit - stored, available));
         std::memcpy(destination + stored, bytes + offset, run);
         stored += run;
         offset += run;
@@ -174,14 +107,8 @@ std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
         }
         if (stored >= limit) break;
 
-        // The byte that stopped the run.
         const unsigned char byte = bytes[offset++];
         if (offset == std::size_t(bufferCount)) refillAfterLastByte();
-        if (byte == kNul) {
-            if (firstNul == kNoNul) firstNul = stored;
-            destination[stored++] = '\0';
-            continue;
-        }
         if (byte == kTab) {
             std::size_t spaces = stored == 0 ? kLeadingTabSpaces : 1;
             spaces = std::min(spaces, std::size_t(capacity) - 1 - stored);
@@ -203,6 +130,5 @@ std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
         if (stored == 0) return endOfData();  // nothing but filler: no paragraph
     }
     destination[stored] = '\0';
-    paragraphLength = std::uint16_t(std::min(stored, firstNul));
     return bufferStart + std::uint32_t(offset);
 }

@@ -46,9 +46,10 @@ public:
     // paragraph (or for a paragraph that does not exist), -1 when measuring failed. Fills charX.
     std::int16_t lineLength(std::int16_t p, std::int16_t start);
     // Positions for the blanks wordBreak keeps past the fitted count (charX[fitted..w)).
-    void placeKeptBlanks(const char* text, const std::uint8_t* attrs, std::int16_t fitted,
+    void placeKeptBlanks(const char32_t* text, const std::uint8_t* attrs, std::int16_t fitted,
                          std::int16_t w);
-    static std::int16_t wordBreak(const char* text, std::int16_t remaining, std::int16_t fitted);
+    static std::int16_t wordBreak(const char32_t* text, std::int16_t remaining,
+                                  std::int16_t fitted);
     // The same count as lineLength, without touching charX: for breaking paragraphs into lines.
     std::int16_t lineBreak(std::int16_t p, std::int16_t start);
     std::int16_t linesIn(std::int16_t p);

@@ -13,6 +13,7 @@
 #include "render/ramp_palette.h"
 #include "store/text_container.h"
 #include "textsrc/text_src.h"
+#include "view/unicode_break.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ constexpr std::int32_t kLineWidthStepPx = 4;
 // product of rows and pixels well inside 32 bits.
 constexpr std::int64_t kMaxClientExtentPx = 0x7FFF;
 
-bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
+bool isBlank(char32_t ch) { return ch == U' ' || ch == U'\t'; }
 
 }  // namespace
 
@@ -123,7 +124,7 @@ std::int16_t aaBrowse::fitAndBreak(std::int16_t p, std::int16_t start, std::int1
         std::int16_t(std::min<std::int32_t>(paragraphLength(p) - start, kCharXCapacity));
     if (remaining < 1) return 0;
     const ParagraphText line = store_->paragraphText(p, start);
-    const char* text = line.text;
+    const char32_t* text = line.text;
     if (!text) return 0;
     std::int16_t fitted = 0;
     SIZE size{};
@@ -148,23 +149,27 @@ std::int16_t aaBrowse::fitAndBreak(std::int16_t p, std::int16_t start, std::int1
         }
     }
     lastFitted_ = fitted;
-    return wordBreak(text, remaining, fitted);
+    // Unicode documents break by Unicode's rules; Windows-1252 ones keep the blank rule.
+    return store_->encoding() == unicode::Encoding::Windows1252
+               ? wordBreak(text, remaining, fitted)
+               : unicodeLineBreak(text, remaining, fitted);
 }
 
-void aaBrowse::placeKeptBlanks(const char* text, const std::uint8_t* attrs, std::int16_t fitted,
-                               std::int16_t w) {
+void aaBrowse::placeKeptBlanks(const char32_t* text, const std::uint8_t* attrs,
+                               std::int16_t fitted, std::int16_t w) {
     // The blanks a line keeps past its width have no positions from the measurement; each one
     // follows the character before it, so that the drawing never reads the positions of
     // another line (a plain run of such blanks would paint its opaque cells there).
     for (std::int16_t k = std::max<std::int16_t>(fitted, 1); k < w; ++k) {
         const int font = attrs ? attrs[k - 1] : engine_->defaultStyle();
-        const std::int32_t advance = engine_->advancePx(font, static_cast<std::uint8_t>(text[k - 1]));
+        const std::int32_t advance = engine_->advancePx(font, text[k - 1]);
         charX_[k] = static_cast<std::int16_t>(
             std::min<std::int32_t>(charX_[k - 1] + advance, std::numeric_limits<std::int16_t>::max()));
     }
 }
 
-std::int16_t aaBrowse::wordBreak(const char* text, std::int16_t remaining, std::int16_t fitted) {
+std::int16_t aaBrowse::wordBreak(const char32_t* text, std::int16_t remaining,
+                                 std::int16_t fitted) {
     if (fitted >= remaining) return remaining;
     if (fitted <= 0) return 0;
     std::int16_t i = std::int16_t(fitted - 1);
@@ -180,22 +185,9 @@ std::int16_t aaBrowse::wordBreak(const char* text, std::int16_t remaining, std::
 }
 
 std::int16_t aaBrowse::lineBreak(std::int16_t p, std::int16_t start) {
-    if (!engine_ || p < 0 || p >= paragraphCount() || start < 0) return 0;
-    const std::int16_t remaining =
-        std::int16_t(std::min<std::int32_t>(paragraphLength(p) - start, kCharXCapacity));
-    if (remaining < 1) return 0;
-    const ParagraphText line = store_->paragraphText(p, start);
-    if (!line.text) return 0;
-    // Markup runs need the whole fitting (positions across runs), into positions of its own:
-    // charX may hold the line being drawn.
-    if (line.attrs) {
-        if (breakX_.size() < std::size_t(kCharXCapacity)) breakX_.resize(kCharXCapacity);
-        return fitAndBreak(p, start, breakX_.data());
-    }
-    // As in fitAndBreak: a line takes its first character even when it does not fit.
-    const std::int16_t fitted =
-        std::max<std::int16_t>(engine_->fitPlainCount(line.text, remaining, textWidth_), 1);
-    return wordBreak(line.text, remaining, fitted);
+    // The whole measurement into positions of its own: charX may hold the line being drawn.
+    if (breakX_.size() < std::size_t(kCharXCapacity)) breakX_.resize(kCharXCapacity);
+    return fitAndBreak(p, start, breakX_.data());
 }
 
 void aaBrowse::forgetLines() {

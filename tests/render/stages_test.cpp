@@ -147,7 +147,7 @@ TEST(MeasureRun, CountsOneShortOfTheCrossingCharacter) {
     }
 }
 
-TEST(MeasureRun, LongRunsCountTheSameAtEveryLimitWithAndWithoutPositions) {
+TEST(MeasureRun, LongRunsCountTheSameAtEveryLimit) {
     // The rule of the count, character by character: the end of character i reaching
     // available - 1 gives i - 1. Long runs are measured a block at a time; the crossing may
     // fall on any character of a block, or on none.
@@ -180,12 +180,6 @@ TEST(MeasureRun, LongRunsCountTheSameAtEveryLimitWithAndWithoutPositions) {
                 const int written = count == length ? length : count + 2;
                 for (int k = 0; k < written && k < length; ++k)
                     ASSERT_EQ(got[k], want[k]) << text << " in " << available << " at " << k;
-                // The count alone, and the start of the last character counted.
-                if (!table.nonNegative) continue;
-                std::int32_t lastStart = -9;
-                ASSERT_EQ(measureRunCount(table, text.c_str(), length, available, lastStart), count)
-                    << text << " in " << available;
-                ASSERT_EQ(lastStart, count > 0 ? want[count - 1] : 0) << text << " in " << available;
             }
         }
     }

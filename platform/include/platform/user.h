@@ -88,7 +88,9 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos);
 // ---- Clipboard -----------------------------------------------------------------------------
 BOOL IsClipboardFormatAvailable(UINT format);
 BOOL OpenClipboard(HWND owner);
-HGLOBAL GetClipboardData(UINT format);  // CF_TEXT: NUL-terminated Windows-1252 bytes
+// CF_TEXT: NUL-terminated Windows-1252 bytes ('?' for a character the code page lacks);
+// CF_UNICODETEXT: NUL-terminated code points (char32_t), the clipboard's text unchanged.
+HGLOBAL GetClipboardData(UINT format);
 BOOL CloseClipboard();
 
 // ---- Cursors and icons ---------------------------------------------------------------------

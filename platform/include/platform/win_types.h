@@ -469,6 +469,8 @@ constexpr UINT MF_SEPARATOR = 0x0800;
 
 // Clipboard formats.
 constexpr UINT CF_TEXT = 1;
+// Wide text: on this platform a NUL-terminated block of whole code points (char32_t).
+constexpr UINT CF_UNICODETEXT = 13;
 
 // Standard cursors and icons (resource ids).
 inline const char* const IDC_ARROW = MAKEINTRESOURCE(32512);
