@@ -117,6 +117,27 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
     return measured;
 }
 
+std::int16_t TypeEngine::fitPlainCount(const char32_t* text, int length, int maxWidth) {
+    if (length < 1 || text == nullptr) return 0;
+    if (runPositions_.size() < std::size_t(length)) runPositions_.resize(std::size_t(length));
+    std::int32_t* sub = runPositions_.data();
+    const int index = defaultStyle_;
+    const AdvanceTable& advances = fonts_[index].advancesByCode();
+    const std::int32_t* table = advances.byCode;
+    // The limit and count of fitLine's single-font case.
+    const std::int32_t available = units::pxToSub(maxWidth) + (units::kSubPerPx - 1);
+    const int count = measureRunOf(text, length, available, sub, advances.nonNegative,
+                                   [&](char32_t c) {
+                                       if (c < kAsciiEnd) [[likely]] return table[c];
+                                       return advanceBeyondAscii(index, c);
+                                   });
+    // A character that starts beyond the width is not on the line (the first stays).
+    for (int k = 1; k < count; ++k) {
+        if (units::subToPx(sub[k]) >= maxWidth) return static_cast<std::int16_t>(k);
+    }
+    return static_cast<std::int16_t>(count);
+}
+
 std::int16_t TypeEngine::lineHeight() const {
     const int font = sizingFont();
     std::int32_t h = fonts_[font].boxHeight;

@@ -63,6 +63,11 @@ public:
     // The advance of ch in font, in screen pixels: an antialiased font's subpixels rounded as
     // every position is. 0 for a Windows-1252 control character the font does not have.
     std::int32_t advancePx(int font, char32_t ch) const;
+    // The count of a plain line (no markup, the default style) without its positions: what
+    // fitLine counts for the first length characters of text against maxWidth, cut before the
+    // first character after the first that starts at or beyond maxWidth. For breaking
+    // paragraphs into lines, which needs no device context and no positions kept.
+    std::int16_t fitPlainCount(const char32_t* text, int length, int maxWidth);
     // Line pitch in screen pixels: the sizing font's box height, rounded up.
     std::int16_t lineHeight() const;
     // Draws the first length characters of line with their left edge at (x, y) of hdc, at the

@@ -185,9 +185,25 @@ std::int16_t aaBrowse::wordBreak(const char32_t* text, std::int16_t remaining,
 }
 
 std::int16_t aaBrowse::lineBreak(std::int16_t p, std::int16_t start) {
-    // The whole measurement into positions of its own: charX may hold the line being drawn.
-    if (breakX_.size() < std::size_t(kCharXCapacity)) breakX_.resize(kCharXCapacity);
-    return fitAndBreak(p, start, breakX_.data());
+    if (!engine_ || p < 0 || p >= paragraphCount() || start < 0) return 0;
+    const std::int16_t remaining =
+        std::int16_t(std::min<std::int32_t>(paragraphLength(p) - start, kCharXCapacity));
+    if (remaining < 1) return 0;
+    const ParagraphText line = store_->paragraphText(p, start);
+    if (!line.text) return 0;
+    // Markup runs need the whole fitting (positions across runs), into positions of its own:
+    // charX may hold the line being drawn.
+    if (line.attrs) {
+        if (breakX_.size() < std::size_t(kCharXCapacity)) breakX_.resize(kCharXCapacity);
+        return fitAndBreak(p, start, breakX_.data());
+    }
+    // As in fitAndBreak: a line takes its first character even when it does not fit, and
+    // breaks by the document's rule.
+    const std::int16_t fitted =
+        std::max<std::int16_t>(engine_->fitPlainCount(line.text, remaining, textWidth_), 1);
+    return store_->encoding() == unicode::Encoding::Windows1252
+               ? wordBreak(line.text, remaining, fitted)
+               : unicodeLineBreak(line.text, remaining, fitted);
 }
 
 void aaBrowse::forgetLines() {

@@ -463,6 +463,14 @@ TEST_F(LayoutTest, KeptLinesMatchTheMeasurementAndFollowWidthFontAndDocument) {
                        "of the narrow window\n"),
               kNoProblem);
     expectKeptLinesMatchMeasurement("markup");
+
+    // A UTF-8 document: characters beyond Windows-1252, broken by Unicode's rules.
+    std::string utf8;
+    for (int i = 0; i < 6; ++i)
+        utf8 += "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x94 \xCE\xB1\xCE\xB2\xCE\xB3 na\xC3\xAFve "
+                "caf\xC3\xA9s, \xD0\xB4\xD0\xB0 \xE2\x80\x9Cquoted\xE2\x80\x9D words again\n";
+    ASSERT_EQ(openText(utf8), kNoProblem);
+    expectKeptLinesMatchMeasurement("UTF-8");
 }
 
 }  // namespace
