@@ -62,6 +62,7 @@ struct Fixture {
         ErrorCode error = 0;
         engine = std::make_unique<TypeEngine>(choice, 1, error);
         DeleteDC(choice.hDC);
+        for (int i = 0; i < kFontCount; ++i) engine->fonts()[i].readAdvances();
         auto* source = new StringSrc();
         source->open(text.c_str());
         store = std::make_unique<TextContainer>(source);

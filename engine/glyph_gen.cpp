@@ -16,7 +16,7 @@ constexpr int kMonoBitsPerByte = 8;
 
 template <typename Draw>
 ErrorCode TypeEngine::renderGlyph(HDC hdc, int code, int font, GlyphRec& glyph, Draw draw) {
-    if (glyph.bits != nullptr) return kNoProblem;
+    if (glyph.made) return kNoProblem;
     if (font < 0 || font >= kStyleCount) return kBadParam;
     if (monoBits_ == nullptr || grayRaster_ == nullptr || monoBitmap_ == nullptr)
         return kNullPointer;
@@ -35,8 +35,10 @@ ErrorCode TypeEngine::renderGlyph(HDC hdc, int code, int font, GlyphRec& glyph, 
     const std::int32_t cellCols = units::subToPx(rec.cellWidth);
     const std::int32_t cellRows = units::subToPx(rec.cellHeight);
     reduceToGray(rasters, cellCols, cellRows);
-    return storeGlyph(rasters, glyph, code, cellCols, cellRows, units::subToPx(rec.originX),
-                      units::subToPx(rec.originY));
+    const ErrorCode stored = storeGlyph(rasters, glyph, code, cellCols, cellRows,
+                                        units::subToPx(rec.originX), units::subToPx(rec.originY));
+    glyph.made = stored == kNoProblem;
+    return stored;
 }
 
 ErrorCode TypeEngine::makeGlyph(HDC hdc, int code, int font, GlyphRec& glyph) {

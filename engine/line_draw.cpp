@@ -71,11 +71,11 @@ ErrorCode TypeEngine::gatherLine(const char32_t* text, const std::uint8_t* attrs
         }
         const std::uint8_t ch = std::uint8_t(code);
         if (!fonts_[font].hasCode(ch)) continue;
-        // Text without markup generates its glyphs on demand above the pre-cached range; a
-        // glyph made already needs no batch at all.
-        if (attrs == nullptr && ch > precachedUpTo_ && fonts_[font].glyphOf(ch)->bits == nullptr) {
-            const char one = static_cast<char>(ch);
-            const ErrorCode error = cacheString(&one, font, 1);
+        // Text without markup generates its glyphs on demand above the pre-cached range: at
+        // the first one missing, every missing glyph of the rest of the line in one batch. A
+        // line whose glyphs are all made needs no batch at all.
+        if (attrs == nullptr && ch > precachedUpTo_ && !fonts_[font].glyphOf(ch)->made) {
+            const ErrorCode error = cacheString(text + i, font, length - i);
             if (error != kNoProblem) return error;
         }
         const GlyphRec* glyph = fonts_[font & (kStyleCount - 1)].glyphOf(ch);
@@ -105,7 +105,7 @@ void TypeEngine::drawPlainRuns(HDC hdc, const char32_t* text) {
 }
 
 ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, const ParagraphText& line, int length,
-                               const std::int16_t* positions, int width) {
+                               const std::int16_t* positions, int width, int rowsShown) {
     if (palette_ == nullptr) return kNullPointer;
     const char32_t* text = line.text;
     if (text == nullptr) return kNoProblem;
@@ -122,7 +122,7 @@ ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, const ParagraphText& line,
     if (ErrorCode error = gatherLine(text, attrs, length, x, y, positions); error != kNoProblem)
         return error;
     composer_.compose(grayToIndex_);
-    if (ErrorCode error = composer_.blit(hdc, x, y); error != kNoProblem) return error;
+    if (ErrorCode error = composer_.blit(hdc, x, y, rowsShown); error != kNoProblem) return error;
     drawPlainRuns(hdc, text);
     return kNoProblem;
 }

@@ -16,9 +16,11 @@ BOOL TypeEngine::measureRun(HDC hdc, const char32_t* text, int n, std::int32_t a
     const int index = font & (kFontCount - 1);
     const FontRec& rec = fonts_[index];
     // The table answers ASCII at once; anything else is looked up out of the loop's way.
-    const std::int32_t* table = rec.advanceTable.byCode;
+    // The font's advances are read here when it is first measured.
+    const AdvanceTable& advances = rec.advancesByCode();
+    const std::int32_t* table = advances.byCode;
     count = static_cast<std::int16_t>(measureRunOf(
-        text, n, available, positions, rec.advanceTable.nonNegative, [&](char32_t c) {
+        text, n, available, positions, advances.nonNegative, [&](char32_t c) {
             if (c < kAsciiEnd) [[likely]] return table[c];
             return advanceBeyondAscii(index, c);
         }));
@@ -38,7 +40,8 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
     const char32_t* text = line.text;
     if (text == nullptr) return FALSE;
     count = 0;
-    HDC dc = makeMemoryDC(nullptr);
+    if (measureDc_ == nullptr) measureDc_ = makeMemoryDC(nullptr);
+    HDC dc = measureDc_;
     if (dc == nullptr) return FALSE;
     if (runPositions_.size() < std::size_t(length)) runPositions_.resize(std::size_t(length));
     std::int32_t* sub = runPositions_.data();
@@ -111,8 +114,28 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
         storePositions(sub, positions, count, false);
     }
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    DeleteDC(dc);
     return measured;
+}
+
+std::int16_t TypeEngine::fitPlainCount(const char32_t* text, int length, int maxWidth) {
+    if (length < 1 || text == nullptr) return 0;
+    if (runPositions_.size() < std::size_t(length)) runPositions_.resize(std::size_t(length));
+    std::int32_t* sub = runPositions_.data();
+    const int index = defaultStyle_;
+    const AdvanceTable& advances = fonts_[index].advancesByCode();
+    const std::int32_t* table = advances.byCode;
+    // The limit and count of fitLine's single-font case.
+    const std::int32_t available = units::pxToSub(maxWidth) + (units::kSubPerPx - 1);
+    const int count = measureRunOf(text, length, available, sub, advances.nonNegative,
+                                   [&](char32_t c) {
+                                       if (c < kAsciiEnd) [[likely]] return table[c];
+                                       return advanceBeyondAscii(index, c);
+                                   });
+    // A character that starts beyond the width is not on the line (the first stays).
+    for (int k = 1; k < count; ++k) {
+        if (units::subToPx(sub[k]) >= maxWidth) return static_cast<std::int16_t>(k);
+    }
+    return static_cast<std::int16_t>(count);
 }
 
 std::int16_t TypeEngine::lineHeight() const {

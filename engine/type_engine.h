@@ -63,12 +63,19 @@ public:
     // The advance of ch in font, in screen pixels: an antialiased font's subpixels rounded as
     // every position is. 0 for a Windows-1252 control character the font does not have.
     std::int32_t advancePx(int font, char32_t ch) const;
+    // The count of a plain line (no markup, the default style) without its positions: what
+    // fitLine counts for the first length characters of text against maxWidth, cut before the
+    // first character after the first that starts at or beyond maxWidth. For breaking
+    // paragraphs into lines, which needs no device context and no positions kept.
+    std::int16_t fitPlainCount(const char32_t* text, int length, int maxWidth);
     // Line pitch in screen pixels: the sizing font's box height, rounded up.
     std::int16_t lineHeight() const;
     // Draws the first length characters of line with their left edge at (x, y) of hdc, at the
-    // positions fitLine gave for a line of width pixels.
+    // positions fitLine gave for a line of width pixels. rowsShown: how many rows of the line's
+    // picture from its top go onto hdc, for a caller that draws the next line over the rest
+    // (0: all of them).
     ErrorCode drawLine(HDC hdc, int x, int y, const ParagraphText& line, int length,
-                       const std::int16_t* positions, int width);
+                       const std::int16_t* positions, int width, int rowsShown = 0);
 
     // ---- Pure rules of the font choice ----
     // defaultStyle for a logical font: 400 italic 2, 700 upright 1, 700 italic 3, else 0.
@@ -131,7 +138,7 @@ private:
     const WideChar& wideChar(int font, char32_t c) const;
     // The advance of any character in font, in the font's own units.
     std::int32_t advanceOf(int font, char32_t c) const {
-        if (c < kAsciiEnd) [[likely]] return fonts_[font & (kFontCount - 1)].advanceTable.byCode[c];
+        if (c < kAsciiEnd) [[likely]] return fonts_[font & (kFontCount - 1)].advancesByCode().byCode[c];
         return advanceBeyondAscii(font, c);
     }
     // advanceOf for a character from U+0080 on, kept out of the measuring loops.
@@ -155,6 +162,9 @@ private:
     // Positions of one run in the font's own units, before conversion (32-bit: a wide line in
     // subpixels does not fit 16 bits).
     std::vector<std::int32_t> runPositions_;
+    // The memory DC lines are measured in, made on the first fitLine and kept: a page measures
+    // every line, and making a DC for each would cost more than the measuring.
+    HDC measureDc_ = nullptr;
     LineComposer composer_;
 
     // ---- State ----

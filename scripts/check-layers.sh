@@ -42,8 +42,10 @@ INTERNAL_READERS = HOSTS | {"tests"}
 # A platform part's own headers (platform/gdi/font_instance.h, ...) are for that part; tests
 # open them to check the part, and the glyph benchmark to render its anchor from the same face.
 PRIVATE_READERS = {"tests", "bench"}
+# Benchmarks may include a sealed library for their anchors: FreeType's own rendering beside the
+# engine's, the Qt programs the start-up is timed against.
 SEALED = [  # (pattern of an angle-bracket include, the layers that may include it)
-    # The Unicode benchmark's anchor is Qt's own plain text widget.
+    # Qt: the start-up benchmark's Qt programs and the Unicode benchmark's plain text widget.
     (re.compile(r"^Q[A-Za-z]+$|^Qt[A-Za-z]*/"), {"hosts/qt", "app", "tests", "bench"}),
     (re.compile(r"^ft2build\.h$|^freetype/|^fontconfig/"), {"platform/gdi", "tests", "bench"}),
     (re.compile(r"^utf8proc\.h$|^linebreak(def)?\.h$|^wordbreak(def)?\.h$"), {"unicode"}),

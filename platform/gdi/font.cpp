@@ -108,12 +108,16 @@ std::map<InstanceKey, std::weak_ptr<FontInstance>>& instanceCache() {
 // measured, deleted and made again at once (measuring a cell first), and measuring the
 // advances of a face is the costly part of making a font.
 constexpr std::size_t kRecentInstances = 16;
-void keepRecent(const std::shared_ptr<FontInstance>& inst) {
+std::deque<std::shared_ptr<FontInstance>>& recentInstances() {
     static auto* recent = new std::deque<std::shared_ptr<FontInstance>>;
-    auto it = std::find(recent->begin(), recent->end(), inst);
-    if (it != recent->end()) recent->erase(it);
-    recent->push_front(inst);
-    if (recent->size() > kRecentInstances) recent->pop_back();
+    return *recent;
+}
+void keepRecent(const std::shared_ptr<FontInstance>& inst) {
+    auto& recent = recentInstances();
+    auto it = std::find(recent.begin(), recent.end(), inst);
+    if (it != recent.end()) recent.erase(it);
+    recent.push_front(inst);
+    if (recent.size() > kRecentInstances) recent.pop_back();
 }
 
 void copyName(char* out, std::size_t size, const char* text) {
@@ -172,20 +176,6 @@ void mapCodes(FT_Face f, FontInstance::Impl& impl) {
     }
 }
 
-void measureAdvances(FontInstance& inst) {
-    std::map<FT_UInt, int> byGlyph;  // the missing glyph serves many codes
-    FT_Face f = inst.impl->face->face;
-    for (int c = 0; c < kCodeCount; ++c) {
-        const FT_UInt gi = inst.impl->glyphIndex[c];
-        auto it = byGlyph.find(gi);
-        if (it == byGlyph.end()) {
-            const int adv = inst.impl->load(gi) ? int(round26_6(f->glyph->advance.x)) : 0;
-            it = byGlyph.emplace(gi, std::max(adv, 0)).first;
-        }
-        inst.advancePx[c] = it->second;
-    }
-}
-
 void fillMetrics(FontInstance& inst) {
     FontInstance::Impl& impl = *inst.impl;
     FT_Face f = impl.face->face;
@@ -227,8 +217,14 @@ void fillMetrics(FontInstance& inst) {
     }
     if (first < 0) first = last = kFirstPrintable;
 
+    // The widest advance the face declares, scaled: the hinted advances are measured only
+    // when asked for, and nothing that reads the metrics needs them to be exact here.
     int maxAdvance = 0;
-    for (int c = first; c <= last; ++c) maxAdvance = std::max(maxAdvance, inst.advancePx[c]);
+    if (hhea) {
+        maxAdvance = int(round26_6(scaleX(hhea->advance_Width_Max)));
+    } else {
+        for (int c = first; c <= last; ++c) maxAdvance = std::max(maxAdvance, inst.advances()[c]);
+    }
 
     TEXTMETRIC& tm = inst.textMetric;
     tm = TEXTMETRIC{};
@@ -242,7 +238,7 @@ void fillMetrics(FontInstance& inst) {
         tm.tmExternalLeading = std::max<LONG>(0, LONG(round26_6(scaleY(lineUnits - cellUnits))));
     }
     tm.tmAveCharWidth = os2 && os2->xAvgCharWidth > 0 ? LONG(round26_6(scaleX(os2->xAvgCharWidth)))
-                                                       : inst.advancePx['x'];
+                                                       : inst.advances()['x'];
     tm.tmMaxCharWidth = maxAdvance;
     const bool realBold = (f->style_flags & FT_STYLE_FLAG_BOLD) != 0;
     int weight = os2 && os2->usWeightClass > 0 ? os2->usWeightClass
@@ -335,7 +331,6 @@ std::unique_ptr<FontInstance> buildInstance(const FaceMatch& match,
     if (!sized) return nullptr;
     mapCodes(f, impl);
     if (fallback) return inst;
-    measureAdvances(*inst);
     fillMetrics(*inst);
     impl.hasChain = true;
     impl.chainFamily = f->family_name ? f->family_name : "";
@@ -396,6 +391,8 @@ void renderSlot(FT_GlyphSlot slot, FontInstance::Glyph& g) {
 
 }  // namespace
 
+void forgetRecentInstances() { recentInstances().clear(); }
+
 char32_t unicodeOf1252(std::uint8_t code) {
     constexpr int kHighFirst = 0x80, kHighLast = 0x9F;
     if (code >= kHighFirst && code <= kHighLast) return kCp1252High[code - kHighFirst];
@@ -403,6 +400,21 @@ char32_t unicodeOf1252(std::uint8_t code) {
 }
 
 FontInstance::~FontInstance() = default;
+
+void FontInstance::measureAdvances() {
+    advancesMeasured_ = true;
+    std::map<FT_UInt, int> byGlyph;  // the missing glyph serves many codes
+    FT_Face f = impl->face->face;
+    for (int c = 0; c < kCodeCount; ++c) {
+        const FT_UInt gi = impl->glyphIndex[c];
+        auto it = byGlyph.find(gi);
+        if (it == byGlyph.end()) {
+            const int adv = impl->load(gi) ? int(round26_6(f->glyph->advance.x)) : 0;
+            it = byGlyph.emplace(gi, std::max(adv, 0)).first;
+        }
+        advancePx_[c] = it->second;
+    }
+}
 
 const FontInstance::Glyph& FontInstance::glyph(std::uint8_t code) {
     Glyph& g = glyphs_[code];
@@ -431,7 +443,7 @@ FontInstance::CharGlyph FontInstance::charGlyph(char32_t c) {
     const int code = codeOf1252(c);
     if (code >= 0 && (impl->glyphIndex[code] != 0 || isControl(c))) {
         const FT_UInt index = impl->glyphIndex[code];
-        return CharGlyph{this, 0, index, advancePx[code], index == 0, code};
+        return CharGlyph{this, 0, index, advances()[code], index == 0, code};
     }
     Impl& im = *impl;
     if (auto it = im.wideChars.find(c); it != im.wideChars.end()) return it->second;
@@ -558,7 +570,8 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics) {
 BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int* widths) {
     gdi::FontInstance* inst = gdi::fontOf(hdc);
     if (!inst || !widths || first > last || last >= UINT(gdi::kCodeCount)) return FALSE;
-    std::copy(inst->advancePx.begin() + first, inst->advancePx.begin() + last + 1, widths);
+    const auto& advances = inst->advances();
+    std::copy(advances.begin() + first, advances.begin() + last + 1, widths);
     return TRUE;
 }
 
@@ -567,7 +580,7 @@ BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size) {
     if (!inst || !size || count < 0 || (count > 0 && !text)) return FALSE;
     // Four running sums, so that the additions of neighbouring characters do not wait for
     // one another; the table stays in a register-held pointer for the whole loop.
-    const int* advances = inst->advancePx.data();
+    const int* advances = inst->advances().data();
     const auto* codes = reinterpret_cast<const unsigned char*>(text);
     long sum0 = 0, sum1 = 0, sum2 = 0, sum3 = 0;
     int i = 0;
@@ -596,7 +609,7 @@ BOOL GetTextExtentPoint32W(HDC hdc, const char32_t* text, int count, SIZE* size)
     // With every printable ASCII character in the face, an ASCII character's advance is the
     // table's, as charGlyph would give it; four running sums, as for the 8-bit text.
     constexpr char32_t kAsciiEnd = 0x80;
-    const int* advances = inst->advancePx.data();
+    const int* advances = inst->advances().data();
     const char32_t tableEnd = inst->impl->asciiComplete ? kAsciiEnd : 0;
     auto advanceOf = [&](char32_t c) {
         if (c < tableEnd) [[likely]] return advances[c];

@@ -1,5 +1,5 @@
-// One opened face at one size: its metrics in pixels, its advance widths (computed once) and
-// its bilevel glyph images (rendered on first use). Logical fonts asking for the same face,
+// One opened face at one size: its metrics in pixels, its advance widths (measured once, when
+// first asked for) and its bilevel glyph images (rendered on first use). Logical fonts asking for the same face,
 // size and simulation share one instance. Internal to gdi/; hides FreeType from its users.
 #pragma once
 
@@ -47,9 +47,15 @@ public:
     int descentPx = 0;  // from the baseline down to the cell bottom
     TEXTMETRIC textMetric{};
     OUTLINETEXTMETRIC outlineMetric{};
-    std::array<int, kCodeCount> advancePx{};  // hinted advance per code
     Source source;
 
+    // The hinted advance of every code. Measuring them loads each glyph with hinting, the
+    // costly part of a font: a font that is made but never measured (a style the document does
+    // not use) never pays for it.
+    const std::array<int, kCodeCount>& advances() {
+        if (!advancesMeasured_) measureAdvances();
+        return advancePx_;
+    }
     // The image of a code (the face's missing-glyph shape for a code it does not cover).
     const Glyph& glyph(std::uint8_t code);
 
@@ -75,7 +81,11 @@ public:
     std::unique_ptr<Impl> impl;
 
 private:
+    void measureAdvances();
+
     std::array<Glyph, kCodeCount> glyphs_{};
+    std::array<int, kCodeCount> advancePx_{};
+    bool advancesMeasured_ = false;
 };
 
 // The instance a logical font draws with, opened on first use; null when no face opens.
@@ -84,6 +94,11 @@ FontInstance* resolveFont(HFONT font);
 // A logical font bound to one font file instead of a fontconfig match (tests use it for faces
 // that fontconfig does not list, such as bitmap-only ones).
 HFONT createFontFromFile(const std::string& path, int faceIndex, LONG lfHeight);
+
+// Lets go of the instances kept open after their fonts were deleted, so that the next font of
+// any size starts from nothing: its advances measured, its glyph images rendered again. For
+// benchmarks and tests that need a cold start; fonts still alive keep their instances.
+void forgetRecentInstances();
 
 // The Unicode character of a Windows-1252 code; 0 for the five codes it leaves undefined.
 char32_t unicodeOf1252(std::uint8_t code);

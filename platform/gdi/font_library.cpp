@@ -46,9 +46,10 @@ FT_Library freetype() {
 FcConfig* fontconfig() {
     Caches& c = caches();
     if (!c.config) {
-        // A configuration of our own, apart from fontconfig's current one that a window host
-        // may use and tear down; destroyed at exit, which frees all it parsed.
-        c.config = FcInitLoadConfigAndFonts();
+        // The process's current configuration, which a window host loads for its own fonts
+        // too: loading it is the slow part, so it is loaded once for both. The reference we
+        // hold keeps it alive when the host lets go of it first; it is dropped at exit.
+        c.config = FcConfigReference(nullptr);
         if (c.config) {
             std::atexit([] {
                 FcConfigDestroy(caches().config);

@@ -17,7 +17,8 @@ namespace gdi {
 
 // The FreeType library, initialised on first use and kept for the whole process.
 FT_Library freetype();
-// The fontconfig configuration with the system's fonts, loaded on first use.
+// The process's fontconfig configuration with the system's fonts (shared with the window
+// host), loaded on first use by whichever asks first.
 FcConfig* fontconfig();
 
 // What fontconfig chose for a request: the file, the face in it and the simulations the match

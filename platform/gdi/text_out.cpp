@@ -108,6 +108,8 @@ BOOL drawGlyphs(HDC hdc, gdi::FontInstance* font, int x, int y, int count, Advan
     const bool inkIsPaper = mono && gdi::monoBit(s.textColor) == 1;
     const std::uint8_t ink = mono ? 0 : gdi::nearestIndex(s.textColor);
     std::int64_t pen = left;
+    // The pen moves on after every character but the last, so a lone character is drawn
+    // without measuring the font.
     for (int i = 0; i < count; ++i) {
         const gdi::FontInstance::Glyph& g = glyphAt(i);
         if (!g.bits.empty()) {
@@ -130,7 +132,7 @@ BOOL drawGlyphs(HDC hdc, gdi::FontInstance* font, int x, int y, int count, Advan
                 }
             });
         }
-        pen += advanceAt(i);
+        if (i + 1 < count) pen += advanceAt(i);
     }
     return TRUE;
 }
@@ -144,7 +146,7 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
     if (count == 0) return TRUE;
     const auto* codes = reinterpret_cast<const unsigned char*>(text);
     return gdi::drawGlyphs(
-        hdc, font, x, y, count, [&](int i) { return font->advancePx[codes[i]]; },
+        hdc, font, x, y, count, [&](int i) { return font->advances()[codes[i]]; },
         [&](int i) -> const gdi::FontInstance::Glyph& { return font->glyph(codes[i]); });
 }
 

@@ -142,6 +142,7 @@ TEST_F(CacheTest, AWholeLineFitsWithPositionsFromTheAdvances) {
 TEST_F(CacheTest, TheLimitCutsOneShortOfTheCrossingCharacter) {
     // Four characters of 100 subpixels in a line of 99 pixels (399 subpixels allowed).
     FontRec& font = engine->fonts()[0];
+    ASSERT_EQ(font.readAdvances(), kNoProblem);
     for (char ch : std::string("abcd")) font.advances[ch - font.firstChar] = 100;
     fillAdvanceTable(font.advanceTable, font.advances, font.firstChar, font.lastChar);
     auto store = storeOf("abcd");

@@ -41,6 +41,13 @@ BOOL SetViewportOrg(HDC hdc, int x, int y);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits);
 LONG GetBitmapBits(HBITMAP bitmap, LONG bytes, void* bits);
+// A bitmap whose bits the caller writes in place (*bits points at them while the bitmap
+// lives), so that drawing into it needs no SetBitmapBits copy. What is offered: 8 bits per
+// pixel, BI_RGB, one plane, rows top-down (a negative biHeight), DIB_PAL_COLORS (each byte a
+// physical palette index, as in an 8-bit CreateBitmap); rows are whole 32-bit words
+// ((width + 3) & ~3 bytes). Anything else, or a hSection, gives null. Contents start at 0.
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, void* section,
+                         DWORD offset);
 // SRCCOPY from a memory DC onto any DC. Clipped to the destination (and to a paint DC's region).
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
 // Fills with the selected brush and outlines with the selected pen (right and bottom exclusive).

@@ -115,6 +115,15 @@ void DragAcceptFiles(HWND hwnd, BOOL accept);
 UINT DragQueryFile(HDROP drop, UINT index, char* buffer, UINT size);
 void DragFinish(HDROP drop);
 
+// ---- Presentation --------------------------------------------------------------------------
+namespace platform {
+// Called once for every frame in which the host has put a window's surface on the screen
+// (after the frame is complete). Null removes it. Start-up timing uses it to know when a
+// picture the program drew has really been shown.
+using PresentedHook = void (*)(HWND hwnd);
+void setPresentedHook(PresentedHook hook);
+}  // namespace platform
+
 // ---- Common dialogs ------------------------------------------------------------------------
 struct OPENFILENAME {
     DWORD lStructSize;
