@@ -8,6 +8,10 @@
 #include <new>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "textsrc/plain_run.h"
 #include "textsrc/text_src.h"
 #include "unicode/cp1252.h"
@@ -34,6 +38,49 @@ constexpr std::uint8_t kContinuationMask = 0xC0, kContinuationBits = 0x80;
 constexpr std::size_t kLookaheadBytes = 4;
 
 inline bool actsOn(char32_t c) { return c == kTab || c == kLineFeed || c == kCarriageReturn; }
+
+// The code points of all 256 Windows-1252 bytes, looked up once: the widening of a run is then
+// one load a byte instead of a call.
+struct Windows1252Table {
+    char32_t of[256];
+    Windows1252Table() {
+        for (int b = 0; b < 256; ++b) of[b] = unicode::unicodeFrom1252(std::uint8_t(b));
+    }
+};
+
+// The characters of n Windows-1252 bytes. Bytes below 0x80 are their own code points, so a
+// block of sixteen (or a word of eight) of them is widened without the table.
+inline void widen1252(const std::uint8_t* p, std::size_t n, char32_t* out) {
+    static const Windows1252Table table;
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 16 <= n; k += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        if (_mm_movemask_epi8(bytes) != 0) {
+            for (std::size_t j = 0; j < 16; ++j) out[k + j] = table.of[p[k + j]];
+            continue;
+        }
+        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+        const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+        auto* to = reinterpret_cast<__m128i*>(out + k);
+        _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
+        _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
+        _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
+        _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
+    }
+#endif
+    for (; k + 8 <= n; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + k, sizeof word);
+        if ((word & kHighBits) == 0) {
+            for (std::size_t j = 0; j < 8; ++j) out[k + j] = p[k + j];
+        } else {
+            for (std::size_t j = 0; j < 8; ++j) out[k + j] = table.of[p[k + j]];
+        }
+    }
+    for (; k < n; ++k) out[k] = table.of[p[k]];
+}
 
 unicode::ByteOrder orderOf(unicode::Encoding e) {
     return e == unicode::Encoding::Utf16BE ? unicode::ByteOrder::BigEndian
@@ -128,9 +175,7 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
         std::size_t used = 0;
         if (kind == unicode::Encoding::Windows1252) {
             const std::size_t run = textsrc::plainRun(p, std::min(limit - stored, have));
-            for (std::size_t k = 0; k < run; ++k) {
-                destination[stored + k] = unicode::unicodeFrom1252(p[k]);
-            }
+            widen1252(p, run, destination + stored);
             stored += run;
             used = run;
         } else if (kind == unicode::Encoding::Utf8) {
