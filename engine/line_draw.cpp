@@ -69,13 +69,21 @@ ErrorCode TypeEngine::gatherLine(const char* text, const std::uint8_t* attrs, in
     return kNoProblem;
 }
 
-void TypeEngine::drawPlainRuns(HDC hdc, const char* text) {
+void TypeEngine::drawPlainRuns(HDC hdc, const char* text, int lineX, const ColumnSpan* span) {
     if (plainRunCount_ <= 0) return;
-    SetTextColor(hdc, GetNearestColor(hdc, palette_->foreground.toColorRef()));
+    const COLORREF textColour = GetNearestColor(hdc, palette_->foreground.toColorRef());
+    const COLORREF selectedColour = GetNearestColor(hdc, palette_->highlightText.toColorRef());
+    SetTextColor(hdc, textColour);
     int selected = -1;
     int runX = 0, runY = 0, start = 0, runFont = 0, runLength = 0;
     for (int left = plainRunCount_; left > 0;) {
         left = nextPlainRun(runX, runY, start, runFont, runLength);
+        if (span) {
+            // A plain run takes the selection's text colour when it starts inside it.
+            const int runLeft = runX - lineX;
+            SetTextColor(hdc, runLeft >= span->leftPx && runLeft < span->rightPx ? selectedColour
+                                                                                 : textColour);
+        }
         if (runFont != selected) {
             SelectObject(hdc, reinterpret_cast<HGDIOBJ>(fonts_[runFont & (kFontCount - 1)].hFont));
             selected = runFont;
@@ -87,6 +95,17 @@ void TypeEngine::drawPlainRuns(HDC hdc, const char* text) {
 
 ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, const ParagraphText& line, int length,
                                const std::int16_t* positions, int width) {
+    return drawLineSpan(hdc, x, y, line, length, positions, width, nullptr);
+}
+
+ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, const ParagraphText& line, int length,
+                               const std::int16_t* positions, int width, ColumnSpan selected) {
+    return drawLineSpan(hdc, x, y, line, length, positions, width, &selected);
+}
+
+ErrorCode TypeEngine::drawLineSpan(HDC hdc, int x, int y, const ParagraphText& line, int length,
+                                   const std::int16_t* positions, int width,
+                                   const ColumnSpan* selected) {
     if (palette_ == nullptr) return kNullPointer;
     const char* text = line.text;
     if (text == nullptr) return kNoProblem;
@@ -102,8 +121,11 @@ ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, const ParagraphText& line,
         return error;
     if (ErrorCode error = gatherLine(text, attrs, length, x, y, positions); error != kNoProblem)
         return error;
-    composer_.compose(grayToIndex_);
+    if (selected != nullptr)
+        composer_.compose(grayToIndex_, selectedToIndex_, *selected);
+    else
+        composer_.compose(grayToIndex_);
     if (ErrorCode error = composer_.blit(hdc, x, y); error != kNoProblem) return error;
-    drawPlainRuns(hdc, text);
+    drawPlainRuns(hdc, text, x, selected);
     return kNoProblem;
 }

@@ -48,6 +48,7 @@ ErrorCode LineComposer::begin(int widthPx, int rows, int marginPx) {
     const std::uint64_t size = std::uint64_t(rows) * std::uint64_t(lineWidth);
     if (size > kMaxLineBufferBytes) return kFontTooBig;
     stride_ = static_cast<int>(lineWidth);
+    widthPx_ = widthPx;
     rows_ = rows;
     margin_ = marginPx;
     if (size == lineBufferSize_ && lineBuffer_ != nullptr && lineBitmap_ != nullptr)
@@ -140,6 +141,37 @@ void LineComposer::compose(const std::uint8_t* grayToIndex) {
                        std::size_t(ink.bottom - ink.top) * std::size_t(W), grayToIndex);
     }
     bitmapCurrent_ = SetBitmapBits(lineBitmap_, changedBytes, lineBuffer_) == LONG(changedBytes);
+}
+
+void LineComposer::compose(const std::uint8_t* grayToIndex, const std::uint8_t* selectedToIndex,
+                           ColumnSpan selected) {
+    if (lineBuffer_ == nullptr) return;
+    const int left = std::max(selected.leftPx, 0) + margin_;
+    const int right = std::min(selected.rightPx, widthPx_) + margin_;
+    if (right <= left) {
+        compose(grayToIndex);
+        return;
+    }
+    // Every row is composed: the selected columns hold the second ramp's background even
+    // where no glyph inks them.
+    const int W = stride_;
+    std::memset(lineBuffer_, 0, lineBufferSize_);
+    for (std::size_t k = 0; k < blockCount_; ++k) {
+        const Block& b = blocks_[k];
+        orBlock(lineBuffer_ + std::size_t(b.y) * W + b.x, W, b.source, b.sourceStride, b.width,
+                b.rows);
+    }
+    for (int row = 0; row < rows_; ++row) {
+        std::uint8_t* line = lineBuffer_ + std::size_t(row) * W;
+        translateBytes(line, std::size_t(left), grayToIndex);
+        translateBytes(line + left, std::size_t(right - left), selectedToIndex);
+        translateBytes(line + right, std::size_t(W - right), grayToIndex);
+    }
+    // The buffer's picture is no longer the plain background between the ink rows.
+    background_ = -1;
+    shownInk_ = Rows{};
+    bitmapCurrent_ = false;
+    SetBitmapBits(lineBitmap_, lineBufferSize_, lineBuffer_);
 }
 
 ErrorCode LineComposer::blit(HDC hdc, int x, int y) const {

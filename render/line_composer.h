@@ -10,6 +10,12 @@
 #include "base/error_code.h"
 #include "platform/win_types.h"
 
+// Columns [leftPx, rightPx) of a line, relative to its start: the part shown selected.
+struct ColumnSpan {
+    int leftPx = 0;
+    int rightPx = 0;
+};
+
 class LineComposer {
 public:
     LineComposer() = default;
@@ -30,6 +36,11 @@ public:
     // ORed, their levels translated through grayToIndex (17 entries), every other row holds the
     // background grayToIndex[0]; the changed bytes go into the line bitmap.
     void compose(const std::uint8_t* grayToIndex);
+    // The same, with the columns of `selected` (clipped to the line's width) translated through
+    // selectedToIndex (17 entries) in every row, so that their background is that table's
+    // level 0. The next line fills its buffer whole again.
+    void compose(const std::uint8_t* grayToIndex, const std::uint8_t* selectedToIndex,
+                 ColumnSpan selected);
     // Copies the line bitmap to hdc with the line's start at (x, y): 14 "GDI Failed" when no
     // memory DC can be made.
     ErrorCode blit(HDC hdc, int x, int y) const;
@@ -67,6 +78,7 @@ private:
     int stride_ = 0;                     // bytes a row of the line being composed: W
     int rows_ = 0;
     int margin_ = 0;
+    int widthPx_ = 0;  // the line's width without its margins
     // The blocks of the line being composed, gathered before the buffer is cleared, and the
     // rows they cover.
     std::vector<Block> blocks_;

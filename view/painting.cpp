@@ -52,11 +52,18 @@ ErrorCode aaBrowse::show(HDC hdc) {
         if (more) {
             const std::int16_t w = lineLength(p, off);  // also fills charX for this line
             if (w > 0) {
-                if (ErrorCode error = engine_->drawLine(hdc, leftMargin_, std::int16_t(y),
-                                                       store_->paragraphText(p, off), w, charX_,
-                                                       std::int16_t(textWidth_));
-                    error != kNoProblem)
-                    return error;
+                std::int32_t leftPx = 0, rightPx = 0;
+                const ParagraphText text = store_->paragraphText(p, off);
+                // A line without selected characters takes the plain path, so its picture is
+                // the one it always was.
+                const ErrorCode error =
+                    selectedColumns(p, off, w, leftPx, rightPx)
+                        ? engine_->drawLine(hdc, leftMargin_, std::int16_t(y), text, w, charX_,
+                                            std::int16_t(textWidth_),
+                                            ColumnSpan{int(leftPx), int(rightPx)})
+                        : engine_->drawLine(hdc, leftMargin_, std::int16_t(y), text, w, charX_,
+                                            std::int16_t(textWidth_));
+                if (error != kNoProblem) return error;
                 off = std::int16_t(off + w);
                 if (off >= paragraphLength(p)) more = false;
             }

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,17 @@ public:
 
     // ---- Clipboard ----
     std::optional<std::string> clipboard;  // Windows-1252 text, or none
+    // What the program wrote, as UTF-8: to the clipboard and to the primary selection.
+    std::optional<std::string> copiedText;
+    std::optional<std::string> primarySelection;
+
+    // ---- Timers: the running ones (window and id to period); fireTimers ticks each once ----
+    std::map<std::pair<HWND, UINT>, UINT> timers;
+    static void fireTimer(HWND hwnd, UINT id);
+    void fireTimers() const;
+
+    // ---- The desktop's colours (COLOR_* index to colour); an index not here has none ----
+    std::map<int, COLORREF> systemColours;
 
     // ---- Input script: waitForInput() runs the next step; an empty script ends the loop ----
     std::deque<std::function<void()>> script;
@@ -92,6 +104,10 @@ public:
     void runDialog(HWND dialog, const DialogLayout& layout) override;
     bool clipboardHasText() override;
     std::string clipboardText() override;
+    void setClipboardText(const std::string& utf8, bool primary) override;
+    void timerSet(HWND hwnd, UINT id, UINT elapseMs) override;
+    void timerKilled(HWND hwnd, UINT id) override;
+    bool systemColour(int index, COLORREF& colour) const override;
 
 private:
     Host* previous_ = nullptr;

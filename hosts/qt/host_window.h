@@ -30,6 +30,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -77,6 +81,10 @@ public:
     void deliverKey(QKeyEvent* event, bool pressed);
     void deliverScroll(WPARAM code, int pos);
     void deliverWheel(QWheelEvent* event);
+    // The left button pressed or released (down), or the pointer moved (move), over the
+    // client area, in the client area's logical pixels.
+    enum class MouseAction { Down, Up, Move };
+    void deliverMouse(QMouseEvent* event, MouseAction action);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

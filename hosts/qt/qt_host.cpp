@@ -7,12 +7,14 @@
 #include <QCursor>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPalette>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "platform/gdi.h"
@@ -30,6 +32,8 @@ struct QtHost::Impl {
     std::unique_ptr<QApplication> ownedApp;
     std::map<HWND, qt::HostWindow*> windows;
     bool waitCursor = false;
+    // The window timers the platform runs, each a repeating QTimer.
+    std::map<std::pair<HWND, UINT>, std::unique_ptr<QTimer>> timers;
 };
 
 namespace qt {
@@ -249,5 +253,41 @@ bool QtHost::clipboardHasText() {
 }
 
 std::string QtHost::clipboardText() { return qt::toWindows1252(QGuiApplication::clipboard()->text()); }
+
+void QtHost::setClipboardText(const std::string& utf8, bool primary) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QClipboard::Mode mode = primary ? QClipboard::Selection : QClipboard::Clipboard;
+    // A window system without a primary selection has nowhere to put it.
+    if (primary && !clipboard->supportsSelection()) return;
+    clipboard->setText(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), mode);
+}
+
+void QtHost::timerSet(HWND hwnd, UINT id, UINT elapseMs) {
+    std::unique_ptr<QTimer>& timer = impl_->timers[{hwnd, id}];
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        QObject::connect(timer.get(), &QTimer::timeout, [hwnd, id] {
+            user::timerFired(hwnd, id);
+            qt::delivered();
+        });
+    }
+    timer->start(int(std::min<UINT>(elapseMs, UINT(std::numeric_limits<int>::max()))));
+}
+
+void QtHost::timerKilled(HWND hwnd, UINT id) { impl_->timers.erase({hwnd, id}); }
+
+bool QtHost::systemColour(int index, COLORREF& colour) const {
+    const QPalette palette = QGuiApplication::palette();
+    QColor c;
+    switch (index) {
+        case COLOR_HIGHLIGHT: c = palette.color(QPalette::Active, QPalette::Highlight); break;
+        case COLOR_HIGHLIGHTTEXT:
+            c = palette.color(QPalette::Active, QPalette::HighlightedText);
+            break;
+        default: return false;
+    }
+    colour = RGB(BYTE(c.red()), BYTE(c.green()), BYTE(c.blue()));
+    return true;
+}
 
 }  // namespace host

@@ -90,6 +90,20 @@ BOOL IsClipboardFormatAvailable(UINT format);
 BOOL OpenClipboard(HWND owner);
 HGLOBAL GetClipboardData(UINT format);  // CF_TEXT: NUL-terminated Windows-1252 bytes
 BOOL CloseClipboard();
+BOOL EmptyClipboard();  // the clipboard must be open
+// Takes ownership of data. CF_UNICODETEXT and CF_PRIMARYUNICODETEXT: NUL-terminated UTF-16,
+// given to the host as UTF-8 (unpaired surrogates become U+FFFD). Null for anything else.
+HGLOBAL SetClipboardData(UINT format, HGLOBAL data);
+
+// ---- Mouse capture, timers, system colours -------------------------------------------------
+HWND SetCapture(HWND hwnd);  // the previous capture window
+BOOL ReleaseCapture();
+HWND GetCapture();
+// The timer id of hwnd posts WM_TIMER every elapseMs milliseconds; returns id (0 on failure).
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, void* timerProc);
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
+// The desktop's colour for COLOR_HIGHLIGHT / COLOR_HIGHLIGHTTEXT (a fixed default without one).
+COLORREF GetSysColor(int index);
 
 // ---- Cursors and icons ---------------------------------------------------------------------
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);  // IDC_ARROW, IDC_WAIT

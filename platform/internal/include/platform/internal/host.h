@@ -97,6 +97,18 @@ public:
     virtual bool clipboardHasText() = 0;
     // The clipboard's text converted to Windows-1252 (characters outside it become '?').
     virtual std::string clipboardText() = 0;
+    // Puts UTF-8 text on the clipboard, or (primary) on the X11 primary selection.
+    virtual void setClipboardText(const std::string& utf8, bool primary) = 0;
+
+    // ---- Timers ----
+    // A window's timer id is to fire every elapseMs milliseconds (a new call replaces the
+    // period) until timerKilled: the host calls user::timerFired each time.
+    virtual void timerSet(HWND hwnd, UINT id, UINT elapseMs) = 0;
+    virtual void timerKilled(HWND hwnd, UINT id) = 0;
+
+    // ---- The desktop's colours ----
+    // The desktop's colour for a COLOR_* index; false when the host has none of its own.
+    virtual bool systemColour(int index, COLORREF& colour) const = 0;
 };
 
 // The installed host; null until one is installed. The platform never owns it.
