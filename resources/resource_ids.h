@@ -16,6 +16,11 @@ constexpr unsigned IDM_TEXTCOLOR = 211;
 constexpr unsigned IDM_TOP = 231;
 constexpr unsigned IDM_BOTTOM = 232;
 constexpr unsigned IDM_RECENT1 = 240;  // the recent files are IDM_RECENT1 + 0..3
+constexpr unsigned IDM_SELECTALL = 260;  // select the whole document
+constexpr unsigned IDM_COPY = 261;       // the selection to the clipboard
+constexpr unsigned IDM_FIND = 262;       // open the find bar
+constexpr unsigned IDM_FINDNEXT = 263;   // the next match (opens the bar when none is open)
+constexpr unsigned IDM_FINDPREV = 264;   // the previous match
 constexpr unsigned IDM_PASTE = 770;
 
 // String table.

@@ -128,8 +128,10 @@ public:
     std::u16string selectedText() const;
     // Selects the next (forward) or previous match of finder, counting from the selection
     // when it is a match and from the top line otherwise, wrapping at the document's ends;
-    // the match is scrolled into view. Nothing found leaves the selection alone.
-    FindResult find(HWND hwnd, const TextFinder& finder, bool forward);
+    // the match is scrolled into view. Nothing found leaves the selection alone. refine (for
+    // a search text being typed) looks forward from the selection's start, so that a match
+    // there stays the match.
+    FindResult find(HWND hwnd, const TextFinder& finder, bool forward, bool refine = false);
     // All matches of finder in the document.
     std::int32_t countMatches(const TextFinder& finder) const;
     // Scrolls so that pos is on the page, with kRevealContextLines above it when it was not.

@@ -143,19 +143,21 @@ std::int32_t aaBrowse::countMatches(const TextFinder& finder) const {
     return total;
 }
 
-FindResult aaBrowse::find(HWND hwnd, const TextFinder& finder, bool forward) {
+FindResult aaBrowse::find(HWND hwnd, const TextFinder& finder, bool forward, bool refine) {
     FindResult result;
     const std::int16_t count = paragraphCount();
     if (!store_ || finder.empty() || count < 1) return result;
     // Counting from the current match steps past it; otherwise from the top line, so that a
     // search begins where the reader is.
     const TextRange current = selection();
-    const bool onMatch = hasSelection() && current.start.paragraph == current.end.paragraph &&
+    if (refine) forward = true;
+    const bool onMatch = !refine && hasSelection() && current.start.paragraph == current.end.paragraph &&
                          current.end.offset - current.start.offset == finder.patternLength() &&
                          finder.findFrom(paragraphChars(*store_, current.start.paragraph),
                                          current.start.offset) == current.start.offset;
-    const TextPos origin = onMatch ? (forward ? current.end : current.start)
-                                   : clampPos(TextPos{topParagraph_, topChar_});
+    TextPos origin = onMatch ? (forward ? current.end : current.start)
+                             : clampPos(TextPos{topParagraph_, topChar_});
+    if (refine && hasSelection()) origin = current.start;
 
     std::int16_t foundP = -1;
     int foundAt = -1;

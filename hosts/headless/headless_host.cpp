@@ -148,6 +148,22 @@ void HeadlessHost::fireTimers() const {
     for (const auto& entry : running) user::timerFired(entry.first.first, entry.first.second);
 }
 
+void HeadlessHost::showFindBar(HWND bar, HWND owner, const std::string& text, bool matchCase) {
+    findBar = FindBarRecord{bar, owner, text, matchCase, std::string(), 0};
+}
+
+void HeadlessHost::setFindStatus(HWND bar, const std::string& text) {
+    if (findBar && findBar->bar == bar) findBar->status = text;
+}
+
+void HeadlessHost::focusFindBar(HWND bar) {
+    if (findBar && findBar->bar == bar) ++findBar->focusRequests;
+}
+
+void HeadlessHost::hideFindBar(HWND bar) {
+    if (findBar && findBar->bar == bar) findBar.reset();
+}
+
 bool HeadlessHost::systemColour(int index, COLORREF& colour) const {
     const auto it = systemColours.find(index);
     if (it == systemColours.end()) return false;

@@ -66,6 +66,17 @@ public:
     static void fireTimer(HWND hwnd, UINT id);
     void fireTimers() const;
 
+    // ---- The find bar as the program left it: shown, its text, box and status line ----
+    struct FindBarRecord {
+        HWND bar = nullptr;
+        HWND owner = nullptr;
+        std::string text;
+        bool matchCase = false;
+        std::string status;
+        int focusRequests = 0;
+    };
+    std::optional<FindBarRecord> findBar;
+
     // ---- The desktop's colours (COLOR_* index to colour); an index not here has none ----
     std::map<int, COLORREF> systemColours;
 
@@ -108,6 +119,10 @@ public:
     void timerSet(HWND hwnd, UINT id, UINT elapseMs) override;
     void timerKilled(HWND hwnd, UINT id) override;
     bool systemColour(int index, COLORREF& colour) const override;
+    void showFindBar(HWND bar, HWND owner, const std::string& text, bool matchCase) override;
+    void setFindStatus(HWND bar, const std::string& text) override;
+    void focusFindBar(HWND bar) override;
+    void hideFindBar(HWND bar) override;
 
 private:
     Host* previous_ = nullptr;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hosts/qt/find_bar.h"
 #include "hosts/qt/host_context.h"
 #include "hosts/qt/key_map.h"
 #include "hosts/qt/text_codec.h"
@@ -209,6 +210,8 @@ HostWindow::HostWindow(HWND hwnd) : QWidget(nullptr), hwnd_(hwnd) {
     row->addWidget(client_, 1);
     row->addWidget(scroll_, 0);
     column->addLayout(row, 1);
+    findBar_ = new FindBar(this);
+    column->addWidget(findBar_, 0);
     setFocusProxy(client_);
     refresh();
 }

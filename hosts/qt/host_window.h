@@ -18,6 +18,7 @@ class QMenu;
 namespace host::qt {
 
 class HostWindow;
+class FindBar;
 
 // The client area: paints the surface, reports its size and forwards keys to the window.
 class ClientView : public QWidget {
@@ -75,6 +76,7 @@ public:
     ClientView* client() const { return client_; }
     VScrollBar* scrollBar() const { return scroll_; }
     QMenuBar* menuBar() const { return menuBar_; }
+    FindBar* findBar() const { return findBar_; }
 
     // Input from the parts.
     void clientResized();
@@ -111,6 +113,7 @@ private:
     QMenuBar* menuBar_;
     ClientView* client_;
     VScrollBar* scroll_;
+    FindBar* findBar_;
     std::vector<user::MenuItemView> shownMenu_;
     std::vector<QMenu*> popups_;  // one per entry of shownMenu_ (null for a plain command)
     int menuOpeningDepth_ = 0;   // inside a popup's aboutToShow: the bar must not be rebuilt

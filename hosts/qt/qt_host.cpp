@@ -19,6 +19,7 @@
 
 #include "platform/gdi.h"
 #include "hosts/qt/dialogs.h"
+#include "hosts/qt/find_bar.h"
 #include "hosts/qt/host_context.h"
 #include "hosts/qt/host_window.h"
 #include "hosts/qt/text_codec.h"
@@ -32,6 +33,8 @@ struct QtHost::Impl {
     std::unique_ptr<QApplication> ownedApp;
     std::map<HWND, qt::HostWindow*> windows;
     bool waitCursor = false;
+    // The find bars shown, by the platform's bar handle: the window that shows each.
+    std::map<HWND, qt::HostWindow*> findBars;
     // The window timers the platform runs, each a repeating QTimer.
     std::map<std::pair<HWND, UINT>, std::unique_ptr<QTimer>> timers;
 };
@@ -275,6 +278,33 @@ void QtHost::timerSet(HWND hwnd, UINT id, UINT elapseMs) {
 }
 
 void QtHost::timerKilled(HWND hwnd, UINT id) { impl_->timers.erase({hwnd, id}); }
+
+void QtHost::showFindBar(HWND bar, HWND owner, const std::string& text, bool matchCase) {
+    const auto it = impl_->windows.find(owner);
+    if (it == impl_->windows.end()) return;
+    impl_->findBars[bar] = it->second;
+    it->second->findBar()->open(bar, text, matchCase);
+}
+
+void QtHost::setFindStatus(HWND bar, const std::string& text) {
+    if (const auto it = impl_->findBars.find(bar); it != impl_->findBars.end())
+        it->second->findBar()->setStatus(text);
+}
+
+void QtHost::focusFindBar(HWND bar) {
+    if (const auto it = impl_->findBars.find(bar); it != impl_->findBars.end())
+        it->second->findBar()->focusText();
+}
+
+void QtHost::hideFindBar(HWND bar) {
+    const auto it = impl_->findBars.find(bar);
+    if (it == impl_->findBars.end()) return;
+    // The owner may be going already: only a window the host still shows is touched.
+    const bool shown = std::any_of(impl_->windows.begin(), impl_->windows.end(),
+                                   [&](const auto& entry) { return entry.second == it->second; });
+    if (shown) it->second->findBar()->close(bar);
+    impl_->findBars.erase(it);
+}
 
 bool QtHost::systemColour(int index, COLORREF& colour) const {
     const QPalette palette = QGuiApplication::palette();

@@ -40,6 +40,10 @@ public:
     void timerSet(HWND hwnd, UINT id, UINT elapseMs) override;
     void timerKilled(HWND hwnd, UINT id) override;
     bool systemColour(int index, COLORREF& colour) const override;
+    void showFindBar(HWND bar, HWND owner, const std::string& text, bool matchCase) override;
+    void setFindStatus(HWND bar, const std::string& text) override;
+    void focusFindBar(HWND bar) override;
+    void hideFindBar(HWND bar) override;
 
     struct Impl;
 

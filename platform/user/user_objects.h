@@ -14,6 +14,8 @@
 #include "platform/kernel.h"
 #include "platform/win_types.h"
 
+struct FINDREPLACE;
+
 struct MenuObject {
     struct Item {
         std::string text;  // with '&' mnemonics; empty for a separator
@@ -92,6 +94,8 @@ struct WindowObject {
     bool isDialog = false;
     DLGPROC dialogProc = nullptr;
     bool dialogEnded = false;
+    // A find bar (FindText): the owner's record; null for every other window.
+    FINDREPLACE* findRecord = nullptr;
     int dialogResult = 0;
 };
 

@@ -121,6 +121,9 @@ void destroyNow(WindowObject* w) {
     w->update.clear();
     if (!w->isDialog) {
         if (host::Host* h = host::current()) h->windowDestroyed(hwnd);
+    } else if (w->findRecord) {
+        if (host::Host* h = host::current()) h->hideFindBar(hwnd);
+        w->findRecord = nullptr;
     }
 }
 

@@ -233,7 +233,8 @@ TEST(ProgramInQt, OpensTheCommandLineDocumentPaintsItAntialiasedAndClosesWithZer
             return items;
         };
         EXPECT_EQ(itemsOf(0), (QStringList{"&Open", "E&xit", "-", QString::fromStdString("&1 " + path)}));
-        EXPECT_EQ(itemsOf(1), QStringList{"&Paste"});
+        EXPECT_EQ(itemsOf(1), (QStringList{"&Paste", "-", "&Copy", "Select &All", "-", "&Find",
+                                           "Find &Next", "Find &Previous"}));
         EXPECT_EQ(itemsOf(2), (QStringList{"&Fonts", "-", "Text &Color"}));
         EXPECT_EQ(itemsOf(3), (QStringList{"&Look at This!", "&About"}));
 

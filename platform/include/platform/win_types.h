@@ -325,6 +325,8 @@ constexpr UINT WM_USER = 0x0400;
 // The platform's own: a third press of the left button in the double-click time and place
 // (wParam and lParam as WM_LBUTTONDBLCLK's).
 constexpr UINT WM_LBUTTONTRIPLECLK = WM_USER - 1;
+// The platform's own: the find bar tells its owner what to look for (lParam: FINDREPLACE*).
+constexpr UINT WM_FINDREPLACE = WM_USER - 2;
 
 // WM_SYSCOMMAND codes.
 constexpr WPARAM SC_SIZE = 0xF000;
@@ -368,6 +370,7 @@ constexpr WPARAM VK_DOWN = 0x28;
 constexpr WPARAM VK_INSERT = 0x2D;
 constexpr WPARAM VK_DELETE = 0x2E;
 constexpr WPARAM VK_F1 = 0x70;
+constexpr WPARAM VK_F3 = 0x72;
 
 // Window and class styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;

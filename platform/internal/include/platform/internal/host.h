@@ -93,6 +93,12 @@ public:
     // (IDOK), Esc and the close box (IDCANCEL) until user::dialogEnded(dialog) is true.
     virtual void runDialog(HWND dialog, const DialogLayout& layout) = 0;
 
+    // ---- The find bar (modeless; the host calls user::findBarAction for what the user does) ----
+    virtual void showFindBar(HWND bar, HWND owner, const std::string& text, bool matchCase) = 0;
+    virtual void setFindStatus(HWND bar, const std::string& text) = 0;
+    virtual void focusFindBar(HWND bar) = 0;
+    virtual void hideFindBar(HWND bar) = 0;
+
     // ---- Clipboard ----
     virtual bool clipboardHasText() = 0;
     // The clipboard's text converted to Windows-1252 (characters outside it become '?').
