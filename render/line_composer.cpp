@@ -161,8 +161,13 @@ void LineComposer::compose(const std::uint8_t* grayToIndex, const std::uint8_t* 
         orBlock(lineBuffer_ + std::size_t(b.y) * W + b.x, W, b.source, b.sourceStride, b.width,
                 b.rows);
     }
+    const int selectedRows = std::clamp(selected.rows, 0, rows_);
     for (int row = 0; row < rows_; ++row) {
         std::uint8_t* line = lineBuffer_ + std::size_t(row) * W;
+        if (row >= selectedRows) {
+            translateBytes(line, std::size_t(W), grayToIndex);
+            continue;
+        }
         translateBytes(line, std::size_t(left), grayToIndex);
         translateBytes(line + left, std::size_t(right - left), selectedToIndex);
         translateBytes(line + right, std::size_t(W - right), grayToIndex);

@@ -10,10 +10,13 @@
 #include "base/error_code.h"
 #include "platform/win_types.h"
 
-// Columns [leftPx, rightPx) of a line, relative to its start: the part shown selected.
+// Columns [leftPx, rightPx) of a line, relative to its start, in its first `rows` rows (the
+// line's pitch; the buffer's rows below belong to the next line's place): the part shown
+// selected.
 struct ColumnSpan {
     int leftPx = 0;
     int rightPx = 0;
+    int rows = 0;
 };
 
 class LineComposer {
@@ -37,8 +40,8 @@ public:
     // background grayToIndex[0]; the changed bytes go into the line bitmap.
     void compose(const std::uint8_t* grayToIndex);
     // The same, with the columns of `selected` (clipped to the line's width) translated through
-    // selectedToIndex (17 entries) in every row, so that their background is that table's
-    // level 0. The next line fills its buffer whole again.
+    // selectedToIndex (17 entries) in the span's rows, so that their background is that
+    // table's level 0. The next line fills its buffer whole again.
     void compose(const std::uint8_t* grayToIndex, const std::uint8_t* selectedToIndex,
                  ColumnSpan selected);
     // Copies the line bitmap to hdc with the line's start at (x, y): 14 "GDI Failed" when no

@@ -60,7 +60,7 @@ ErrorCode aaBrowse::show(HDC hdc) {
                     selectedColumns(p, off, w, leftPx, rightPx)
                         ? engine_->drawLine(hdc, leftMargin_, std::int16_t(y), text, w, charX_,
                                             std::int16_t(textWidth_),
-                                            ColumnSpan{int(leftPx), int(rightPx)})
+                                            ColumnSpan{int(leftPx), int(rightPx), int(rowHeight_)})
                         : engine_->drawLine(hdc, leftMargin_, std::int16_t(y), text, w, charX_,
                                             std::int16_t(textWidth_));
                 if (error != kNoProblem) return error;
