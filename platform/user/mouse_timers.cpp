@@ -126,6 +126,22 @@ COLORREF GetSysColor(int index) {
     }
 }
 
+namespace user::detail {
+
+void forgetWindowTimers(HWND hwnd) {
+    auto& list = timers();
+    host::Host* h = host::current();
+    for (const Timer& t : list)
+        if (t.hwnd == hwnd && h) h->timerKilled(hwnd, UINT(t.id));
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
+               list.end());
+    PointerState& p = pointer();
+    if (p.capture == hwnd) p.capture = nullptr;
+    if (p.lastPressWindow == hwnd) p.lastPressWindow = nullptr;
+}
+
+}  // namespace user::detail
+
 namespace user {
 
 void mouseButton(HWND hwnd, bool down, int x, int y, bool shift, bool control) {

@@ -148,6 +148,9 @@ struct State {
 
 State& state();
 
+// A window is going: its timers stop (the host is told), and it holds the capture no more.
+void forgetWindowTimers(HWND hwnd);
+
 // The live window behind a handle, or null (never made, or destroyed).
 WindowObject* liveWindow(HWND hwnd);
 MenuObject* liveMenu(HMENU menu);

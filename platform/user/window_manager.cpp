@@ -109,6 +109,7 @@ void destroyNow(WindowObject* w) {
     SendMessage(hwnd, WM_NCDESTROY, 0, 0);
     w->dead = true;
     w->visible = false;
+    forgetWindowTimers(hwnd);
     discardMessagesFor(hwnd);
     if (w->menu) {
         if (MenuObject* m = liveMenu(w->menu)) {
