@@ -67,11 +67,6 @@ protected:
         EXPECT_EQ(range.start, start);
         EXPECT_EQ(range.end, end);
     }
-    std::u16string utf16(const char* ascii) {
-        std::u16string out;
-        for (const char* c = ascii; *c; ++c) out.push_back(char16_t(*c));
-        return out;
-    }
 };
 
 TEST_F(SelectionTest, FindStepsThroughEveryMatchAndWrapsAtBothEnds) {
@@ -150,8 +145,11 @@ TEST_F(SelectionTest, PlacesUnderThePointerAndWordsAndParagraphs) {
     EXPECT_EQ(view.positionAt(0, row + 1), (TextPos{1, 0}));
     EXPECT_EQ(view.positionAt(10, 150), (TextPos{1, 16}));         // below the last line
     // The middle of a character decides which edge is nearer.
-    const TextPos third = view.positionAt(kLeftMarginPx + view.charX()[0], 1);
-    EXPECT_EQ(third, (TextPos{0, 0}));
+    ASSERT_EQ(view.lineLength(0, 0), 17);
+    const std::int32_t eLeft = kLeftMarginPx + view.charX()[1];
+    const std::int32_t eRight = kLeftMarginPx + view.charX()[2];
+    EXPECT_EQ(view.positionAt(eLeft + 1, 1), (TextPos{0, 1}));
+    EXPECT_EQ(view.positionAt(eRight - 1, 1), (TextPos{0, 2}));
 
     struct Case {
         TextPos at;
