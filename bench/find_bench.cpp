@@ -35,9 +35,11 @@ constexpr int kPageHeightPx = 600;
 constexpr int kPoints = 12;
 // The word counted, one paragraph in kNeedleEvery holds it (as "Needle" every other time).
 constexpr const char* kNeedle = "needle";
+constexpr const char32_t* kNeedleText = U"needle";
 constexpr int kNeedleEvery = 7;
 // The far match: the only paragraph holding this word, near the end.
 constexpr const char* kFarWord = "farthest";
+constexpr const char32_t* kFarWordText = U"farthest";
 constexpr int kFarParagraph = kParagraphs - 40;
 constexpr double kFarFraction = double(kFarParagraph) / kParagraphs;
 
@@ -143,7 +145,7 @@ struct FindRig {
 void countBesideGrep(benchmark::State& state, bool matchCase) {
     FindRig rig;
     TextFinder finder;
-    finder.setPattern(kNeedle, matchCase);
+    finder.setPattern(kNeedleText, matchCase);
     double oursSeconds = 0, grepSeconds = 0;
     std::int32_t matches = 0;
     for (auto _ : state) {
@@ -174,7 +176,7 @@ BENCHMARK(BM_CountMatchingCaseBesideGrepC)->Unit(benchmark::kMillisecond);
 void BM_FindFarBesideThumbTo(benchmark::State& state) {
     FindRig rig;
     TextFinder finder;
-    finder.setPattern(kFarWord, false);
+    finder.setPattern(kFarWordText, false);
     double findSeconds = 0, thumbSeconds = 0;
     for (auto _ : state) {
         rig.view.setTop(0, 0);

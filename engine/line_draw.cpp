@@ -1,6 +1,7 @@
 // Line rendering: hands the cached gray glyphs of one line's antialiased characters to the line
 // composer, which composes, translates and blits them in one operation, and draws the plain
-// TrueType runs over the line with TextOut.
+// TrueType runs over the line with TextOutW. Characters beyond Windows-1252 take their glyphs
+// from the bounded wide cache, made on first use.
 #include <algorithm>
 
 #include "engine/type_engine.h"
@@ -22,17 +23,18 @@ int TypeEngine::nextPlainRun(int& x, int& y, int& start, int& font, int& length)
     return ::nextPlainRun(plainRuns_, plainRunCount_, plainRunCursor_, x, y, start, font, length);
 }
 
-ErrorCode TypeEngine::gatherLine(const char* text, const std::uint8_t* attrs, int length, int x,
-                              int y, const std::int16_t* positions) {
+ErrorCode TypeEngine::gatherLine(const char32_t* text, const std::uint8_t* attrs, int length,
+                                 int x, int y, const std::int16_t* positions) {
     plainRunCount_ = 0;
     plainRunCursor_ = 0;
     int font = defaultStyle_;
     bool inRun = false;
     int prevFont = -1;
     int runStart = 0;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
+    // Glyphs this line points at stay in the wide cache until the line is composed.
+    wideGlyphs_.newLine();
     for (int i = 0; i < length; ++i) {
-        const std::uint8_t ch = bytes[i];
+        const int code = windows1252Code(text[i]);
         if (attrs != nullptr) {
             font = attrs[i] & (kFontCount - 1);
             if (isPlainFont(font)) {
@@ -51,6 +53,23 @@ ErrorCode TypeEngine::gatherLine(const char* text, const std::uint8_t* attrs, in
                 inRun = false;
             }
         }
+        if (code < 0) {
+            const int style = font & (kStyleCount - 1);
+            const std::uint64_t key = wideChar(style, text[i]).key;
+            const GlyphRec* glyph = wideGlyphs_.find(key);
+            if (glyph == nullptr) {
+                if (ErrorCode error = cacheCharacters(text + i, style, 1, false);
+                    error != kNoProblem)
+                    return error;
+                glyph = wideGlyphs_.find(key);
+            }
+            if (glyph != nullptr && glyph->bits != nullptr)
+                composer_.addBlock(glyph->bits, glyph->width, glyph->rows,
+                                   positions[i] + glyph->left, glyph->top);
+            prevFont = font;
+            continue;
+        }
+        const std::uint8_t ch = std::uint8_t(code);
         if (!fonts_[font].hasCode(ch)) continue;
         // Text without markup generates its glyphs on demand above the pre-cached range; a
         // glyph made already needs no batch at all.
@@ -69,7 +88,7 @@ ErrorCode TypeEngine::gatherLine(const char* text, const std::uint8_t* attrs, in
     return kNoProblem;
 }
 
-void TypeEngine::drawPlainRuns(HDC hdc, const char* text, int lineX, const ColumnSpan* span) {
+void TypeEngine::drawPlainRuns(HDC hdc, const char32_t* text, int lineX, const ColumnSpan* span) {
     if (plainRunCount_ <= 0) return;
     const COLORREF textColour = GetNearestColor(hdc, palette_->foreground.toColorRef());
     const COLORREF selectedColour = GetNearestColor(hdc, palette_->highlightText.toColorRef());
@@ -88,7 +107,7 @@ void TypeEngine::drawPlainRuns(HDC hdc, const char* text, int lineX, const Colum
             SelectObject(hdc, reinterpret_cast<HGDIOBJ>(fonts_[runFont & (kFontCount - 1)].hFont));
             selected = runFont;
         }
-        TextOut(hdc, runX, runY, text + start, runLength);
+        TextOutW(hdc, runX, runY, text + start, runLength);
     }
     if (selected != -1) SelectObject(hdc, GetStockObject(SYSTEM_FONT));
 }
@@ -107,7 +126,7 @@ ErrorCode TypeEngine::drawLineSpan(HDC hdc, int x, int y, const ParagraphText& l
                                    const std::int16_t* positions, int width,
                                    const ColumnSpan* selected) {
     if (palette_ == nullptr) return kNullPointer;
-    const char* text = line.text;
+    const char32_t* text = line.text;
     if (text == nullptr) return kNoProblem;
     const std::uint8_t* attrs = line.attrs;
     if (length > 0 && positions == nullptr) return kNullPointer;

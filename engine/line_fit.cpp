@@ -11,11 +11,23 @@
 #include "render/memory_dc.h"
 #include "store/paragraph.h"
 
-BOOL TypeEngine::measureRun(HDC hdc, const char* text, int n, std::int32_t available,
+BOOL TypeEngine::measureRun(HDC hdc, const char32_t* text, int n, std::int32_t available,
                             std::int16_t& count, std::int32_t* positions, SIZE& size, int font) {
-    const FontRec& rec = fonts_[font & (kFontCount - 1)];
-    count = static_cast<std::int16_t>(::measureRun(rec.advanceTable, text, n, available, positions));
-    return GetTextExtentPoint(hdc, text, count, &size);
+    const int index = font & (kFontCount - 1);
+    const FontRec& rec = fonts_[index];
+    // The table answers ASCII at once; anything else is looked up out of the loop's way.
+    const std::int32_t* table = rec.advanceTable.byCode;
+    count = static_cast<std::int16_t>(measureRunOf(
+        text, n, available, positions, rec.advanceTable.nonNegative, [&](char32_t c) {
+            if (c < kAsciiEnd) [[likely]] return table[c];
+            return advanceBeyondAscii(index, c);
+        }));
+    // The extent of the counted characters is where the next one starts, summed already by the
+    // same advances the platform would add up again; the platform gives the run's height.
+    const BOOL measured = GetTextExtentPoint32W(hdc, text, 0, &size);
+    size.cx = count < n ? positions[count]
+                        : (count > 0 ? positions[count - 1] + advanceOf(index, text[count - 1]) : 0);
+    return measured;
 }
 
 BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
@@ -23,7 +35,7 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
     // Never past the paragraph's end, whatever the caller asks.
     length = std::min(length, line.length);
     if (length < 1 || positions == nullptr) return FALSE;
-    const char* text = line.text;
+    const char32_t* text = line.text;
     if (text == nullptr) return FALSE;
     count = 0;
     HDC dc = makeMemoryDC(nullptr);
@@ -60,7 +72,7 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
                 // tests on its own; a line of many short runs would otherwise grow without end.
                 // That character must fit the room the earlier runs left, by the same rule as
                 // every other character (its right edge plus one within the limit).
-                std::int32_t first = fonts_[font].advanceOf(static_cast<std::uint8_t>(text[start]));
+                std::int32_t first = advanceOf(font, text[start]);
                 if (antialiased) first = units::subToPx(first);
                 if (first + 1 >= left) break;
             }
@@ -72,8 +84,7 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
             std::int32_t base = 0;
             if (start > 0) {
                 // A run starts where the previous character ends, in that character's font.
-                std::int32_t advance =
-                    fonts_[prevFont].advanceOf(static_cast<std::uint8_t>(text[start - 1]));
+                std::int32_t advance = advanceOf(prevFont, text[start - 1]);
                 if (prevFont < kPlainFontOffset) advance = units::subToPx(advance);
                 base = sub[start - 1] + advance;
             }
@@ -113,8 +124,14 @@ std::int16_t TypeEngine::lineHeight() const {
     return static_cast<std::int16_t>(std::min<std::int32_t>(h, std::numeric_limits<std::int16_t>::max()));
 }
 
-std::int32_t TypeEngine::advancePx(int font, std::uint8_t ch) const {
+std::int32_t TypeEngine::advanceBeyondAscii(int font, char32_t c) const {
+    const int code = windows1252Code(c);
+    return code >= 0 ? fonts_[font & (kFontCount - 1)].advanceOf(std::uint8_t(code))
+                     : wideChar(font, c).advance;
+}
+
+std::int32_t TypeEngine::advancePx(int font, char32_t ch) const {
     const int index = font & (kFontCount - 1);
-    const std::int32_t advance = fonts_[index].advanceOf(ch);
+    const std::int32_t advance = advanceOf(index, ch);
     return isAntialiasedFont(index) ? units::subToPx(advance) : advance;
 }

@@ -17,6 +17,7 @@ LAYERS = [
     "platform/gdi",
     "platform/user",
     "base",
+    "unicode",            # decoding, normalisation, line breaks: pure functions of text
     "textsrc",
     "store",
     "render",
@@ -42,10 +43,12 @@ INTERNAL_READERS = HOSTS | {"tests"}
 # open them to check the part, and the glyph benchmark to render its anchor from the same face.
 PRIVATE_READERS = {"tests", "bench"}
 SEALED = [  # (pattern of an angle-bracket include, the layers that may include it)
-    (re.compile(r"^Q[A-Za-z]+$|^Qt[A-Za-z]*/"), {"hosts/qt", "app", "tests"}),
+    # The Unicode benchmark's anchor is Qt's own plain text widget.
+    (re.compile(r"^Q[A-Za-z]+$|^Qt[A-Za-z]*/"), {"hosts/qt", "app", "tests", "bench"}),
     (re.compile(r"^ft2build\.h$|^freetype/|^fontconfig/"), {"platform/gdi", "tests", "bench"}),
+    (re.compile(r"^utf8proc\.h$|^linebreak(def)?\.h$|^wordbreak(def)?\.h$"), {"unicode"}),
 ]
-SOURCE_DIRS = ["platform", "base", "textsrc", "store", "render", "engine", "view", "resources",
+SOURCE_DIRS = ["platform", "base", "unicode", "textsrc", "store", "render", "engine", "view", "resources",
                "shell", "hosts", "app", "bench", "tests"]
 INCLUDE_PATHS = ["", "platform/include", "platform/internal/include", "tests"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')

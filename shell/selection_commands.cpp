@@ -8,6 +8,7 @@
 #include "base/problem_report.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
+#include "unicode/cp1252.h"
 
 namespace {
 
@@ -108,17 +109,17 @@ void MainWindow::cmSelectAll() {
 }
 
 bool MainWindow::putSelection(UINT format) {
-    const std::u16string text = view.selectedText();
+    const std::u32string text = view.selectedText();
     if (text.empty()) return false;
-    const DWORD bytes = DWORD((text.size() + 1) * sizeof(char16_t));
+    const DWORD bytes = DWORD((text.size() + 1) * sizeof(char32_t));
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes);
     if (!block) return false;
-    auto* units = static_cast<char16_t*>(GlobalLock(block));
+    auto* units = static_cast<char32_t*>(GlobalLock(block));
     if (!units) {
         GlobalFree(block);
         return false;
     }
-    std::memcpy(units, text.data(), text.size() * sizeof(char16_t));
+    std::memcpy(units, text.data(), text.size() * sizeof(char32_t));
     units[text.size()] = 0;
     GlobalUnlock(block);
     if (!OpenClipboard(hwnd)) {
@@ -165,8 +166,12 @@ void MainWindow::onFindBar(const FINDREPLACE* record) {
         findBar_ = nullptr;
         return;
     }
+    // The bar speaks Windows-1252; the document holds code points.
     const std::size_t length = strnlen(findWhat_, kFindWhatSize - 1);
-    finder_.setPattern(DocText(findWhat_, length), (record->Flags & FR_MATCHCASE) != 0);
+    std::u32string pattern(length, U'\0');
+    for (std::size_t i = 0; i < length; ++i)
+        pattern[i] = unicode::unicodeFrom1252(static_cast<std::uint8_t>(findWhat_[i]));
+    finder_.setPattern(pattern, (record->Flags & FR_MATCHCASE) != 0);
     if (finder_.empty()) {
         SetFindStatus(findBar_, "");
         return;

@@ -7,11 +7,8 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/problem_report.h"
+#include "textsrc/plain_run.h"
 
 namespace {
 
@@ -22,8 +19,6 @@ constexpr unsigned char kCarriageReturn = 13;
 // run of either that ends the data is not text.
 constexpr unsigned char kCtrlZ = 26;
 constexpr unsigned char kNul = 0;
-// Every byte the reader acts on (TAB, LF, CR) is below this value.
-constexpr std::uint64_t kFirstPlainByte = 14;
 // The reader stores at most capacity - 2 characters and a NUL; below this capacity a call
 // could never move on, so it counts as the end of the data.
 constexpr std::uint16_t kMinParagraphCapacity = 3;
@@ -32,45 +27,6 @@ constexpr char kOutOfMemoryText[] = "Out of memory in TextSrc constructor";
 
 inline bool isEndFiller(char c) {
     return static_cast<unsigned char>(c) == kCtrlZ || static_cast<unsigned char>(c) == kNul;
-}
-
-inline bool actsOn(unsigned char c) { return c == kTab || c == kLineFeed || c == kCarriageReturn; }
-
-// The number of bytes at `p`, at most `length`, before the first TAB, LF or CR.
-std::size_t plainRun(const unsigned char* p, std::size_t length) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i tab = _mm_set1_epi8(char(kTab));
-    const __m128i lineFeed = _mm_set1_epi8(char(kLineFeed));
-    const __m128i carriageReturn = _mm_set1_epi8(char(kCarriageReturn));
-    while (i + 16 <= length) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i hits = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(block, tab), _mm_cmpeq_epi8(block, lineFeed)),
-            _mm_cmpeq_epi8(block, carriageReturn));
-        const unsigned mask = unsigned(_mm_movemask_epi8(hits));
-        if (mask != 0) return i + std::size_t(__builtin_ctz(mask));
-        i += 16;
-    }
-#endif
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-    while (i + 8 <= length) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, sizeof word);
-        // Non-zero whenever some byte of the word is below kFirstPlainByte; only then are
-        // its bytes looked at one by one.
-        if (((word - kOnes * kFirstPlainByte) & ~word & kHighBits) != 0) {
-            for (std::size_t k = 0; k < 8; ++k) {
-                if (actsOn(p[i + k])) return i + k;
-            }
-        }
-        i += 8;
-    }
-    for (; i < length; ++i) {
-        if (actsOn(p[i])) return i;
-    }
-    return length;
 }
 
 }  // namespace
@@ -141,7 +97,7 @@ std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
 
     while (stored < limit && !atEnd) {
         const std::size_t available = std::size_t(bufferCount) - offset;
-        const std::size_t run = plainRun(bytes + offset, std::min(limit - stored, available));
+        const std::size_t run = textsrc::plainRun(bytes + offset, std::min(limit - stored, available));
         std::memcpy(destination + stored, bytes + offset, run);
         stored += run;
         offset += run;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/error_code.h"
+#include "unicode/encoding.h"
 
 // Bytes of the read buffer; the source is read in blocks of this size.
 constexpr std::uint16_t kReadBufferSize = 24576;
@@ -37,6 +38,19 @@ public:
     std::uint32_t readParagraph(std::uint32_t position, char* destination,
                                 std::uint16_t capacity, std::int16_t& endFlag);
 
+    // The paragraph reader for decoded text: the same rules as readParagraph, over the
+    // characters of the text in its encoding, normalised to NFC. The capacity counts
+    // characters (at most capacity - 2 and a NUL are stored) and a character is never split;
+    // positions stay byte positions in the source.
+    std::uint32_t readParagraphW(std::uint32_t position, char32_t* destination,
+                                 std::uint16_t capacity, std::int16_t& endFlag);
+    // Detection (the default) or the user's choice; takes effect before the first read.
+    void setEncodingChoice(unicode::EncodingChoice choice);
+    // The text's encoding, found from its first bytes on the first call after an open.
+    unicode::DetectedEncoding encoding();
+    // A newly opened text is detected again (the sources' open calls it).
+    void forgetEncoding() { encodingKnown_ = false; }
+
     // Public so that the store and tests can look; only the source changes them.
     std::uint32_t size = 0;          // bytes in the source; set by open
     std::int16_t isOpen = 0;         // 1 after a successful open, 0 after close
@@ -44,4 +58,9 @@ public:
     std::uint16_t bufferSize = 0;    // kReadBufferSize, or 0 without a buffer
     std::uint32_t bufferStart = 0;   // source position of buffer[0]
     std::int16_t bufferCount = 0;    // valid bytes in buffer; -1 after a refill found no data
+
+private:
+    unicode::EncodingChoice encodingChoice_ = unicode::EncodingChoice::Detect;
+    unicode::DetectedEncoding encoding_;
+    bool encodingKnown_ = false;
 };

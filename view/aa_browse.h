@@ -72,9 +72,10 @@ public:
     // paragraph (or for a paragraph that does not exist), -1 when measuring failed. Fills charX.
     std::int16_t lineLength(std::int16_t p, std::int16_t start);
     // Positions for the blanks wordBreak keeps past the fitted count (charX[fitted..w)).
-    void placeKeptBlanks(const char* text, const std::uint8_t* attrs, std::int16_t fitted,
+    void placeKeptBlanks(const char32_t* text, const std::uint8_t* attrs, std::int16_t fitted,
                          std::int16_t w);
-    static std::int16_t wordBreak(const char* text, std::int16_t remaining, std::int16_t fitted);
+    static std::int16_t wordBreak(const char32_t* text, std::int16_t remaining,
+                                  std::int16_t fitted);
     std::int16_t linesIn(std::int16_t p);
     std::int16_t lineStart(std::int16_t p, std::int16_t k);
     std::int16_t lineOf(std::int16_t p, std::int16_t offset);
@@ -128,8 +129,8 @@ public:
     TextPos selectionActive() const { return active_; }
     TextRange selection() const;
     bool hasSelection() const { return anchor_ != active_; }
-    // The selected characters as Unicode text, paragraphs ended by LF (none after the last).
-    std::u16string selectedText() const;
+    // The selected characters as code points, paragraphs ended by LF (none after the last).
+    std::u32string selectedText() const;
     // Selects the next (forward) or previous match of finder, counting from the selection
     // when it is a match and from the top line otherwise, wrapping at the document's ends;
     // the match is scrolled into view. Nothing found leaves the selection alone. refine (for

@@ -13,6 +13,7 @@
 #include "render/ramp_palette.h"
 #include "store/text_container.h"
 #include "textsrc/text_src.h"
+#include "view/unicode_break.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ constexpr std::int32_t kLineWidthStepPx = 4;
 // product of rows and pixels well inside 32 bits.
 constexpr std::int64_t kMaxClientExtentPx = 0x7FFF;
 
-bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
+bool isBlank(char32_t ch) { return ch == U' ' || ch == U'\t'; }
 
 }  // namespace
 
@@ -117,7 +118,7 @@ std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
         std::int16_t(std::min<std::int32_t>(paragraphLength(p) - start, kCharXCapacity));
     if (remaining < 1) return 0;
     const ParagraphText line = store_->paragraphText(p, start);
-    const char* text = line.text;
+    const char32_t* text = line.text;
     if (!text) return 0;
     std::int16_t fitted = 0;
     SIZE size{};
@@ -142,25 +143,29 @@ std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
             break;
         }
     }
-    const std::int16_t w = wordBreak(text, remaining, fitted);
+    // Unicode documents break by Unicode's rules; Windows-1252 ones keep the blank rule.
+    const std::int16_t w = store_->encoding() == unicode::Encoding::Windows1252
+                               ? wordBreak(text, remaining, fitted)
+                               : unicodeLineBreak(text, remaining, fitted);
     placeKeptBlanks(text, attrs, fitted, w);
     return w;
 }
 
-void aaBrowse::placeKeptBlanks(const char* text, const std::uint8_t* attrs, std::int16_t fitted,
-                               std::int16_t w) {
+void aaBrowse::placeKeptBlanks(const char32_t* text, const std::uint8_t* attrs,
+                               std::int16_t fitted, std::int16_t w) {
     // The blanks a line keeps past its width have no positions from the measurement; each one
     // follows the character before it, so that the drawing never reads the positions of
     // another line (a plain run of such blanks would paint its opaque cells there).
     for (std::int16_t k = std::max<std::int16_t>(fitted, 1); k < w; ++k) {
         const int font = attrs ? attrs[k - 1] : engine_->defaultStyle();
-        const std::int32_t advance = engine_->advancePx(font, static_cast<std::uint8_t>(text[k - 1]));
+        const std::int32_t advance = engine_->advancePx(font, text[k - 1]);
         charX_[k] = static_cast<std::int16_t>(
             std::min<std::int32_t>(charX_[k - 1] + advance, std::numeric_limits<std::int16_t>::max()));
     }
 }
 
-std::int16_t aaBrowse::wordBreak(const char* text, std::int16_t remaining, std::int16_t fitted) {
+std::int16_t aaBrowse::wordBreak(const char32_t* text, std::int16_t remaining,
+                                 std::int16_t fitted) {
     if (fitted >= remaining) return remaining;
     if (fitted <= 0) return 0;
     std::int16_t i = std::int16_t(fitted - 1);

@@ -12,14 +12,14 @@
 
 namespace {
 
-constexpr char16_t kLineFeed = u'\n';
+constexpr char32_t kLineFeed = U'\n';
 
 // The kind of character a double-click gathers runs of.
 enum class WordKind { Word, Blank, Other };
 
 WordKind kindOf(DocChar ch) {
     if (isWordChar(ch)) return WordKind::Word;
-    if (ch == ' ' || ch == '\t') return WordKind::Blank;
+    if (ch == U' ' || ch == U'\t') return WordKind::Blank;
     return WordKind::Other;
 }
 
@@ -65,7 +65,7 @@ TextPos aaBrowse::positionAt(std::int32_t xPx, std::int32_t yPx) {
             right = charX_[k + 1];
         } else {
             const int font = line.attrs ? int(line.attrs[k]) : engine_->defaultStyle();
-            right = left + engine_->advancePx(font, std::uint8_t(line.text[k]));
+            right = left + engine_->advancePx(font, line.text[k]);
         }
         if (x < (left + right) / 2) return TextPos{p, std::int16_t(start + k)};
     }
@@ -110,8 +110,8 @@ void aaBrowse::selectParagraphAt(TextPos pos) {
     setSelection(TextPos{pos.paragraph, 0}, TextPos{pos.paragraph, paragraphLength(pos.paragraph)});
 }
 
-std::u16string aaBrowse::selectedText() const {
-    std::u16string out;
+std::u32string aaBrowse::selectedText() const {
+    std::u32string out;
     if (!store_ || !hasSelection()) return out;
     const TextRange range = selection();
     for (std::int16_t p = range.start.paragraph; p <= range.end.paragraph; ++p) {
@@ -120,16 +120,7 @@ std::u16string aaBrowse::selectedText() const {
         const std::size_t to =
             p == range.end.paragraph ? std::min<std::size_t>(range.end.offset, text.size())
                                      : text.size();
-        for (std::size_t i = from; i < to; ++i) {
-            const char32_t cp = codePointOf(text[i]);
-            // Characters beyond the Basic Multilingual Plane take a surrogate pair.
-            if (cp >= 0x10000) {
-                out.push_back(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
-                out.push_back(char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-            } else {
-                out.push_back(char16_t(cp));
-            }
-        }
+        for (std::size_t i = from; i < to; ++i) out.push_back(codePointOf(text[i]));
         if (p < range.end.paragraph) out.push_back(kLineFeed);
     }
     return out;
@@ -238,7 +229,7 @@ bool aaBrowse::selectedColumns(std::int16_t p, std::int16_t start, std::int16_t 
     } else {
         const ParagraphText line = store_->paragraphText(p, start);
         const int font = line.attrs ? int(line.attrs[w - 1]) : engine_->defaultStyle();
-        rightPx = charX_[w - 1] + engine_->advancePx(font, std::uint8_t(line.text[w - 1]));
+        rightPx = charX_[w - 1] + engine_->advancePx(font, line.text[w - 1]);
     }
     return rightPx > leftPx;
 }

@@ -57,7 +57,7 @@ public:
     std::deque<int> dialogAnswers;  // control ids "pressed" in turn; empty queue: IDOK
 
     // ---- Clipboard ----
-    std::optional<std::string> clipboard;  // Windows-1252 text, or none
+    std::optional<std::string> clipboard;  // UTF-8 text, or none
     // What the program wrote, as UTF-8: to the clipboard and to the primary selection.
     std::optional<std::string> copiedText;
     std::optional<std::string> primarySelection;

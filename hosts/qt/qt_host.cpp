@@ -255,7 +255,7 @@ bool QtHost::clipboardHasText() {
     return data && data->hasText() && !data->text().isEmpty();
 }
 
-std::string QtHost::clipboardText() { return qt::toWindows1252(QGuiApplication::clipboard()->text()); }
+std::string QtHost::clipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
 
 void QtHost::setClipboardText(const std::string& utf8, bool primary) {
     QClipboard* clipboard = QGuiApplication::clipboard();

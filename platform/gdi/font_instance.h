@@ -14,6 +14,7 @@
 namespace gdi {
 
 constexpr int kCodeCount = 256;  // Windows-1252 codes
+constexpr char32_t kLastCodePoint = 0x10FFFF;
 
 class FontInstance {
 public:
@@ -52,6 +53,24 @@ public:
     // The image of a code (the face's missing-glyph shape for a code it does not cover).
     const Glyph& glyph(std::uint8_t code);
 
+    // Where the glyph of a character comes from: this face when it has the character, else
+    // the first face of the fallback chain that has it (opened at the same size, with the
+    // simulations that give this instance's style), else this face's missing-glyph box.
+    struct CharGlyph {
+        FontInstance* face = nullptr;  // this instance or one of its fallback instances
+        std::uint16_t faceSlot = 0;    // 0: this face; k > 0: the k-th face of the chain
+        std::uint32_t glyphIndex = 0;  // in that face
+        int advancePx = 0;             // of that glyph in that face
+        bool missing = false;          // no face has the character: glyph 0 of this face
+        int code1252 = -1;             // drawn from this face's Windows-1252 table by this code
+    };
+    CharGlyph charGlyph(char32_t c);
+    // The image of a glyph of this face by its index. Images of glyphs beyond the
+    // Windows-1252 table are kept in a bounded store: a reference lasts until the next call.
+    const Glyph& glyphByIndex(std::uint32_t index);
+    // The image that draws a character (see charGlyph).
+    const Glyph& glyphOf(const CharGlyph& where);
+
     struct Impl;
     std::unique_ptr<Impl> impl;
 
@@ -68,5 +87,8 @@ HFONT createFontFromFile(const std::string& path, int faceIndex, LONG lfHeight);
 
 // The Unicode character of a Windows-1252 code; 0 for the five codes it leaves undefined.
 char32_t unicodeOf1252(std::uint8_t code);
+// The Windows-1252 code that draws a character: its code page byte, and for the C1 controls
+// of the five undefined codes that code; -1 for any other character.
+int codeOf1252(char32_t c);
 
 }  // namespace gdi

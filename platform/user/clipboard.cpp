@@ -1,19 +1,21 @@
-// The clipboard: CF_TEXT read from the host as Windows-1252 bytes and handed to the program in
-// a global memory block that the clipboard owns; Unicode text written by the program (to the
-// clipboard or the X11 primary selection) given to the host as UTF-8.
+// The clipboard: the host's text (UTF-8) handed to the program as Windows-1252 bytes (CF_TEXT)
+// or as code points (CF_UNICODETEXT), in a global memory block that the clipboard owns; code
+// points written by the program (to the clipboard or the X11 primary selection) given to the
+// host as UTF-8.
 #include <cstring>
+#include <string>
 
 #include "platform/internal/host.h"
+#include "platform/internal/text_forms.h"
 #include "platform/user.h"
 #include "platform/user/user_objects.h"
 
 namespace {
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
-constexpr char16_t kFirstHighSurrogate = 0xD800;
-constexpr char16_t kFirstLowSurrogate = 0xDC00;
-constexpr char16_t kLastLowSurrogate = 0xDFFF;
-constexpr char32_t kFirstSupplementary = 0x10000;
+constexpr char32_t kFirstSurrogate = 0xD800;
+constexpr char32_t kLastSurrogate = 0xDFFF;
+constexpr char32_t kLastCodePoint = 0x10FFFF;
 
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -33,24 +35,14 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-// UTF-16 units up to a NUL or the block's end, as UTF-8. A surrogate without its partner is
-// outside data gone wrong: it becomes U+FFFD rather than an invalid byte sequence.
-std::string utf8OfUtf16(const char16_t* units, std::size_t maxUnits) {
+// Code points up to a NUL or the block's end, as UTF-8. A surrogate or a number past U+10FFFF
+// is outside data gone wrong: it becomes U+FFFD rather than an invalid byte sequence.
+std::string utf8OfCodePoints(const char32_t* text, std::size_t maxChars) {
     std::string out;
-    for (std::size_t i = 0; i < maxUnits && units[i] != 0; ++i) {
-        const char16_t u = units[i];
-        char32_t cp = u;
-        if (u >= kFirstHighSurrogate && u <= kLastLowSurrogate) {
-            const bool high = u < kFirstLowSurrogate;
-            if (high && i + 1 < maxUnits && units[i + 1] >= kFirstLowSurrogate &&
-                units[i + 1] <= kLastLowSurrogate) {
-                cp = kFirstSupplementary + ((char32_t(u - kFirstHighSurrogate) << 10) |
-                                            char32_t(units[i + 1] - kFirstLowSurrogate));
-                ++i;
-            } else {
-                cp = kReplacementCharacter;
-            }
-        }
+    for (std::size_t i = 0; i < maxChars && text[i] != 0; ++i) {
+        char32_t cp = text[i];
+        if ((cp >= kFirstSurrogate && cp <= kLastSurrogate) || cp > kLastCodePoint)
+            cp = kReplacementCharacter;
         appendUtf8(out, cp);
     }
     return out;
@@ -73,7 +65,8 @@ Clipboard& clipboard() {
 
 BOOL IsClipboardFormatAvailable(UINT format) {
     host::Host* h = host::current();
-    return format == CF_TEXT && h && h->clipboardHasText() ? TRUE : FALSE;
+    const bool known = format == CF_TEXT || format == CF_UNICODETEXT;
+    return known && h && h->clipboardHasText() ? TRUE : FALSE;
 }
 
 BOOL OpenClipboard(HWND owner) {
@@ -86,21 +79,38 @@ BOOL OpenClipboard(HWND owner) {
 HGLOBAL GetClipboardData(UINT format) {
     Clipboard& c = clipboard();
     host::Host* h = host::current();
-    if (!c.open || format != CF_TEXT || !h || !h->clipboardHasText()) return nullptr;
-    const std::string text = h->clipboardText();
+    const bool known = format == CF_TEXT || format == CF_UNICODETEXT;
+    if (!c.open || !known || !h || !h->clipboardHasText()) return nullptr;
+    const std::string utf8 = h->clipboardText();
     if (c.block) {
         GlobalFree(c.block);
         c.block = nullptr;
     }
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, DWORD(text.size() + 1));
+    // The block holds the text in the asked form and a NUL of that form.
+    std::string narrow;
+    std::u32string wide;
+    const void* data = nullptr;
+    std::size_t bytes = 0, unit = 0;
+    if (format == CF_TEXT) {
+        narrow = platform::text::windows1252OfUtf8(utf8);
+        data = narrow.data();
+        unit = sizeof(char);
+        bytes = narrow.size() * unit;
+    } else {
+        wide = platform::text::codePointsOfUtf8(utf8);
+        data = wide.data();
+        unit = sizeof(char32_t);
+        bytes = wide.size() * unit;
+    }
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, DWORD(bytes + unit));
     if (!block) return nullptr;
-    auto* bytes = static_cast<char*>(GlobalLock(block));
-    if (!bytes) {
+    auto* out = static_cast<char*>(GlobalLock(block));
+    if (!out) {
         GlobalFree(block);
         return nullptr;
     }
-    std::memcpy(bytes, text.data(), text.size());
-    bytes[text.size()] = '\0';
+    std::memcpy(out, data, bytes);
+    std::memset(out + bytes, 0, unit);
     GlobalUnlock(block);
     c.block = block;
     return block;
@@ -133,12 +143,12 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL data) {
         return nullptr;
     }
     const DWORD bytes = GlobalSize(data);
-    const auto* units = static_cast<const char16_t*>(GlobalLock(data));
-    if (!units) {
+    const auto* text = static_cast<const char32_t*>(GlobalLock(data));
+    if (!text) {
         GlobalFree(data);
         return nullptr;
     }
-    h->setClipboardText(utf8OfUtf16(units, bytes / sizeof(char16_t)),
+    h->setClipboardText(utf8OfCodePoints(text, bytes / sizeof(char32_t)),
                         format == CF_PRIMARYUNICODETEXT);
     GlobalUnlock(data);
     HGLOBAL& slot = c.written[format == CF_PRIMARYUNICODETEXT ? 1 : 0];

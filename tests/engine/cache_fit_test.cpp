@@ -52,7 +52,7 @@ TEST_F(CacheTest, PlainFontsHaveNoGlyphsAndOutOfRangeCodesAreSkipped) {
 
     EXPECT_EQ(engine->cacheString("\x01q\x02", 0, 3), kNoProblem);
     EXPECT_TRUE(generated(*engine, 0, 'q'));
-    EXPECT_EQ(engine->cacheString(nullptr, 0, -1), kNullPointer);
+    EXPECT_EQ(engine->cacheString(static_cast<const char*>(nullptr), 0, -1), kNullPointer);
 }
 
 TEST_F(CacheTest, ParagraphRunsGoToTheirOwnFontsAndPlainRunsAreSkipped) {

@@ -89,31 +89,32 @@ TEST_F(PointerTest, TimersTickOnceAtATimeAndStopWithKillTimerOrTheirWindow) {
     EXPECT_TRUE(host.timers.empty());
 }
 
-// A NUL-terminated UTF-16 block as a program hands it to SetClipboardData.
-HGLOBAL unicodeBlock(const std::u16string& text) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, DWORD((text.size() + 1) * sizeof(char16_t)));
-    auto* units = static_cast<char16_t*>(GlobalLock(block));
-    std::memcpy(units, text.c_str(), (text.size() + 1) * sizeof(char16_t));
+// A NUL-terminated block of code points as a program hands it to SetClipboardData.
+HGLOBAL unicodeBlock(const std::u32string& text) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, DWORD((text.size() + 1) * sizeof(char32_t)));
+    auto* units = static_cast<char32_t*>(GlobalLock(block));
+    std::memcpy(units, text.c_str(), (text.size() + 1) * sizeof(char32_t));
     GlobalUnlock(block);
     return block;
 }
 
 TEST_F(PointerTest, UnicodeTextGoesToTheClipboardAndThePrimarySelectionAsUtf8) {
     HWND w = makeWindow();
-    EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, unicodeBlock(u"closed")), nullptr);
+    EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, unicodeBlock(U"closed")), nullptr);
     EXPECT_FALSE(host.copiedText.has_value());
     ASSERT_TRUE(OpenClipboard(w));
     EXPECT_TRUE(EmptyClipboard());
-    EXPECT_EQ(SetClipboardData(CF_TEXT, unicodeBlock(u"wrong format")), nullptr);
-    EXPECT_NE(SetClipboardData(CF_UNICODETEXT, unicodeBlock(u"caf\u00E9 \u20AC \U0001F600\n")),
+    EXPECT_EQ(SetClipboardData(CF_TEXT, unicodeBlock(U"wrong format")), nullptr);
+    EXPECT_NE(SetClipboardData(CF_UNICODETEXT, unicodeBlock(U"caf\u00E9 \u20AC \U0001F600\n")),
               nullptr);
-    // A surrogate without its partner becomes U+FFFD.
-    EXPECT_NE(SetClipboardData(CF_PRIMARYUNICODETEXT, unicodeBlock(std::u16string(u"a") +
-                                                                   char16_t(0xD800) + u"b")),
+    // A surrogate, or a number past the last code point, becomes U+FFFD.
+    EXPECT_NE(SetClipboardData(CF_PRIMARYUNICODETEXT,
+                               unicodeBlock(std::u32string(U"a") + char32_t(0xD800) + U"b" +
+                                            char32_t(0x110000))),
               nullptr);
     EXPECT_TRUE(CloseClipboard());
     EXPECT_EQ(host.copiedText, "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\n");
-    EXPECT_EQ(host.primarySelection, "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(host.primarySelection, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
 
     EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), RGB(0, 120, 215));
     host.systemColours[COLOR_HIGHLIGHT] = RGB(10, 20, 30);

@@ -2,6 +2,7 @@
 // height, the line-count estimates, line breaking, moving by lines, fonts and pre-caching.
 #include <cstring>
 
+#include "support/test_support.h"
 #include "view_fixture.h"
 
 namespace viewtest {
@@ -39,7 +40,7 @@ protected:
         return count;
     }
 
-    const char* paragraphText(std::int16_t p) { return view.store()->paragraphs()[p].text.get(); }
+    const char32_t* paragraphText(std::int16_t p) { return view.store()->paragraphs()[p].text.get(); }
 };
 
 TEST(WordBreak, BreaksAtTheLastBlankAndKeepsBlanksOnTheUpperLine) {
@@ -60,7 +61,8 @@ TEST(WordBreak, BreaksAtTheLastBlankAndKeepsBlanksOnTheUpperLine) {
         {"end   ", 4, 6, "blanks up to the end of the paragraph"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(aaBrowse::wordBreak(c.text, std::int16_t(std::strlen(c.text)), c.fitted),
+        const std::u32string text = vxtest::wideOf(c.text);
+        EXPECT_EQ(aaBrowse::wordBreak(text.data(), std::int16_t(text.size()), c.fitted),
                   c.expected)
             << c.why << ": \"" << c.text << "\" fitted " << c.fitted;
     }
@@ -211,7 +213,7 @@ TEST_F(LayoutTest, LineFunctionsAgreeOverEveryOffsetOfALongParagraph) {
     ASSERT_EQ(openText("Before.\n" + paragraph + "\n\nAfter.\n"), kNoProblem);
     const std::int16_t p = 1;
     const std::int16_t length = std::int16_t(view.store()->paragraphs()[p].length);
-    const char* text = paragraphText(p);
+    const char32_t* text = paragraphText(p);
 
     const std::int16_t lines = view.linesIn(p);
     ASSERT_GT(lines, 10);

@@ -4,12 +4,20 @@
 #include <algorithm>
 #include <string>
 
+#include "unicode/cp1252.h"
 #include "view/doc_text.h"
 #include "view/text_find.h"
 #include "view_fixture.h"
 
 namespace viewtest {
 namespace {
+
+// Windows-1252 bytes as the code points the store holds.
+std::u32string cp(const char* bytes) {
+    std::u32string out;
+    for (const char* b = bytes; *b; ++b) out.push_back(unicode::unicodeFrom1252(std::uint8_t(*b)));
+    return out;
+}
 
 TEST(TextFinderTest, MatchesByTheRuleOfTheCodePage) {
     struct Case {
@@ -32,17 +40,17 @@ TEST(TextFinderTest, MatchesByTheRuleOfTheCodePage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.pattern);
         TextFinder finder;
-        finder.setPattern(c.pattern, c.matchCase);
-        EXPECT_EQ(finder.findFrom(c.text, 0), c.first);
-        EXPECT_EQ(finder.count(c.text), c.count);
+        finder.setPattern(cp(c.pattern), c.matchCase);
+        EXPECT_EQ(finder.findFrom(cp(c.text), 0), c.first);
+        EXPECT_EQ(finder.count(cp(c.text)), c.count);
     }
     TextFinder finder;
-    finder.setPattern("ab", false);
-    EXPECT_EQ(finder.findFrom("ab ab ab", 1), 3);
-    EXPECT_EQ(finder.findBefore("ab ab ab", 7), 3);  // the last one that ends by 7
-    EXPECT_EQ(finder.findBefore("ab ab ab", 1), -1);
-    EXPECT_EQ(finder.count("ab ab ab", 4), 2);       // matches starting before 4
-    EXPECT_EQ(finder.findFrom("ab", 9), -1);         // an offset past the end
+    finder.setPattern(U"ab", false);
+    EXPECT_EQ(finder.findFrom(U"ab ab ab", 1), 3);
+    EXPECT_EQ(finder.findBefore(U"ab ab ab", 7), 3);  // the last one that ends by 7
+    EXPECT_EQ(finder.findBefore(U"ab ab ab", 1), -1);
+    EXPECT_EQ(finder.count(U"ab ab ab", 4), 2);       // matches starting before 4
+    EXPECT_EQ(finder.findFrom(U"ab", 9), -1);         // an offset past the end
 }
 
 class SelectionTest : public ViewFixture {
@@ -59,7 +67,7 @@ protected:
     }
     FindResult find(const char* pattern, bool forward = true, bool matchCase = false) {
         TextFinder finder;
-        finder.setPattern(pattern, matchCase);
+        finder.setPattern(cp(pattern), matchCase);
         return view.find(hwnd, finder, forward);
     }
     void expectSelection(TextPos start, TextPos end) {
@@ -173,9 +181,9 @@ TEST_F(SelectionTest, PlacesUnderThePointerAndWordsAndParagraphs) {
 TEST_F(SelectionTest, SelectedTextIsUnicodeWithLineFeedsBetweenParagraphs) {
     show("caf\xE9 \x80" "5\n\nlast line\n");
     view.setSelection({2, 4}, {0, 2});  // backwards works as well
-    EXPECT_EQ(view.selectedText(), u"f\u00E9 \u20AC5\n\nlast");
+    EXPECT_EQ(view.selectedText(), U"f\u00E9 \u20AC5\n\nlast");
     view.selectAll();
-    EXPECT_EQ(view.selectedText(), u"caf\u00E9 \u20AC5\n\nlast line");
+    EXPECT_EQ(view.selectedText(), U"caf\u00E9 \u20AC5\n\nlast line");
     view.clearSelection();
     EXPECT_TRUE(view.selectedText().empty());
     // Places beyond the document are pulled into it.

@@ -59,6 +59,31 @@ BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size);
 // the ink takes the nearest palette colour of the text colour.
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int count);
 
+// ---- Text beyond Windows-1252 ------------------------------------------------------------
+// A wide character on this platform is a whole code point (char32_t), so no character is ever
+// split into two units. A character the font's face lacks is drawn from the face fontconfig
+// offers for it in the same style and size, with that face's advance; one no face has shows
+// the font's missing-glyph box with its advance. Control characters (C0, DEL, C1) never come
+// from another face. Windows-1252 characters give the same advances and ink as the 8-bit calls.
+
+// Advance widths in pixels of the selected font for the code points first..last.
+BOOL GetCharWidth32W(HDC hdc, UINT first, UINT last, int* widths);
+BOOL GetTextExtentPoint32W(HDC hdc, const char32_t* text, int count, SIZE* size);
+// As TextOut, for code points.
+BOOL TextOutW(HDC hdc, int x, int y, const char32_t* text, int count);
+
+// Which face and glyph draw a character in the selected font: faceSlot 0 is the font's own
+// face, k > 0 the k-th face of its fallback chain; with `missing` set no face has the
+// character and glyph 0 of the font's face (its missing-glyph box) stands for it. Two
+// characters with the same slot and glyph index look the same in this font.
+struct CHARGLYPH {
+    WORD faceSlot;
+    DWORD glyphIndex;
+    int advance;  // pixels
+    BOOL missing;
+};
+BOOL GetCharGlyphW(HDC hdc, char32_t c, CHARGLYPH* glyph);
+
 // ---- Palettes ------------------------------------------------------------------------------
 HPALETTE CreatePalette(const LOGPALETTE* palette);
 HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL forceBackground);

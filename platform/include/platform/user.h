@@ -88,11 +88,14 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos);
 // ---- Clipboard -----------------------------------------------------------------------------
 BOOL IsClipboardFormatAvailable(UINT format);
 BOOL OpenClipboard(HWND owner);
-HGLOBAL GetClipboardData(UINT format);  // CF_TEXT: NUL-terminated Windows-1252 bytes
+// CF_TEXT: NUL-terminated Windows-1252 bytes ('?' for a character the code page lacks);
+// CF_UNICODETEXT: NUL-terminated code points (char32_t), the clipboard's text unchanged.
+HGLOBAL GetClipboardData(UINT format);
 BOOL CloseClipboard();
 BOOL EmptyClipboard();  // the clipboard must be open
-// Takes ownership of data. CF_UNICODETEXT and CF_PRIMARYUNICODETEXT: NUL-terminated UTF-16,
-// given to the host as UTF-8 (unpaired surrogates become U+FFFD). Null for anything else.
+// Takes ownership of data. CF_UNICODETEXT and CF_PRIMARYUNICODETEXT: NUL-terminated code
+// points, given to the host as UTF-8 (a surrogate or a number past U+10FFFF becomes U+FFFD).
+// Null for anything else.
 HGLOBAL SetClipboardData(UINT format, HGLOBAL data);
 
 // ---- Mouse capture, timers, system colours -------------------------------------------------

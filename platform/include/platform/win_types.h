@@ -454,10 +454,11 @@ constexpr UINT MF_POPUP = 0x0010;
 constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_SEPARATOR = 0x0800;
 
-// Clipboard formats. CF_UNICODETEXT is NUL-terminated UTF-16; CF_PRIMARYUNICODETEXT, the
-// platform's own, is the same text for the X11 primary selection (middle-click paste).
+// Clipboard formats.
 constexpr UINT CF_TEXT = 1;
+// Wide text: on this platform a NUL-terminated block of whole code points (char32_t).
 constexpr UINT CF_UNICODETEXT = 13;
+// The platform's own: CF_UNICODETEXT's form for the X11 primary selection (middle-click paste).
 constexpr UINT CF_PRIMARYUNICODETEXT = 0x0200;
 
 // Mouse message key states (wParam; MK_SHIFT and MK_CONTROL above) and the client point in

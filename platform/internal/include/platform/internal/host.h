@@ -101,7 +101,7 @@ public:
 
     // ---- Clipboard ----
     virtual bool clipboardHasText() = 0;
-    // The clipboard's text converted to Windows-1252 (characters outside it become '?').
+    // The clipboard's text as UTF-8.
     virtual std::string clipboardText() = 0;
     // Puts UTF-8 text on the clipboard, or (primary) on the X11 primary selection.
     virtual void setClipboardText(const std::string& utf8, bool primary) = 0;
