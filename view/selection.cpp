@@ -181,10 +181,14 @@ FindResult aaBrowse::find(HWND hwnd, const TextFinder& finder, bool forward, boo
         return result;
     }
     result.found = true;
-    result.total = countMatches(finder);
-    for (std::int16_t p = 0; p < foundP; ++p)
-        result.index += finder.count(paragraphChars(*store_, p));
-    result.index += finder.count(paragraphChars(*store_, foundP), foundAt + 1);
+    // One pass gives both the count of all matches and the number of this one.
+    for (std::int16_t p = 0; p < count; ++p) {
+        const DocText text = paragraphChars(*store_, p);
+        const std::int32_t matches = finder.count(text);
+        result.total += matches;
+        if (p < foundP) result.index += matches;
+        if (p == foundP) result.index += finder.count(text, foundAt + 1);
+    }
     const TextPos start{foundP, std::int16_t(foundAt)};
     setSelection(start, TextPos{foundP, std::int16_t(foundAt + finder.patternLength())});
     reveal(hwnd, start);
