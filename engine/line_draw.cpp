@@ -88,13 +88,21 @@ ErrorCode TypeEngine::gatherLine(const char32_t* text, const std::uint8_t* attrs
     return kNoProblem;
 }
 
-void TypeEngine::drawPlainRuns(HDC hdc, const char32_t* text) {
+void TypeEngine::drawPlainRuns(HDC hdc, const char32_t* text, int lineX, const ColumnSpan* span) {
     if (plainRunCount_ <= 0) return;
-    SetTextColor(hdc, GetNearestColor(hdc, palette_->foreground.toColorRef()));
+    const COLORREF textColour = GetNearestColor(hdc, palette_->foreground.toColorRef());
+    const COLORREF selectedColour = GetNearestColor(hdc, palette_->highlightText.toColorRef());
+    SetTextColor(hdc, textColour);
     int selected = -1;
     int runX = 0, runY = 0, start = 0, runFont = 0, runLength = 0;
     for (int left = plainRunCount_; left > 0;) {
         left = nextPlainRun(runX, runY, start, runFont, runLength);
+        if (span) {
+            // A plain run takes the selection's text colour when it starts inside it.
+            const int runLeft = runX - lineX;
+            SetTextColor(hdc, runLeft >= span->leftPx && runLeft < span->rightPx ? selectedColour
+                                                                                 : textColour);
+        }
         if (runFont != selected) {
             SelectObject(hdc, reinterpret_cast<HGDIOBJ>(fonts_[runFont & (kFontCount - 1)].hFont));
             selected = runFont;
@@ -106,6 +114,18 @@ void TypeEngine::drawPlainRuns(HDC hdc, const char32_t* text) {
 
 ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, const ParagraphText& line, int length,
                                const std::int16_t* positions, int width, int rowsShown) {
+    return drawLineSpan(hdc, x, y, line, length, positions, width, nullptr, rowsShown);
+}
+
+ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, const ParagraphText& line, int length,
+                               const std::int16_t* positions, int width, ColumnSpan selected,
+                               int rowsShown) {
+    return drawLineSpan(hdc, x, y, line, length, positions, width, &selected, rowsShown);
+}
+
+ErrorCode TypeEngine::drawLineSpan(HDC hdc, int x, int y, const ParagraphText& line, int length,
+                                   const std::int16_t* positions, int width,
+                                   const ColumnSpan* selected, int rowsShown) {
     if (palette_ == nullptr) return kNullPointer;
     const char32_t* text = line.text;
     if (text == nullptr) return kNoProblem;
@@ -121,8 +141,11 @@ ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, const ParagraphText& line,
         return error;
     if (ErrorCode error = gatherLine(text, attrs, length, x, y, positions); error != kNoProblem)
         return error;
-    composer_.compose(grayToIndex_);
+    if (selected != nullptr)
+        composer_.compose(grayToIndex_, selectedToIndex_, *selected);
+    else
+        composer_.compose(grayToIndex_);
     if (ErrorCode error = composer_.blit(hdc, x, y, rowsShown); error != kNoProblem) return error;
-    drawPlainRuns(hdc, text);
+    drawPlainRuns(hdc, text, x, selected);
     return kNoProblem;
 }

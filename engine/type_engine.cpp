@@ -138,5 +138,7 @@ RampPalette* TypeEngine::detachPalette() {
 
 ErrorCode TypeEngine::getReadyToPaint(HDC hdc) {
     if (palette_ == nullptr) return kNullPointer;
-    return palette_->copyTranslation(hdc, grayToIndex_) == 0 ? kNullPointer : kNoProblem;
+    if (palette_->copyTranslation(hdc, grayToIndex_) == 0) return kNullPointer;
+    palette_->copyHighlightTranslation(hdc, selectedToIndex_);
+    return kNoProblem;
 }

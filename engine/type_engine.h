@@ -76,6 +76,11 @@ public:
     // (0: all of them).
     ErrorCode drawLine(HDC hdc, int x, int y, const ParagraphText& line, int length,
                        const std::int16_t* positions, int width, int rowsShown = 0);
+    // The same with the columns of `selected` (pixels from the line's start) shown selected:
+    // their type and background through the palette's selection ramp.
+    ErrorCode drawLine(HDC hdc, int x, int y, const ParagraphText& line, int length,
+                       const std::int16_t* positions, int width, ColumnSpan selected,
+                       int rowsShown = 0);
 
     // ---- Pure rules of the font choice ----
     // defaultStyle for a logical font: 400 italic 2, 700 upright 1, 700 italic 3, else 0.
@@ -157,7 +162,12 @@ private:
     ErrorCode gatherLine(const char32_t* text, const std::uint8_t* attrs, int length, int x,
                          int y, const std::int16_t* positions);
     // TextOut of the plain runs gathered for the line, in the palette's foreground colour.
-    void drawPlainRuns(HDC hdc, const char32_t* text);
+    // lineX is the line's left edge in hdc.
+    void drawPlainRuns(HDC hdc, const char32_t* text, int lineX, const ColumnSpan* selected);
+    // The shared body of both drawLine forms; selected is null for a line without selection.
+    ErrorCode drawLineSpan(HDC hdc, int x, int y, const ParagraphText& line, int length,
+                           const std::int16_t* positions, int width, const ColumnSpan* selected,
+                           int rowsShown);
 
     // Positions of one run in the font's own units, before conversion (32-bit: a wide line in
     // subpixels does not fit 16 bits).
@@ -174,6 +184,7 @@ private:
     CHOOSEFONT fontChoice_ = {};  // private copy; its lpLogFont points at logFont_
     LOGFONT logFont_ = {};        // private copy of the chosen logical font
     std::uint8_t grayToIndex_[18] = {};  // palette index per gray level 0..16
+    std::uint8_t selectedToIndex_[18] = {};  // the same through the selection's ramp
     FontRec fonts_[kFontCount];
     std::int16_t defaultStyle_ = 0;     // style of text without markup, 0..3
     std::int16_t avgCharWidth10_ = 1;   // tenths of a screen pixel

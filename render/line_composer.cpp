@@ -43,6 +43,7 @@ ErrorCode LineComposer::begin(int widthPx, int rows, int marginPx) {
     const std::int64_t stride = (lineWidth + kRowAlignBytes - 1) / kRowAlignBytes * kRowAlignBytes;
     const std::uint64_t size = std::uint64_t(rows) * std::uint64_t(stride);
     if (size > kMaxLineBufferBytes) return kFontTooBig;
+    widthPx_ = widthPx;
     margin_ = marginPx;
     if (lineWidth == width_ && rows == rows_ && lineBuffer_ != nullptr && lineBitmap_ != nullptr)
         return kNoProblem;
@@ -114,6 +115,40 @@ void LineComposer::compose(const std::uint8_t* grayToIndex) {
         translateBytes(lineBuffer_ + std::size_t(ink.top) * W,
                        std::size_t(ink.bottom - ink.top) * std::size_t(W), grayToIndex);
     }
+}
+
+void LineComposer::compose(const std::uint8_t* grayToIndex, const std::uint8_t* selectedToIndex,
+                           ColumnSpan selected) {
+    if (lineBuffer_ == nullptr) return;
+    const int left = std::max(selected.leftPx, 0) + margin_;
+    const int right = std::min(selected.rightPx, widthPx_) + margin_;
+    if (right <= left) {
+        compose(grayToIndex);
+        return;
+    }
+    // Every row is composed: the selected columns hold the second ramp's background even
+    // where no glyph inks them.
+    const int W = stride_;
+    std::memset(lineBuffer_, 0, lineBufferSize_);
+    for (std::size_t k = 0; k < blockCount_; ++k) {
+        const Block& b = blocks_[k];
+        orBlock(lineBuffer_ + std::size_t(b.y) * W + b.x, W, b.source, b.sourceStride, b.width,
+                b.rows);
+    }
+    const int selectedRows = std::clamp(selected.rows, 0, rows_);
+    for (int row = 0; row < rows_; ++row) {
+        std::uint8_t* line = lineBuffer_ + std::size_t(row) * W;
+        if (row >= selectedRows) {
+            translateBytes(line, std::size_t(W), grayToIndex);
+            continue;
+        }
+        translateBytes(line, std::size_t(left), grayToIndex);
+        translateBytes(line + left, std::size_t(right - left), selectedToIndex);
+        translateBytes(line + right, std::size_t(W - right), grayToIndex);
+    }
+    // The buffer's picture is no longer the plain background between the ink rows.
+    background_ = -1;
+    shownInk_ = Rows{};
 }
 
 ErrorCode LineComposer::blit(HDC hdc, int x, int y, int rows) const {

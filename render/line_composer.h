@@ -12,6 +12,15 @@
 #include "base/error_code.h"
 #include "platform/win_types.h"
 
+// Columns [leftPx, rightPx) of a line, relative to its start, in its first `rows` rows (the
+// line's pitch; the buffer's rows below belong to the next line's place): the part shown
+// selected.
+struct ColumnSpan {
+    int leftPx = 0;
+    int rightPx = 0;
+    int rows = 0;
+};
+
 class LineComposer {
 public:
     LineComposer() = default;
@@ -53,6 +62,11 @@ public:
     // are cleared to level 0 and ORed, their levels translated through grayToIndex (17
     // entries), every other row holds the background grayToIndex[0].
     void compose(const std::uint8_t* grayToIndex);
+    // The same, with the columns of `selected` (clipped to the line's width) translated through
+    // selectedToIndex (17 entries) in the span's rows, so that their background is that
+    // table's level 0. The next line fills its buffer whole again.
+    void compose(const std::uint8_t* grayToIndex, const std::uint8_t* selectedToIndex,
+                 ColumnSpan selected);
     // Copies the top `rows` rows of the line (all of them for 0 or more than it has) to hdc
     // with the line's start at (x, y): 14 "GDI Failed" without a line bitmap (begin failed). A line
     // whose lower rows the next line's blit covers anyway shows only the rows it owns.
@@ -102,6 +116,7 @@ private:
     int stride_ = 0;                     // bytes a row of the buffer: W padded to 32-bit words
     int rows_ = 0;
     int margin_ = 0;
+    int widthPx_ = 0;  // the line's width without its margins
     // The blocks of the line being composed, gathered before the buffer is cleared, and the
     // rows they cover.
     std::vector<Block> blocks_;

@@ -66,7 +66,9 @@ RGBTriple RGBTriple::fromColorRef(COLORREF color) {
 
 COLORREF RGBTriple::toColorRef() const { return RGB(red, green, blue); }
 
-RampPalette::RampPalette() = default;
+RampPalette::RampPalette()
+    : highlightText(RGBTriple::fromColorRef(GetSysColor(COLOR_HIGHLIGHTTEXT))),
+      highlightBackground(RGBTriple::fromColorRef(GetSysColor(COLOR_HIGHLIGHT))) {}
 
 RampPalette::~RampPalette() {
     delete[] translation;
@@ -83,6 +85,11 @@ RGBTriple* RampPalette::storeColour(RGBTriple& slot, RGBTriple color) {
 RGBTriple* RampPalette::setForeground(RGBTriple color) { return storeColour(foreground, color); }
 
 RGBTriple* RampPalette::setBackground(RGBTriple color) { return storeColour(background, color); }
+
+void RampPalette::setHighlight(RGBTriple text, RGBTriple background) {
+    storeColour(highlightText, text);
+    storeColour(highlightBackground, background);
+}
 
 void RampPalette::setGamma(double value) {
     if (value != gamma) dirty = 1;
@@ -101,9 +108,11 @@ BOOL RampPalette::isPaletteDevice(HDC hdc) {
 }
 
 void RampPalette::fillRamp(LOGPALETTE* logPalette, RGBTriple fg, RGBTriple bg) {
-    const int n = logPalette->palNumEntries;
+    fillEntries(logPalette->palPalEntry, logPalette->palNumEntries, fg, bg);
+}
+
+void RampPalette::fillEntries(PALETTEENTRY* entries, int n, RGBTriple fg, RGBTriple bg) const {
     if (n < 1) return;
-    PALETTEENTRY* entries = logPalette->palPalEntry;
     const int m = n - 1;
     const double g = gamma;
     // Channels go to linear light as 255 * (c / 255)^g and come back as 255 * (v / 255)^(1/g).
@@ -143,7 +152,11 @@ ErrorCode RampPalette::build(HDC hdc) {
     }
     if (!isPaletteDevice(hdc)) return kNotPaletteDevice;
 
-    const DWORD blockBytes = DWORD(entryCount) * sizeof(PALETTEENTRY) + kLogPaletteHeaderBytes;
+    // Room for both ramps: entryCount entries of the text's, then kRampEntries of the
+    // selection's.
+    const int paletteEntries = entryCount + kRampEntries;
+    const DWORD blockBytes =
+        DWORD(paletteEntries) * sizeof(PALETTEENTRY) + kLogPaletteHeaderBytes;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, blockBytes);
     if (block == nullptr) return kAllocationFailed;
     auto* logPalette = static_cast<LOGPALETTE*>(GlobalLock(block));
@@ -154,6 +167,9 @@ ErrorCode RampPalette::build(HDC hdc) {
     logPalette->palVersion = kPaletteVersion;
     logPalette->palNumEntries = static_cast<WORD>(entryCount);
     fillRamp(logPalette, foreground, background);
+    fillEntries(logPalette->palPalEntry + entryCount, kRampEntries, highlightText,
+                highlightBackground);
+    logPalette->palNumEntries = static_cast<WORD>(paletteEntries);
 
     hPalette = CreatePalette(logPalette);
     if (hPalette == nullptr) {
@@ -170,6 +186,9 @@ ErrorCode RampPalette::build(HDC hdc) {
     if (systemCount > kSystemPaletteEntries) systemCount = kSystemPaletteEntries;
     for (int j = 0; j < entryCount; ++j)
         translation[j] = nearestSystemIndex(system, systemCount, logPalette->palPalEntry[j]);
+    for (int j = 0; j < kRampEntries; ++j)
+        highlightTranslation[j] =
+            nearestSystemIndex(system, systemCount, logPalette->palPalEntry[entryCount + j]);
     GlobalUnlock(block);
     GlobalFree(block);
     dirty = 0;
@@ -186,6 +205,13 @@ std::int16_t RampPalette::copyTranslation(HDC hdc, std::uint8_t* table) {
     if (entryCount == 0 || translation == nullptr || table == nullptr) return 0;
     std::memcpy(table, translation, std::size_t(entryCount));
     return entryCount;
+}
+
+std::int16_t RampPalette::copyHighlightTranslation(HDC hdc, std::uint8_t* table) {
+    if (dirty && build(hdc) != kNoProblem) failDisplay();
+    if (table == nullptr) return 0;
+    std::memcpy(table, highlightTranslation, sizeof highlightTranslation);
+    return kRampEntries;
 }
 
 HPALETTE RampPalette::realizedPalette(HDC hdc) {

@@ -1,6 +1,8 @@
-// The 17-colour ramp from the background colour to the text colour: its logical palette, the
-// translation of gray levels 0..16 to physical indices of the system palette, and the display
-// check that ends the program on a display without an 8-bit palette. Knows nothing of fonts.
+// The 17-colour ramp from the background colour to the text colour, and a second one from the
+// desktop's highlight colour to its highlight text colour for selected type: one logical
+// palette holding both, the translation of gray levels 0..16 through each ramp to physical
+// indices of the system palette, and the display check that ends the program on a display
+// without an 8-bit palette. Knows nothing of fonts.
 #pragma once
 
 #include <cstdint>
@@ -36,14 +38,20 @@ public:
     // Each setter marks the palette dirty only when the value really changes.
     RGBTriple* setForeground(RGBTriple color);
     RGBTriple* setBackground(RGBTriple color);
+    // The two ends of the selection's ramp (the desktop's colours at construction).
+    void setHighlight(RGBTriple text, RGBTriple background);
     void setGamma(double value);
 
     // The display check: an 8-bit (or deeper) raster display with a hardware palette.
     BOOL isPaletteDevice(HDC hdc);
     // Fills palPalEntry[0 .. palNumEntries - 1] with the ramp from bg to fg under `gamma`.
     void fillRamp(LOGPALETTE* logPalette, RGBTriple fg, RGBTriple bg);
-    // Makes the palette, realises it in hdc and computes `translation`; 0 at once when clean.
+    // Makes the palette (the text ramp first, then the selection's ramp, so that the text
+    // ramp's system entries are the ones a palette of it alone would take), realises it in
+    // hdc and computes both translations; 0 at once when clean.
     ErrorCode build(HDC hdc);
+    // The selection's counterpart of copyTranslation.
+    std::int16_t copyHighlightTranslation(HDC hdc, std::uint8_t* table);
     // Copies `entryCount` bytes of the translation into table (room for 17) and returns how
     // many were copied. A failed build ends the program (see the display check).
     std::int16_t copyTranslation(HDC hdc, std::uint8_t* table);
@@ -52,14 +60,19 @@ public:
 
     std::int16_t entryCount = kRampEntries;
     std::uint8_t* translation = nullptr;  // gray level -> system palette index
+    std::uint8_t highlightTranslation[kRampEntries] = {};  // the same for selected type
     HPALETTE hPalette = nullptr;
     RGBTriple foreground{0, 0, 0};
     RGBTriple background{255, 255, 255};
+    RGBTriple highlightText{255, 255, 255};
+    RGBTriple highlightBackground{0, 120, 215};
     double gamma = 1.0;
     std::int16_t dirty = 1;
 
 private:
     RGBTriple* storeColour(RGBTriple& slot, RGBTriple color);
+    // Fills entries[0 .. n - 1] with the ramp from bg to fg under `gamma`.
+    void fillEntries(PALETTEENTRY* entries, int n, RGBTriple fg, RGBTriple bg) const;
     // Shows the configuration problem and ends the program with status 0.
     [[noreturn]] void failDisplay();
 };

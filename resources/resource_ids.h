@@ -20,6 +20,11 @@ constexpr unsigned IDM_RELOAD = 250;       // read the document again from its f
 constexpr unsigned IDM_FONTLARGER = 251;   // one point larger
 constexpr unsigned IDM_FONTSMALLER = 252;  // one point smaller
 constexpr unsigned IDM_FONTNORMAL = 253;   // the start size
+constexpr unsigned IDM_SELECTALL = 260;  // select the whole document
+constexpr unsigned IDM_COPY = 261;       // the selection to the clipboard
+constexpr unsigned IDM_FIND = 262;       // open the find bar
+constexpr unsigned IDM_FINDNEXT = 263;   // the next match (opens the bar when none is open)
+constexpr unsigned IDM_FINDPREV = 264;   // the previous match
 constexpr unsigned IDM_PASTE = 770;
 
 // String table.

@@ -21,6 +21,13 @@ constexpr MenuTemplateItem kFileItems[] = {
 };
 constexpr MenuTemplateItem kEditItems[] = {
     {"&Paste", IDM_PASTE, MF_STRING, nullptr, 0},
+    {nullptr, 0, MF_SEPARATOR, nullptr, 0},
+    {"&Copy", IDM_COPY, MF_STRING, nullptr, 0},
+    {"Select &All", IDM_SELECTALL, MF_STRING, nullptr, 0},
+    {nullptr, 0, MF_SEPARATOR, nullptr, 0},
+    {"&Find", IDM_FIND, MF_STRING, nullptr, 0},
+    {"Find &Next", IDM_FINDNEXT, MF_STRING, nullptr, 0},
+    {"Find &Previous", IDM_FINDPREV, MF_STRING, nullptr, 0},
 };
 constexpr MenuTemplateItem kViewItems[] = {
     {"&Fonts", IDM_FONTS, MF_STRING, nullptr, 0},
@@ -47,6 +54,7 @@ constexpr MenuTemplateItem kMenuBar[] = {
 // TranslateMessage makes of the keys. The rest are virtual keys.
 constexpr BYTE kCtrlO = 15;
 constexpr BYTE kCtrlF = 6;
+constexpr BYTE kSlash = '/';
 constexpr ACCEL kAccelEntries[] = {
     {0, kCtrlO, IDM_OPEN},
     {0, kCtrlF, IDM_FONTS},
@@ -71,6 +79,14 @@ constexpr ACCEL kAccelEntries[] = {
     {FVIRTKEY | FCONTROL, VK_SUBTRACT, IDM_FONTSMALLER},
     {FVIRTKEY | FCONTROL, '0', IDM_FONTNORMAL},
     {FVIRTKEY, VK_F5, IDM_RELOAD},
+    // Selecting, copying and finding. The slash is a character entry, so it is the typed
+    // character whatever key makes it; Ctrl+Shift+F stays the Fonts character above.
+    {FVIRTKEY | FCONTROL, 'C', IDM_COPY},
+    {FVIRTKEY | FCONTROL, VK_INSERT, IDM_COPY},
+    {FVIRTKEY | FCONTROL, 'A', IDM_SELECTALL},
+    {0, kSlash, IDM_FIND},
+    {FVIRTKEY, VK_F3, IDM_FINDNEXT},
+    {FVIRTKEY | FSHIFT, VK_F3, IDM_FINDPREV},
 };
 
 // ---- About box "ABOUT" ---------------------------------------------------------------------

@@ -38,7 +38,7 @@ int desktopToDevicePx(int desktopPx) {
 void registerMainClass() {
     loadClassName();
     WNDCLASS windowClass = {};
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     windowClass.lpfnWndProc = mainWindowProc;
     windowClass.cbClsExtra = 0;
     windowClass.cbWndExtra = kWindowExtraBytes;

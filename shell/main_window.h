@@ -12,6 +12,7 @@
 #include "platform/win.h"
 #include "shell/window.h"
 #include "view/aa_browse.h"
+#include "view/text_find.h"
 
 class TextSrc;
 
@@ -28,6 +29,12 @@ constexpr int kMainWindowHeightPx = 400;
 // The vertical scroll bar's range is 0..kScrollScale (base/scroll_scale.h).
 // The window cannot be made smaller than this by dragging, in the desktop's pixels.
 constexpr int kMinTrackSizePx = 300;
+// The find bar's text buffer: no match can be longer than a paragraph, so no search needs to be
+// either; the NUL takes the last byte.
+constexpr int kFindWhatSize = kMaxParagraphChars + 1;
+// The timer that scrolls while a drag is held above or below the window, and its period.
+constexpr UINT_PTR kDragScrollTimer = 1;
+constexpr UINT kDragScrollMs = 50;
 
 // The device pixels of a length in the desktop's pixels: window geometry is given for a screen
 // of 96 pixels per inch and grows with the screen's density, as the menus, the scroll bar and
@@ -89,6 +96,23 @@ public:
     void cmFGColor();
     ErrorCode newPalette();
 
+    // ---- Selection, copy and find (selection_commands.cpp) ----
+    // The left button's messages and the pointer's moves (lParam: the client point).
+    LRESULT onMouse(UINT message, WPARAM keys, LPARAM point);
+    // While a drag is held beyond the top or bottom of the window: one line further, the
+    // selection following.
+    void onDragTimer();
+    void cmSelectAll();
+    void cmCopy();
+    void cmFind();
+    // Find Next / Find Previous: the next match of the bar's text, or the bar when none is open.
+    void cmFindAgain(bool forward);
+    // The find bar's WM_FINDREPLACE.
+    void onFindBar(const FINDREPLACE* record);
+    // The selection changed: the page is drawn again with it, and it becomes the X11 primary
+    // selection.
+    void selectionChanged(bool toPrimary);
+
     // ---- About box (about_box.cpp) ----
     void cmAbout();
 
@@ -115,7 +139,19 @@ private:
     // Sets the title to string 302 followed by `suffix`.
     void setTitle(const char* suffix);
 
+    // Puts the selected text on the clipboard (CF_UNICODETEXT) or the primary selection.
+    bool putSelection(UINT format);
+    // Runs a search of the bar's text and shows its outcome in the bar's status line; refine
+    // as aaBrowse::find takes it.
+    void runFind(bool forward, bool refine);
+
     bool windowAlive_ = false;
+    bool dragging_ = false;     // the left button is held since a press in the client area
+    POINT dragPoint_{0, 0};     // where the pointer was last seen during the drag
+    HWND findBar_ = nullptr;    // the open find bar, or null
+    FINDREPLACE findRecord_{};  // the find bar's record (lives as long as the window)
+    char findWhat_[kFindWhatSize] = {};
+    TextFinder finder_;
     std::string documentPath_;  // the file the view shows; empty for pasted or built-in text
     int wheelUnits_ = 0;        // Ctrl+wheel turn not yet a whole step, in 1/8 degree
 };

@@ -43,6 +43,15 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_INITMENU: return onInitMenu();
         case WM_MOUSEWHEEL: return onMouseWheel(wParam);
         case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONTRIPLECLK:
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP: return onMouse(message, wParam, lParam);
+        case WM_TIMER:
+            if (wParam == kDragScrollTimer) onDragTimer();
+            return 0;
+        case WM_FINDREPLACE: onFindBar(reinterpret_cast<const FINDREPLACE*>(lParam)); return 0;
         case WM_QUERYNEWPALETTE: return realizeViewPalette();
         case WM_PALETTECHANGED:
             // A change this window caused by realising its own palette needs no answer.
@@ -107,6 +116,11 @@ LRESULT MainWindow::onCommand(WPARAM command) {
         case IDM_FONTLARGER: changePointSize(shell.pointSize + 1); break;
         case IDM_FONTSMALLER: changePointSize(shell.pointSize - 1); break;
         case IDM_FONTNORMAL: changePointSize(kNormalPointSize); break;
+        case IDM_COPY: cmCopy(); break;
+        case IDM_SELECTALL: cmSelectAll(); break;
+        case IDM_FIND: cmFind(); break;
+        case IDM_FINDNEXT: cmFindAgain(true); break;
+        case IDM_FINDPREV: cmFindAgain(false); break;
         default: break;  // an unknown command does nothing; DefWindowProc is not called
     }
     return 0;
@@ -152,5 +166,8 @@ LRESULT MainWindow::onInitMenu() {
     // The window's own menu, not wParam: Paste is offered only while the clipboard has text.
     UINT state = IsClipboardFormatAvailable(CF_UNICODETEXT) ? MF_ENABLED : MF_GRAYED;
     EnableMenuItem(GetMenu(hwnd), IDM_PASTE, MF_BYCOMMAND | state);
+    // Copy has something to copy only while text is selected.
+    const UINT copyState = view.hasSelection() ? MF_ENABLED : MF_GRAYED;
+    EnableMenuItem(GetMenu(hwnd), IDM_COPY, MF_BYCOMMAND | copyState);
     return 0;
 }

@@ -4,9 +4,11 @@
 // shell drives it (layout.cpp, scrolling.cpp, painting.cpp hold its three concerns).
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include <string>
 
 #include "base/error_code.h"
 #include "base/scroll_scale.h"
@@ -14,8 +16,33 @@
 #include "platform/win.h"
 
 class TextContainer;
+class TextFinder;
 class TextSrc;
 class TypeEngine;
+
+// A place in the document between two characters: before character `offset` of paragraph
+// `paragraph` (an offset equal to the paragraph's length is its end).
+struct TextPos {
+    std::int16_t paragraph = 0;
+    std::int16_t offset = 0;
+    auto operator<=>(const TextPos&) const = default;
+};
+
+// The characters from start up to end, start <= end; empty when they are equal.
+struct TextRange {
+    TextPos start;
+    TextPos end;
+    bool empty() const { return start == end; }
+};
+
+// Where find went: whether it matched, whether it wrapped past the end (or the start) of the
+// document to do so, and the match's number among all matches (1-based) with their count.
+struct FindResult {
+    bool found = false;
+    bool wrapped = false;
+    std::int32_t index = 0;
+    std::int32_t total = 0;
+};
 
 // The least left margin in pixels, and the x at which every line is drawn.
 constexpr std::int16_t kLeftMarginPx = 10;
@@ -89,6 +116,37 @@ public:
     ErrorCode thumbTo(HWND hwnd, double fraction);
     std::uint32_t scrollPosition();
 
+    // ---- Selection and find (selection.cpp) ----
+    // The place nearest to the client point (xPx, yPx): a row above the window is the top
+    // line, one below the last line the document's end; x chooses the nearer character edge.
+    TextPos positionAt(std::int32_t xPx, std::int32_t yPx);
+    // anchor stays where a drag began; active follows the pointer. Both are clamped to the
+    // document.
+    void setSelection(TextPos anchor, TextPos active);
+    void clearSelection() { setSelection(TextPos{}, TextPos{}); }
+    void selectAll();
+    // The word (a run of letters and digits, of blanks, or one other character) at pos.
+    void selectWordAt(TextPos pos);
+    void selectParagraphAt(TextPos pos);
+    TextPos selectionAnchor() const { return anchor_; }
+    TextPos selectionActive() const { return active_; }
+    TextRange selection() const;
+    bool hasSelection() const { return anchor_ != active_; }
+    // The selected characters as code points, paragraphs ended by LF (none after the last).
+    std::u32string selectedText() const;
+    // Selects the next (forward) or previous match of finder, counting from the selection
+    // when it is a match and from the top line otherwise, wrapping at the document's ends;
+    // the match is scrolled into view. Nothing found leaves the selection alone. refine (for
+    // a search text being typed) looks forward from the selection's start, so that a match
+    // there stays the match.
+    FindResult find(HWND hwnd, const TextFinder& finder, bool forward, bool refine = false);
+    // All matches of finder in the document.
+    std::int32_t countMatches(const TextFinder& finder) const;
+    // Scrolls so that pos is on the page, with kRevealContextLines above it when it was not.
+    ErrorCode reveal(HWND hwnd, TextPos pos);
+    // Lines kept above a match scrolled into view.
+    static constexpr std::int32_t kRevealContextLines = 3;
+
     // Forgets the current font, with the palette it holds: nothing is drawn until setFont.
     void releaseFont();
     // Moves the top line of the window to the line that starts at offset of paragraph (no
@@ -138,6 +196,9 @@ private:
     std::uint32_t totalLines_ = 0;  // estimated lines of the document; 0 = not yet estimated
     // x of each character of the line being measured and drawn, relative to the line's start.
     std::int16_t charX_[kCharXCapacity] = {};
+    // The selection: where it began and where it ends now (equal: nothing selected).
+    TextPos anchor_{};
+    TextPos active_{};
 
     // The lines of one paragraph as lineLength breaks it: where each line starts (lines of at
     // least one character; count of them from lineStarts_[first]) and the offset after the
@@ -180,4 +241,10 @@ private:
     const TypeEngine* linesEngine_ = nullptr;
     const TextContainer* linesStore_ = nullptr;
     std::int32_t linesWidth_ = 0;
+    TextPos clampPos(TextPos pos) const;                 // the nearest place in the document
+    TextPos documentEnd() const;
+    // The selected part of the line of w characters at start of paragraph p, in pixels from
+    // the line's start; false when nothing of it is selected. charX holds the line's places.
+    bool selectedColumns(std::int16_t p, std::int16_t start, std::int16_t w,
+                         std::int32_t& leftPx, std::int32_t& rightPx) const;
 };

@@ -57,6 +57,8 @@ ErrorCode aaBrowse::initLocalTextStore() {
     topParagraph_ = topChar_ = 0;
     drawParagraph_ = drawChar_ = 0;
     totalLines_ = 0;
+    // A new document has nothing selected: the old places may not exist in it.
+    anchor_ = active_ = TextPos{};
     if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
     drawCount_ = linesPerPage_;
     drawY_ = 0;

@@ -59,11 +59,19 @@ ErrorCode aaBrowse::show(HDC hdc) {
                     i + 1 < rows && (lastOfParagraph ? startsLine(std::int16_t(p + 1), 0)
                                                      : startsLine(p, std::int16_t(off + w)));
                 const int rowsShown = nextRowDrawn ? rowHeight_ : 0;
-                if (ErrorCode error = engine_->drawLine(hdc, leftMargin_, std::int16_t(y),
-                                                       store_->paragraphText(p, off), w, charX_,
-                                                       std::int16_t(textWidth_), rowsShown);
-                    error != kNoProblem)
-                    return error;
+                std::int32_t leftPx = 0, rightPx = 0;
+                const ParagraphText text = store_->paragraphText(p, off);
+                // A line without selected characters takes the plain path, so its picture is
+                // the one it always was.
+                const ErrorCode error =
+                    selectedColumns(p, off, w, leftPx, rightPx)
+                        ? engine_->drawLine(hdc, leftMargin_, std::int16_t(y), text, w, charX_,
+                                            std::int16_t(textWidth_),
+                                            ColumnSpan{int(leftPx), int(rightPx), int(rowHeight_)},
+                                            rowsShown)
+                        : engine_->drawLine(hdc, leftMargin_, std::int16_t(y), text, w, charX_,
+                                            std::int16_t(textWidth_), rowsShown);
+                if (error != kNoProblem) return error;
                 off = std::int16_t(off + w);
                 if (off >= paragraphLength(p)) more = false;
             }

@@ -132,6 +132,45 @@ bool HeadlessHost::clipboardHasText() { return clipboard.has_value(); }
 
 std::string HeadlessHost::clipboardText() { return clipboard.value_or(std::string()); }
 
+void HeadlessHost::setClipboardText(const std::string& utf8, bool primary) {
+    (primary ? primarySelection : copiedText) = utf8;
+}
+
+void HeadlessHost::timerSet(HWND hwnd, UINT id, UINT elapseMs) { timers[{hwnd, id}] = elapseMs; }
+
+void HeadlessHost::timerKilled(HWND hwnd, UINT id) { timers.erase({hwnd, id}); }
+
+void HeadlessHost::fireTimer(HWND hwnd, UINT id) { user::timerFired(hwnd, id); }
+
+void HeadlessHost::fireTimers() const {
+    // A copy: a tick's handler may kill its timer.
+    const auto running = timers;
+    for (const auto& entry : running) user::timerFired(entry.first.first, entry.first.second);
+}
+
+void HeadlessHost::showFindBar(HWND bar, HWND owner, const std::string& text, bool matchCase) {
+    findBar = FindBarRecord{bar, owner, text, matchCase, std::string(), 0};
+}
+
+void HeadlessHost::setFindStatus(HWND bar, const std::string& text) {
+    if (findBar && findBar->bar == bar) findBar->status = text;
+}
+
+void HeadlessHost::focusFindBar(HWND bar) {
+    if (findBar && findBar->bar == bar) ++findBar->focusRequests;
+}
+
+void HeadlessHost::hideFindBar(HWND bar) {
+    if (findBar && findBar->bar == bar) findBar.reset();
+}
+
+bool HeadlessHost::systemColour(int index, COLORREF& colour) const {
+    const auto it = systemColours.find(index);
+    if (it == systemColours.end()) return false;
+    colour = it->second;
+    return true;
+}
+
 bool HeadlessHost::writeWindowPng(HWND hwnd, const std::string& path) const {
     const gdi::Surface* surface = user::surfaceOf(hwnd);
     return surface && writePng(*surface, path);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,28 @@ public:
 
     // ---- Clipboard ----
     std::optional<std::string> clipboard;  // UTF-8 text, or none
+    // What the program wrote, as UTF-8: to the clipboard and to the primary selection.
+    std::optional<std::string> copiedText;
+    std::optional<std::string> primarySelection;
+
+    // ---- Timers: the running ones (window and id to period); fireTimers ticks each once ----
+    std::map<std::pair<HWND, UINT>, UINT> timers;
+    static void fireTimer(HWND hwnd, UINT id);
+    void fireTimers() const;
+
+    // ---- The find bar as the program left it: shown, its text, box and status line ----
+    struct FindBarRecord {
+        HWND bar = nullptr;
+        HWND owner = nullptr;
+        std::string text;
+        bool matchCase = false;
+        std::string status;
+        int focusRequests = 0;
+    };
+    std::optional<FindBarRecord> findBar;
+
+    // ---- The desktop's colours (COLOR_* index to colour); an index not here has none ----
+    std::map<int, COLORREF> systemColours;
 
     // ---- Input script: waitForInput() runs the next step; an empty script ends the loop ----
     std::deque<std::function<void()>> script;
@@ -97,6 +120,14 @@ public:
     void runDialog(HWND dialog, const DialogLayout& layout) override;
     bool clipboardHasText() override;
     std::string clipboardText() override;
+    void setClipboardText(const std::string& utf8, bool primary) override;
+    void timerSet(HWND hwnd, UINT id, UINT elapseMs) override;
+    void timerKilled(HWND hwnd, UINT id) override;
+    bool systemColour(int index, COLORREF& colour) const override;
+    void showFindBar(HWND bar, HWND owner, const std::string& text, bool matchCase) override;
+    void setFindStatus(HWND bar, const std::string& text) override;
+    void focusFindBar(HWND bar) override;
+    void hideFindBar(HWND bar) override;
 
 private:
     Host* previous_ = nullptr;

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleHints>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hosts/qt/find_bar.h"
 #include "hosts/qt/host_context.h"
 #include "hosts/qt/key_map.h"
 #include "hosts/qt/text_codec.h"
@@ -124,6 +126,19 @@ void ClientView::resizeEvent(QResizeEvent*) { window_->clientResized(); }
 void ClientView::keyPressEvent(QKeyEvent* event) { window_->deliverKey(event, true); }
 void ClientView::keyReleaseEvent(QKeyEvent* event) { window_->deliverKey(event, false); }
 void ClientView::wheelEvent(QWheelEvent* event) { window_->deliverWheel(event); }
+void ClientView::mousePressEvent(QMouseEvent* event) {
+    window_->deliverMouse(event, HostWindow::MouseAction::Down);
+}
+// The platform counts clicks into double and triple ones itself: a double-click is a press.
+void ClientView::mouseDoubleClickEvent(QMouseEvent* event) {
+    window_->deliverMouse(event, HostWindow::MouseAction::Down);
+}
+void ClientView::mouseReleaseEvent(QMouseEvent* event) {
+    window_->deliverMouse(event, HostWindow::MouseAction::Up);
+}
+void ClientView::mouseMoveEvent(QMouseEvent* event) {
+    window_->deliverMouse(event, HostWindow::MouseAction::Move);
+}
 // Tab belongs to the program, not to focus changes.
 bool ClientView::focusNextPrevChild(bool) { return false; }
 
@@ -217,6 +232,8 @@ HostWindow::HostWindow(HWND hwnd) : QWidget(nullptr), hwnd_(hwnd) {
     row->addWidget(client_, 1);
     row->addWidget(scroll_, 0);
     column->addLayout(row, 1);
+    findBar_ = new FindBar(this);
+    column->addWidget(findBar_, 0);
     setFocusProxy(client_);
     refresh();
 }
@@ -477,6 +494,26 @@ void HostWindow::deliverKey(QKeyEvent* event, bool pressed) {
         user::character(hwnd_, ch);
         delivered();
     }
+}
+
+void HostWindow::deliverMouse(QMouseEvent* event, MouseAction action) {
+    // The middle button pastes the primary selection into other programs; here it does
+    // nothing, and neither does the right button.
+    if (action != MouseAction::Move && event->button() != Qt::LeftButton) return;
+    event->accept();
+    const double dpr = devicePixelRatioF();
+    const QPointF at = event->position();
+    const int x = int(std::floor(at.x() * dpr));
+    const int y = int(std::floor(at.y() * dpr));
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool control = mods & Qt::ControlModifier;
+    switch (action) {
+        case MouseAction::Down: user::mouseButton(hwnd_, true, x, y, shift, control); break;
+        case MouseAction::Up: user::mouseButton(hwnd_, false, x, y, shift, control); break;
+        case MouseAction::Move: user::mouseMoved(hwnd_, x, y, shift, control); break;
+    }
+    delivered();
 }
 
 void HostWindow::deliverScroll(WPARAM code, int pos) {

@@ -18,6 +18,7 @@ class QMenu;
 namespace host::qt {
 
 class HostWindow;
+class FindBar;
 
 // The client area: paints the surface, reports its size and forwards keys to the window.
 class ClientView : public QWidget {
@@ -30,6 +31,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -71,12 +76,17 @@ public:
     ClientView* client() const { return client_; }
     VScrollBar* scrollBar() const { return scroll_; }
     QMenuBar* menuBar() const { return menuBar_; }
+    FindBar* findBar() const { return findBar_; }
 
     // Input from the parts.
     void clientResized();
     void deliverKey(QKeyEvent* event, bool pressed);
     void deliverScroll(WPARAM code, int pos);
     void deliverWheel(QWheelEvent* event);
+    // The left button pressed or released (down), or the pointer moved (move), over the
+    // client area, in the client area's logical pixels.
+    enum class MouseAction { Down, Up, Move };
+    void deliverMouse(QMouseEvent* event, MouseAction action);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,6 +113,7 @@ private:
     QMenuBar* menuBar_;
     ClientView* client_;
     VScrollBar* scroll_;
+    FindBar* findBar_;
     std::vector<user::MenuItemView> shownMenu_;
     std::vector<QMenu*> popups_;  // one per entry of shownMenu_ (null for a plain command)
     int menuOpeningDepth_ = 0;   // inside a popup's aboutToShow: the bar must not be rebuilt

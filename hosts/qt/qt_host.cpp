@@ -7,16 +7,19 @@
 #include <QCursor>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPalette>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "platform/gdi.h"
 #include "hosts/qt/dialogs.h"
+#include "hosts/qt/find_bar.h"
 #include "hosts/qt/host_context.h"
 #include "hosts/qt/host_window.h"
 #include "hosts/qt/text_codec.h"
@@ -30,6 +33,10 @@ struct QtHost::Impl {
     std::unique_ptr<QApplication> ownedApp;
     std::map<HWND, qt::HostWindow*> windows;
     bool waitCursor = false;
+    // The find bars shown, by the platform's bar handle: the window that shows each.
+    std::map<HWND, qt::HostWindow*> findBars;
+    // The window timers the platform runs, each a repeating QTimer.
+    std::map<std::pair<HWND, UINT>, std::unique_ptr<QTimer>> timers;
 };
 
 namespace qt {
@@ -249,5 +256,68 @@ bool QtHost::clipboardHasText() {
 }
 
 std::string QtHost::clipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
+
+void QtHost::setClipboardText(const std::string& utf8, bool primary) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QClipboard::Mode mode = primary ? QClipboard::Selection : QClipboard::Clipboard;
+    // A window system without a primary selection has nowhere to put it.
+    if (primary && !clipboard->supportsSelection()) return;
+    clipboard->setText(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), mode);
+}
+
+void QtHost::timerSet(HWND hwnd, UINT id, UINT elapseMs) {
+    std::unique_ptr<QTimer>& timer = impl_->timers[{hwnd, id}];
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        QObject::connect(timer.get(), &QTimer::timeout, [hwnd, id] {
+            user::timerFired(hwnd, id);
+            qt::delivered();
+        });
+    }
+    timer->start(int(std::min<UINT>(elapseMs, UINT(std::numeric_limits<int>::max()))));
+}
+
+void QtHost::timerKilled(HWND hwnd, UINT id) { impl_->timers.erase({hwnd, id}); }
+
+void QtHost::showFindBar(HWND bar, HWND owner, const std::string& text, bool matchCase) {
+    const auto it = impl_->windows.find(owner);
+    if (it == impl_->windows.end()) return;
+    impl_->findBars[bar] = it->second;
+    it->second->findBar()->open(bar, text, matchCase);
+}
+
+void QtHost::setFindStatus(HWND bar, const std::string& text) {
+    if (const auto it = impl_->findBars.find(bar); it != impl_->findBars.end())
+        it->second->findBar()->setStatus(text);
+}
+
+void QtHost::focusFindBar(HWND bar) {
+    if (const auto it = impl_->findBars.find(bar); it != impl_->findBars.end())
+        it->second->findBar()->focusText();
+}
+
+void QtHost::hideFindBar(HWND bar) {
+    const auto it = impl_->findBars.find(bar);
+    if (it == impl_->findBars.end()) return;
+    // The owner may be going already: only a window the host still shows is touched.
+    const bool shown = std::any_of(impl_->windows.begin(), impl_->windows.end(),
+                                   [&](const auto& entry) { return entry.second == it->second; });
+    if (shown) it->second->findBar()->close(bar);
+    impl_->findBars.erase(it);
+}
+
+bool QtHost::systemColour(int index, COLORREF& colour) const {
+    const QPalette palette = QGuiApplication::palette();
+    QColor c;
+    switch (index) {
+        case COLOR_HIGHLIGHT: c = palette.color(QPalette::Active, QPalette::Highlight); break;
+        case COLOR_HIGHLIGHTTEXT:
+            c = palette.color(QPalette::Active, QPalette::HighlightedText);
+            break;
+        default: return false;
+    }
+    colour = RGB(BYTE(c.red()), BYTE(c.green()), BYTE(c.blue()));
+    return true;
+}
 
 }  // namespace host

@@ -36,6 +36,14 @@ public:
     void runDialog(HWND dialog, const DialogLayout& layout) override;
     bool clipboardHasText() override;
     std::string clipboardText() override;
+    void setClipboardText(const std::string& utf8, bool primary) override;
+    void timerSet(HWND hwnd, UINT id, UINT elapseMs) override;
+    void timerKilled(HWND hwnd, UINT id) override;
+    bool systemColour(int index, COLORREF& colour) const override;
+    void showFindBar(HWND bar, HWND owner, const std::string& text, bool matchCase) override;
+    void setFindStatus(HWND bar, const std::string& text) override;
+    void focusFindBar(HWND bar) override;
+    void hideFindBar(HWND bar) override;
 
     struct Impl;
 

@@ -14,6 +14,8 @@
 #include "platform/kernel.h"
 #include "platform/win_types.h"
 
+struct FINDREPLACE;
+
 struct MenuObject {
     struct Item {
         std::string text;  // with '&' mnemonics; empty for a separator
@@ -97,6 +99,8 @@ struct WindowObject {
     bool isDialog = false;
     DLGPROC dialogProc = nullptr;
     bool dialogEnded = false;
+    // A find bar (FindText): the owner's record; null for every other window.
+    FINDREPLACE* findRecord = nullptr;
     int dialogResult = 0;
 };
 
@@ -143,6 +147,9 @@ struct State {
 };
 
 State& state();
+
+// A window is going: its timers stop (the host is told), and it holds the capture no more.
+void forgetWindowTimers(HWND hwnd);
 
 // The live window behind a handle, or null (never made, or destroyed).
 WindowObject* liveWindow(HWND hwnd);

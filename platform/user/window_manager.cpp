@@ -109,6 +109,7 @@ void destroyNow(WindowObject* w) {
     SendMessage(hwnd, WM_NCDESTROY, 0, 0);
     w->dead = true;
     w->visible = false;
+    forgetWindowTimers(hwnd);
     discardMessagesFor(hwnd);
     if (w->menu) {
         if (MenuObject* m = liveMenu(w->menu)) {
@@ -121,6 +122,9 @@ void destroyNow(WindowObject* w) {
     w->update.clear();
     if (!w->isDialog) {
         if (host::Host* h = host::current()) h->windowDestroyed(hwnd);
+    } else if (w->findRecord) {
+        if (host::Host* h = host::current()) h->hideFindBar(hwnd);
+        w->findRecord = nullptr;
     }
 }
 

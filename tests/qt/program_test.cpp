@@ -1,9 +1,12 @@
 // The whole program in a real Qt window: a document from the command line painted in
 // antialiased type, the four menus, Page Down, Open through the file dialog, the Font and
-// Color dialogs, the About box and the demonstration text, and the exit code on closing.
+// Color dialogs, the About box and the demonstration text, selecting with the mouse, copying
+// and the find bar, and the exit code on closing.
 // The program keeps process-wide state, so each test runs it in a fresh process of this binary.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -13,6 +16,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -30,6 +34,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "hosts/qt/find_bar.h"
 #include "hosts/qt/font_chooser.h"
 #include "hosts/qt/host_window.h"
 #include "hosts/qt/qt_host.h"
@@ -239,7 +244,8 @@ TEST(ProgramInQt, OpensTheCommandLineDocumentPaintsItAntialiasedAndClosesWithZer
             return items;
         };
         EXPECT_EQ(itemsOf(0), (QStringList{"&Open", "&Reload", "E&xit", "-", QString::fromStdString("&1 " + path)}));
-        EXPECT_EQ(itemsOf(1), QStringList{"&Paste"});
+        EXPECT_EQ(itemsOf(1), (QStringList{"&Paste", "-", "&Copy", "Select &All", "-", "&Find",
+                                           "Find &Next", "Find &Previous"}));
         EXPECT_EQ(itemsOf(2), (QStringList{"&Fonts", "-", "Text &Color", "-", "&Larger Type",
                                            "&Smaller Type", "&Normal Size"}));
         EXPECT_EQ(itemsOf(3), (QStringList{"&Look at This!", "&About"}));
@@ -574,6 +580,101 @@ TEST(ProgramInQt, EverydayKeysShortcutTextsAndCtrlWheel) {
     script.then([&] { return painted() && clientPicture() != changed; }, [&] {
         press(Qt::Key_Q, Qt::ControlModifier, QStringLiteral("\x11"));
     });
+    EXPECT_EQ(runProgram(path, script), 0);
+    EXPECT_TRUE(script.finished());
+}
+
+namespace {
+
+void sendMouse(QWidget* target, QEvent::Type type, QPointF at, Qt::MouseButtons held,
+               Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, held, mods);
+    QApplication::sendEvent(target, &event);
+}
+
+void sendKey(QWidget* target, int key, Qt::KeyboardModifiers mods, const QString& text = {}) {
+    QKeyEvent event(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(target, &event);
+}
+
+}  // namespace
+
+TEST(ProgramInQt, DraggingSelectsAndCopyAndSelectAllFillTheClipboardAndPrimarySelection) {
+    if (!runsInChild()) return;
+    vxtest::ScopedConfigHome config;
+    vxtest::TempDir dir;
+    const std::string path = writeDocument(dir);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    Script script;
+    QImage before;
+    script.then(painted, [&] {
+        clipboard->clear();
+        before = clientPicture();
+        QWidget* client = mainWindow()->client();
+        // From the first character of the first line to the middle of the second.
+        sendMouse(client, QEvent::MouseButtonPress, QPointF(10, 4), Qt::LeftButton);
+        sendMouse(client, QEvent::MouseMove, QPointF(120, 30), Qt::LeftButton);
+        sendMouse(client, QEvent::MouseButtonRelease, QPointF(120, 30), Qt::NoButton);
+    });
+    script.then([&] { return clientPicture() != before && painted(); }, [&] {
+        savePicture(clientPicture(), "qt-program-selection.png");
+        if (clipboard->supportsSelection()) {
+            EXPECT_TRUE(clipboard->text(QClipboard::Selection).startsWith("Paragraph 1: the quick"));
+        }
+        EXPECT_TRUE(clipboard->text().isEmpty()) << "a selection alone does not copy";
+        sendKey(mainWindow()->client(), Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    });
+    script.then([&] { return !clipboard->text().isEmpty(); }, [&] {
+        const QString copied = clipboard->text();
+        EXPECT_TRUE(copied.startsWith("Paragraph 1: the quick brown fox")) << copied.toStdString();
+        EXPECT_FALSE(copied.contains('\r'));
+        sendKey(mainWindow()->client(), Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+        sendKey(mainWindow()->client(), Qt::Key_Insert, Qt::ControlModifier);
+    });
+    script.then([&] { return clipboard->text().count('\n') == 119; }, [&] {
+        const QString all = clipboard->text();
+        EXPECT_TRUE(all.endsWith("Paragraph 120: the quick brown fox jumps over the lazy dog, and "
+                                 "the viewer wraps the line."));
+        closeMainWindow();
+    });
+    EXPECT_EQ(runProgram(path, script), 0);
+    EXPECT_TRUE(script.finished());
+}
+
+TEST(ProgramInQt, TheFindBarOpensWithSlashCountsMatchesStepsWithEnterAndClosesWithEsc) {
+    if (!runsInChild()) return;
+    vxtest::ScopedConfigHome config;
+    vxtest::TempDir dir;
+    const std::string path = writeDocument(dir);
+    Script script;
+    QLineEdit* text = nullptr;
+    QLabel* status = nullptr;
+    auto bar = [] { return mainWindow()->findBar(); };
+    script.then(painted, [&] {
+        mainWindow()->client()->setFocus();
+        sendKey(mainWindow()->client(), Qt::Key_Slash, Qt::NoModifier, QStringLiteral("/"));
+    });
+    script.then([&] { return bar()->isVisible(); }, [&] {
+        text = bar()->findChild<QLineEdit*>(QStringLiteral("vx-findtext"));
+        status = bar()->findChild<QLabel*>(QStringLiteral("vx-findstatus"));
+        ASSERT_TRUE(text && status);
+        text->setText(QStringLiteral("PARAGRAPH 11"));
+    });
+    script.then([&] { return status->text() == QStringLiteral("1 of 11"); }, [&] {
+        sendKey(text, Qt::Key_Return, Qt::NoModifier);
+    });
+    script.then([&] { return status->text() == QStringLiteral("2 of 11") && painted(); }, [&] {
+        savePicture(mainWindow()->grab().toImage(), "qt-program-find.png");
+        sendKey(text, Qt::Key_F3, Qt::ShiftModifier);
+    });
+    script.then([&] { return status->text() == QStringLiteral("1 of 11"); }, [&] {
+        bar()->findChild<QCheckBox*>(QStringLiteral("vx-matchcase"))->setChecked(true);
+    });
+    script.then([&] { return status->text() == QStringLiteral("No match"); }, [&] {
+        sendKey(text, Qt::Key_Escape, Qt::NoModifier);
+    });
+    script.then([&] { return !bar()->isVisible(); }, [] { closeMainWindow(); });
     EXPECT_EQ(runProgram(path, script), 0);
     EXPECT_TRUE(script.finished());
 }

@@ -65,7 +65,14 @@ TEST_F(ResourcesTest, MenuHasTheFourPopupsWithTheirItemsFoundWithoutRegardToCase
         }
     };
     same(itemsOf(menu->items[0]), {{"&Open", 204, false}, {"&Reload", 250, false}, {"E&xit", 102, false}});
-    same(itemsOf(menu->items[1]), {{"&Paste", 770, false}});
+    same(itemsOf(menu->items[1]), {{"&Paste", 770, false},
+                                   {"", 0, true},
+                                   {"&Copy", 261, false},
+                                   {"Select &All", 260, false},
+                                   {"", 0, true},
+                                   {"&Find", 262, false},
+                                   {"Find &Next", 263, false},
+                                   {"Find &Previous", 264, false}});
     same(itemsOf(menu->items[2]), {{"&Fonts", 203, false}, {"", 0, true}, {"Text &Color", 211, false},
                                    {"", 0, true}, {"&Larger Type", 251, false},
                                    {"&Smaller Type", 252, false}, {"&Normal Size", 253, false}});
@@ -102,6 +109,12 @@ TEST_F(ResourcesTest, AcceleratorsInTheirOrder) {
         {FVIRTKEY | FCONTROL, WORD(VK_SUBTRACT), 252},
         {FVIRTKEY | FCONTROL, WORD('0'), 253},
         {FVIRTKEY, WORD(VK_F5), 250},
+        {FVIRTKEY | FCONTROL, WORD('C'), 261},
+        {FVIRTKEY | FCONTROL, WORD(VK_INSERT), 261},
+        {FVIRTKEY | FCONTROL, WORD('A'), 260},
+        {0, WORD('/'), 262},
+        {FVIRTKEY, WORD(VK_F3), 263},
+        {FVIRTKEY | FSHIFT, WORD(VK_F3), 264},
     };
     ASSERT_EQ(table->count, std::size(want));
     for (std::size_t i = 0; i < table->count; ++i) {

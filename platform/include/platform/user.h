@@ -92,6 +92,21 @@ BOOL OpenClipboard(HWND owner);
 // CF_UNICODETEXT: NUL-terminated code points (char32_t), the clipboard's text unchanged.
 HGLOBAL GetClipboardData(UINT format);
 BOOL CloseClipboard();
+BOOL EmptyClipboard();  // the clipboard must be open
+// Takes ownership of data. CF_UNICODETEXT and CF_PRIMARYUNICODETEXT: NUL-terminated code
+// points, given to the host as UTF-8 (a surrogate or a number past U+10FFFF becomes U+FFFD).
+// Null for anything else.
+HGLOBAL SetClipboardData(UINT format, HGLOBAL data);
+
+// ---- Mouse capture, timers, system colours -------------------------------------------------
+HWND SetCapture(HWND hwnd);  // the previous capture window
+BOOL ReleaseCapture();
+HWND GetCapture();
+// The timer id of hwnd posts WM_TIMER every elapseMs milliseconds; returns id (0 on failure).
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, void* timerProc);
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
+// The desktop's colour for COLOR_HIGHLIGHT / COLOR_HIGHLIGHTTEXT (a fixed default without one).
+COLORREF GetSysColor(int index);
 
 // ---- Cursors and icons ---------------------------------------------------------------------
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);  // IDC_ARROW, IDC_WAIT
@@ -195,6 +210,32 @@ constexpr DWORD CFERR_CHOOSEFONTCODES = 0x2000;
 constexpr DWORD CFERR_NOFONTS = 0x2001;
 constexpr DWORD CFERR_MAXLESSTHANMIN = 0x2002;
 constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
+
+// The find bar: a modeless bar with the search text, a "Match case" box and a status line.
+// Each change or request posts WM_FINDREPLACE to hwndOwner with the record (Flags and
+// lpstrFindWhat, at most wFindWhatLen - 1 characters and a NUL, written first).
+struct FINDREPLACE {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HINSTANCE hInstance;
+    DWORD Flags;
+    char* lpstrFindWhat;  // Windows-1252
+    WORD wFindWhatLen;    // bytes of lpstrFindWhat, NUL included
+    LPARAM lCustData;
+};
+constexpr DWORD FR_DOWN = 0x00000001;        // next rather than previous
+constexpr DWORD FR_MATCHCASE = 0x00000004;
+constexpr DWORD FR_FINDNEXT = 0x00000008;
+constexpr DWORD FR_DIALOGTERM = 0x00000040;  // the bar was closed: destroy its handle
+constexpr DWORD FR_EDITED = 0x01000000;      // the platform's own: the text or box changed
+
+// Shows the find bar for the record (its text and FR_MATCHCASE as they stand); null when the
+// record is not usable. The record must live until the bar is destroyed (DestroyWindow).
+HWND FindText(FINDREPLACE* record);
+// Shows text in the bar's status line ("3 of 12", "No match").
+BOOL SetFindStatus(HWND findBar, const char* text);
+// Puts the keyboard into the bar's search text again.
+BOOL FocusFindBar(HWND findBar);
 
 BOOL GetOpenFileName(OPENFILENAME* dialog);
 BOOL ChooseFont(CHOOSEFONT* dialog);

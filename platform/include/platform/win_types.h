@@ -336,12 +336,22 @@ constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_VSCROLL = 0x0115;
 constexpr UINT WM_INITMENU = 0x0116;
 constexpr UINT WM_INITMENUPOPUP = 0x0117;
+constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_DROPFILES = 0x0233;
 constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
 constexpr UINT WM_PALETTEISCHANGING = 0x0310;
 constexpr UINT WM_PALETTECHANGED = 0x0311;
 constexpr UINT WM_USER = 0x0400;
+// The platform's own: a third press of the left button in the double-click time and place
+// (wParam and lParam as WM_LBUTTONDBLCLK's).
+constexpr UINT WM_LBUTTONTRIPLECLK = WM_USER - 1;
+// The platform's own: the find bar tells its owner what to look for (lParam: FINDREPLACE*).
+constexpr UINT WM_FINDREPLACE = WM_USER - 2;
 
 // WM_SYSCOMMAND codes.
 constexpr WPARAM SC_SIZE = 0xF000;
@@ -397,6 +407,7 @@ constexpr WPARAM VK_OEM_MINUS = 0xBD;  // the main keyboard's -/_ key
 constexpr WPARAM MK_SHIFT = 0x0004;
 constexpr WPARAM MK_CONTROL = 0x0008;
 constexpr int WHEEL_DELTA = 120;
+constexpr WPARAM VK_F3 = 0x72;
 
 // Window and class styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -421,6 +432,7 @@ constexpr DWORD WS_OVERLAPPEDWINDOW =
 constexpr DWORD DS_MODALFRAME = 0x80;
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
+constexpr UINT CS_DBLCLKS = 0x0008;
 constexpr int CW_USEDEFAULT = int(0x80000000);
 constexpr int GWLP_USERDATA = -21;
 
@@ -471,6 +483,20 @@ constexpr UINT MF_SEPARATOR = 0x0800;
 constexpr UINT CF_TEXT = 1;
 // Wide text: on this platform a NUL-terminated block of whole code points (char32_t).
 constexpr UINT CF_UNICODETEXT = 13;
+// The platform's own: CF_UNICODETEXT's form for the X11 primary selection (middle-click paste).
+constexpr UINT CF_PRIMARYUNICODETEXT = 0x0200;
+
+// Mouse message key states (wParam; MK_SHIFT and MK_CONTROL above) and the client point in
+// lParam (signed 16-bit x, y).
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr int GET_X_LPARAM(LPARAM v) { return int(std::int16_t(std::uintptr_t(v) & 0xFFFF)); }
+constexpr int GET_Y_LPARAM(LPARAM v) {
+    return int(std::int16_t((std::uintptr_t(v) >> 16) & 0xFFFF));
+}
+
+// System colours (GetSysColor).
+constexpr int COLOR_HIGHLIGHT = 13;
+constexpr int COLOR_HIGHLIGHTTEXT = 14;
 
 // Standard cursors and icons (resource ids).
 inline const char* const IDC_ARROW = MAKEINTRESOURCE(32512);

@@ -93,10 +93,28 @@ public:
     // (IDOK), Esc and the close box (IDCANCEL) until user::dialogEnded(dialog) is true.
     virtual void runDialog(HWND dialog, const DialogLayout& layout) = 0;
 
+    // ---- The find bar (modeless; the host calls user::findBarAction for what the user does) ----
+    virtual void showFindBar(HWND bar, HWND owner, const std::string& text, bool matchCase) = 0;
+    virtual void setFindStatus(HWND bar, const std::string& text) = 0;
+    virtual void focusFindBar(HWND bar) = 0;
+    virtual void hideFindBar(HWND bar) = 0;
+
     // ---- Clipboard ----
     virtual bool clipboardHasText() = 0;
     // The clipboard's text as UTF-8.
     virtual std::string clipboardText() = 0;
+    // Puts UTF-8 text on the clipboard, or (primary) on the X11 primary selection.
+    virtual void setClipboardText(const std::string& utf8, bool primary) = 0;
+
+    // ---- Timers ----
+    // A window's timer id is to fire every elapseMs milliseconds (a new call replaces the
+    // period) until timerKilled: the host calls user::timerFired each time.
+    virtual void timerSet(HWND hwnd, UINT id, UINT elapseMs) = 0;
+    virtual void timerKilled(HWND hwnd, UINT id) = 0;
+
+    // ---- The desktop's colours ----
+    // The desktop's colour for a COLOR_* index; false when the host has none of its own.
+    virtual bool systemColour(int index, COLORREF& colour) const = 0;
 };
 
 // The installed host; null until one is installed. The platform never owns it.

@@ -78,6 +78,21 @@ SIZE resizeClient(HWND hwnd, int clientWidth, int clientHeight, bool zoomed);
 SIZE minimumClientSize(HWND hwnd);
 void moved(HWND hwnd, int screenX, int screenY);
 void closeRequested(HWND hwnd);  // posts WM_CLOSE
+// The left button went down or up at client point (x, y): posts WM_LBUTTONDOWN, or for a
+// second / third press near the last one within the double-click time WM_LBUTTONDBLCLK /
+// WM_LBUTTONTRIPLECLK (windows of a CS_DBLCLKS class only), or WM_LBUTTONUP.
+void mouseButton(HWND hwnd, bool down, int x, int y, bool shift, bool control);
+// The pointer moved to (x, y), outside the client area too while the button is held: posts
+// WM_MOUSEMOVE with the button and key states.
+void mouseMoved(HWND hwnd, int x, int y, bool shift, bool control);
+// A timer the host was asked to run fired: posts WM_TIMER (wParam = id) unless one of the
+// same window and id is waiting already.
+void timerFired(HWND hwnd, UINT id);
+// The user changed the find bar's text or box (flags FR_EDITED | FR_FINDNEXT | FR_DOWN and
+// FR_MATCHCASE as ticked), asked for the next or previous match (FR_FINDNEXT, FR_DOWN for
+// next) or closed it (FR_DIALOGTERM): the text (Windows-1252) goes into the record, cut to
+// its buffer, and WM_FINDREPLACE is posted to the owner.
+void findBarAction(HWND bar, const std::string& text, DWORD flags);
 void activated(HWND hwnd);       // sends WM_QUERYNEWPALETTE
 void filesDropped(HWND hwnd, const std::vector<std::string>& paths);  // posts WM_DROPFILES
 void exposed(HWND hwnd, const RECT& rect);  // the host lost its copy: invalidate (no erase)

@@ -1,0 +1,203 @@
+// Find's costs on the largest document the store holds (4500 paragraphs, about 1 MB): counting
+// every match of a word, with and without case, beside `grep -c` (and `grep -ci`) of the same
+// word on the same file, timed in the same iterations so that the ratio compares like with
+// like; and finding a match far down and scrolling it into view beside thumbTo to the same
+// depth.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/type_engine.h"
+#include "hosts/headless/headless_host.h"
+#include "platform/win.h"
+#include "render/ramp_palette.h"
+#include "textsrc/file_src.h"
+#include "view/aa_browse.h"
+#include "view/text_find.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kParagraphs = 4500;
+constexpr int kParagraphChars = 232;  // 4500 x 233 bytes is just over 1 MB
+constexpr int kPageWidthPx = 800;
+constexpr int kPageHeightPx = 600;
+constexpr int kPoints = 12;
+// The word counted, one paragraph in kNeedleEvery holds it (as "Needle" every other time).
+constexpr const char* kNeedle = "needle";
+constexpr const char32_t* kNeedleText = U"needle";
+constexpr int kNeedleEvery = 7;
+// The far match: the only paragraph holding this word, near the end.
+constexpr const char* kFarWord = "farthest";
+constexpr const char32_t* kFarWordText = U"farthest";
+constexpr int kFarParagraph = kParagraphs - 40;
+constexpr double kFarFraction = double(kFarParagraph) / kParagraphs;
+
+using Clock = std::chrono::steady_clock;
+
+LRESULT benchWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+std::string document() {
+    const char* words[] = {"gray ", "glyph ", "ramp ", "palette ", "line ", "buffer ",
+                           "blit ", "subpixel ", "raster ", "count "};
+    std::string text;
+    text.reserve(std::size_t(kParagraphs) * (kParagraphChars + 1));
+    for (int p = 0; p < kParagraphs; ++p) {
+        std::string paragraph;
+        if (p % kNeedleEvery == 0) paragraph += (p / kNeedleEvery) % 2 ? "Needle " : "needle ";
+        if (p == kFarParagraph) paragraph += std::string(kFarWord) + " ";
+        for (int w = p; paragraph.size() < std::size_t(kParagraphChars); ++w)
+            paragraph += words[(w * 7 + p) % 10];
+        paragraph.resize(kParagraphChars);
+        text += paragraph + "\n";
+    }
+    return text;
+}
+
+// A view on a headless window with a real font and palette, holding the document from a file.
+struct FindRig {
+    host::HeadlessHost host;
+    HWND hwnd = nullptr;
+    aaBrowse view;
+    std::filesystem::path dir;
+    std::filesystem::path file;
+
+    FindRig() {
+        dir = std::filesystem::temp_directory_path() /
+              ("vx-find-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        WNDCLASS wc{};
+        wc.lpfnWndProc = benchWindowProc;
+        wc.lpszClassName = "VxFindBench";
+        RegisterClass(&wc);
+        hwnd = CreateWindow("VxFindBench", "bench", WS_OVERLAPPEDWINDOW | WS_VSCROLL, 0, 0,
+                            kPageWidthPx + 40, kPageHeightPx + 80, nullptr, nullptr, nullptr,
+                            nullptr);
+        ShowWindow(hwnd, SW_SHOWNORMAL);
+        host::HeadlessHost::resizeClient(hwnd, kPageWidthPx, kPageHeightPx);
+        LOGFONT lf{};
+        lf.lfHeight = -MulDiv(kPoints, 96, 72);
+        lf.lfWeight = FW_NORMAL;
+        std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", "Liberation Serif");
+        CHOOSEFONT cf{};
+        cf.hwndOwner = hwnd;
+        cf.hDC = GetDC(hwnd);
+        cf.lpLogFont = &lf;
+        if (view.setFont(cf) != kNoProblem) std::abort();
+        ReleaseDC(hwnd, cf.hDC);
+        view.engine()->attachPalette(new RampPalette());
+        HDC hdc = GetDC(hwnd);
+        if (view.engine()->getReadyToPaint(hdc) != kNoProblem) std::abort();
+        ReleaseDC(hwnd, hdc);
+        RECT rect{};
+        GetClientRect(hwnd, &rect);
+        view.setClientRect(rect);
+
+        file = dir / "document.txt";
+        const std::string text = document();
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+        auto* source = new FileSrc();
+        if (source->open(file.c_str()) != kNoProblem) std::abort();
+        if (view.setTextSource(source) != kNoProblem) std::abort();
+    }
+
+    ~FindRig() {
+        if (hwnd) DestroyWindow(hwnd);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    // Runs grep with one option on the file, its output thrown away; false when it failed.
+    bool grep(const char* option) const {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        char grepName[] = "grep";
+        std::string optionText = option;
+        std::string needle = kNeedle;
+        std::string path = file.string();
+        char* argv[] = {grepName, optionText.data(), needle.data(), path.data(), nullptr};
+        pid_t child = 0;
+        const int spawned = posix_spawnp(&child, "grep", &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return false;
+        int status = 0;
+        return waitpid(child, &status, 0) == child && WIFEXITED(status);
+    }
+};
+
+// Our count and grep's, one after the other in every iteration; the ratio is ours over grep's.
+void countBesideGrep(benchmark::State& state, bool matchCase) {
+    FindRig rig;
+    TextFinder finder;
+    finder.setPattern(kNeedleText, matchCase);
+    double oursSeconds = 0, grepSeconds = 0;
+    std::int32_t matches = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        matches = rig.view.countMatches(finder);
+        benchmark::DoNotOptimize(matches);
+        const auto t1 = Clock::now();
+        if (!rig.grep(matchCase ? "-c" : "-ci")) state.SkipWithError("grep did not run");
+        const auto t2 = Clock::now();
+        oursSeconds += std::chrono::duration<double>(t1 - t0).count();
+        grepSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["matches"] = matches;
+    state.counters["ours_us"] = 1e6 * oursSeconds / n;
+    state.counters["grep_us"] = 1e6 * grepSeconds / n;
+    state.counters["ratio"] = grepSeconds > 0 ? oursSeconds / grepSeconds : 0;
+}
+
+void BM_CountIgnoringCaseBesideGrepCi(benchmark::State& state) { countBesideGrep(state, false); }
+BENCHMARK(BM_CountIgnoringCaseBesideGrepCi)->Unit(benchmark::kMillisecond);
+
+void BM_CountMatchingCaseBesideGrepC(benchmark::State& state) { countBesideGrep(state, true); }
+BENCHMARK(BM_CountMatchingCaseBesideGrepC)->Unit(benchmark::kMillisecond);
+
+// Finding the one match near the end from the top (search, count, select and scroll it into
+// view) beside thumbTo to the same depth; the ratio is find's over thumbTo's.
+void BM_FindFarBesideThumbTo(benchmark::State& state) {
+    FindRig rig;
+    TextFinder finder;
+    finder.setPattern(kFarWordText, false);
+    double findSeconds = 0, thumbSeconds = 0;
+    for (auto _ : state) {
+        rig.view.setTop(0, 0);
+        rig.view.clearSelection();
+        const auto t0 = Clock::now();
+        if (!rig.view.find(rig.hwnd, finder, true).found) state.SkipWithError("no match");
+        const auto t1 = Clock::now();
+        rig.view.setTop(0, 0);
+        if (rig.view.thumbTo(rig.hwnd, kFarFraction) != kNoProblem)
+            state.SkipWithError("thumbTo failed");
+        const auto t2 = Clock::now();
+        findSeconds += std::chrono::duration<double>(t1 - t0).count();
+        thumbSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["find_us"] = 1e6 * findSeconds / n;
+    state.counters["thumbTo_us"] = 1e6 * thumbSeconds / n;
+    state.counters["ratio"] = thumbSeconds > 0 ? findSeconds / thumbSeconds : 0;
+}
+BENCHMARK(BM_FindFarBesideThumbTo)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,34 @@
+// Find's matching rule over one paragraph's characters: the search text, whether case
+// matters, and the first match at or after an offset, the last before one, or the count of
+// matches. Matches never overlap (the next search starts at the end of a match). Pure; knows
+// nothing of the store's layout or the window.
+#pragma once
+
+#include <string>
+
+#include "view/doc_text.h"
+
+class TextFinder {
+public:
+    // An empty search text matches nothing.
+    void setPattern(DocText pattern, bool matchCase);
+    bool empty() const { return pattern_.empty(); }
+    int patternLength() const { return int(pattern_.size()); }
+    bool matchCase() const { return matchCase_; }
+
+    // The offset of the first match in text that starts at or after `from`; -1 for none.
+    int findFrom(DocText text, int from) const;
+    // The offset of the last match in text that ends at or before `end` (matches counted
+    // from the text's start, as findFrom steps through them); -1 for none.
+    int findBefore(DocText text, int end) const;
+    // Matches in text that start before `end` (the whole text for a negative end).
+    int count(DocText text, int end = -1) const;
+
+private:
+    // text as compared: itself when case matters, folded into scratch_ otherwise.
+    DocText compared(DocText text) const;
+
+    std::basic_string<DocChar> pattern_;  // folded when case is ignored
+    bool matchCase_ = false;
+    mutable std::basic_string<DocChar> scratch_;
+};
