@@ -107,6 +107,8 @@ FontRec::~FontRec() {
 ErrorCode FontRec::makeFont(const LOGFONT& logFont, std::int16_t newScale, std::int16_t newKind) {
     kind = newKind;
     scale = newScale;
+    textHeight = 0;
+    textHeightKnown = false;
     if (hFont != nullptr) {
         DeleteObject(reinterpret_cast<HGDIOBJ>(hFont));
         hFont = nullptr;
@@ -119,6 +121,9 @@ ErrorCode FontRec::makeFont(const LOGFONT& logFont, std::int16_t newScale, std::
     HDC dc = CreateCompatibleDC(nullptr);
     if (dc == nullptr) return kGdiFailed;
     SelectObject(dc, reinterpret_cast<HGDIOBJ>(hFont));
+    SIZE extent{0, 0};
+    textHeightKnown = GetTextExtentPoint32W(dc, nullptr, 0, &extent) != FALSE;
+    textHeight = textHeightKnown ? extent.cy : 0;
     const ErrorCode error = readMetrics(dc);
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
     DeleteDC(dc);

@@ -86,6 +86,11 @@ public:
     std::int16_t lastChar = 0;
     FontBox box;                  // otmrcFontBox with 4 subtracted from its bottom
     std::int32_t boxHeight = 0;   // |top - bottom| + 1 of box
+    // The height the platform gives any text of the font (ascent plus descent), read once when
+    // the font is made so that measuring a line needs no device context; textHeightKnown is
+    // false when the platform could not tell it.
+    std::int32_t textHeight = 0;
+    bool textHeightKnown = false;
     // The advance cache, filled by readAdvances on first use.
     mutable std::int32_t* advances = nullptr;  // glyphCount advance widths
     mutable AdvanceTable advanceTable;  // the same by character code, 0 outside the range

@@ -8,11 +8,11 @@
 #include "engine/type_engine.h"
 #include "platform/gdi.h"
 #include "render/measure_run.h"
-#include "render/memory_dc.h"
 #include "store/paragraph.h"
 
-BOOL TypeEngine::measureRun(HDC hdc, const char32_t* text, int n, std::int32_t available,
-                            std::int16_t& count, std::int32_t* positions, SIZE& size, int font) {
+BOOL TypeEngine::measureRun(const char32_t* text, int n, std::int32_t available,
+                            std::int16_t& count, std::int32_t* positions, SIZE& size,
+                            int font) const {
     const int index = font & (kFontCount - 1);
     const FontRec& rec = fonts_[index];
     // The table answers ASCII at once; anything else is looked up out of the loop's way.
@@ -25,11 +25,12 @@ BOOL TypeEngine::measureRun(HDC hdc, const char32_t* text, int n, std::int32_t a
             return advanceBeyondAscii(index, c);
         }));
     // The extent of the counted characters is where the next one starts, summed already by the
-    // same advances the platform would add up again; the platform gives the run's height.
-    const BOOL measured = GetTextExtentPoint32W(hdc, text, 0, &size);
+    // same advances the platform would add up again; the height is the font's, whatever the
+    // characters.
     size.cx = count < n ? positions[count]
                         : (count > 0 ? positions[count - 1] + advanceOf(index, text[count - 1]) : 0);
-    return measured;
+    size.cy = rec.textHeight;
+    return rec.textHeightKnown ? TRUE : FALSE;
 }
 
 BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
@@ -40,9 +41,6 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
     const char32_t* text = line.text;
     if (text == nullptr) return FALSE;
     count = 0;
-    if (measureDc_ == nullptr) measureDc_ = makeMemoryDC(nullptr);
-    HDC dc = measureDc_;
-    if (dc == nullptr) return FALSE;
     if (runPositions_.size() < std::size_t(length)) runPositions_.resize(std::size_t(length));
     std::int32_t* sub = runPositions_.data();
     const std::uint8_t* attrs = line.attrs;
@@ -50,10 +48,9 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
 
     if (attrs == nullptr) {
         const int font = defaultStyle_;
-        SelectObject(dc, reinterpret_cast<HGDIOBJ>(fonts_[font].hFont));
         // The whole line in one run, allowed up to the last subpixel of the last screen pixel.
         const std::int32_t available = units::pxToSub(maxWidth) + (units::kSubPerPx - 1);
-        measured = measureRun(dc, text, length, available, count, sub, size, font);
+        measured = measureRun(text, length, available, count, sub, size, font);
         size.cy = units::subToPx(size.cy);
         size.cx = units::subToPx(size.cx);
         storePositions(sub, positions, count, true);
@@ -66,7 +63,6 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
             const int runLength = equalRunLength(attrs, start, length);
             const int font = attrs[start] & (kFontCount - 1);
             const bool antialiased = font < kPlainFontOffset;
-            SelectObject(dc, reinterpret_cast<HGDIOBJ>(fonts_[font].hFont));
             // An antialiased run gets exactly the remaining width in subpixels, without the
             // extra subpixels the single-font case allows.
             const std::int32_t left = maxWidth - sum;
@@ -82,8 +78,7 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
             const std::int32_t available = antialiased ? units::pxToSub(left) : left;
             std::int16_t n = 0;
             SIZE runSize{0, 0};
-            measured = measureRun(dc, text + start, runLength, available, n, sub + start, runSize,
-                                  font);
+            measured = measureRun(text + start, runLength, available, n, sub + start, runSize, font);
             std::int32_t base = 0;
             if (start > 0) {
                 // A run starts where the previous character ends, in that character's font.
@@ -113,7 +108,6 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
         size.cy = height;
         storePositions(sub, positions, count, false);
     }
-    SelectObject(dc, GetStockObject(SYSTEM_FONT));
     return measured;
 }
 

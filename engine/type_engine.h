@@ -151,10 +151,11 @@ private:
     // The Windows-1252 code of a character, -1 for one beyond the code page.
     static int windows1252Code(char32_t c);
     static constexpr char32_t kAsciiEnd = 0x80;
-    // One run of one font (selected in hdc) against available units of that font: count and
-    // positions in the font's own units, and the extent of the counted characters.
-    BOOL measureRun(HDC hdc, const char32_t* text, int n, std::int32_t available,
-                    std::int16_t& count, std::int32_t* positions, SIZE& size, int font);
+    // One run of one font against available units of that font: count and positions in the
+    // font's own units, and the extent of the counted characters (the font's text height).
+    // Non-zero when the font's text height is known.
+    BOOL measureRun(const char32_t* text, int n, std::int32_t available, std::int16_t& count,
+                    std::int32_t* positions, SIZE& size, int font) const;
     void addPlainRun(int x, int y, int start, int font, int length);
     int nextPlainRun(int& x, int& y, int& start, int& font, int& length);
     // The glyph blocks of the antialiased characters go to the composer, the plain runs to
@@ -172,9 +173,6 @@ private:
     // Positions of one run in the font's own units, before conversion (32-bit: a wide line in
     // subpixels does not fit 16 bits).
     std::vector<std::int32_t> runPositions_;
-    // The memory DC lines are measured in, made on the first fitLine and kept: a page measures
-    // every line, and making a DC for each would cost more than the measuring.
-    HDC measureDc_ = nullptr;
     LineComposer composer_;
 
     // ---- State ----

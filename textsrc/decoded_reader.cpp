@@ -1,7 +1,8 @@
 // The paragraph reader for decoded text: the line-end, tab, split and end-of-text rules of
 // readParagraph, applied to the characters of a Windows-1252, UTF-8 or UTF-16 text. Plain
 // characters are taken a run at a time (a run ends at a TAB, LF or CR); a character cut by
-// the end of the read buffer is read again whole from a buffer refilled at its first byte.
+// the end of the read buffer is read again whole from a buffer refilled at its first byte. A
+// split that would part a base letter from its combining marks moves back before the letter.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "textsrc/plain_run.h"
 #include "textsrc/text_src.h"
+#include "unicode/clusters.h"
 #include "unicode/cp1252.h"
 #include "unicode/normalize.h"
 #include "unicode/utf16.h"
@@ -26,6 +28,8 @@ constexpr char32_t kLineFeed = 10;
 constexpr char32_t kCarriageReturn = 13;
 // Ctrl+Z is an old end-of-text mark, and a text saved from a fixed-size block ends in NULs.
 constexpr char32_t kCtrlZ = 26;
+// A markup code: ESC and the letter after it, which is no base for the marks that follow.
+constexpr char32_t kEscape = 27;
 constexpr std::uint16_t kMinParagraphCapacity = 3;
 constexpr std::uint8_t kAsciiEnd = 0x80;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
@@ -110,53 +114,58 @@ unicode::DetectedEncoding TextSrc::encoding() {
     return encoding_;
 }
 
-std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destination,
-                                      std::uint16_t capacity, std::int16_t& endFlag) {
-    auto endOfData = [&]() {
-        endFlag = 1;
-        if (destination != nullptr && capacity > 0) destination[0] = 0;
-        return position;
-    };
-    if (destination == nullptr || bufferSize == 0 || capacity < kMinParagraphCapacity) {
-        return endOfData();
-    }
-    const unicode::DetectedEncoding detected = encoding();
+namespace {
+
+// One pass of the paragraph rules over a decoded text, before NFC and the end-of-text filler.
+struct DecodePass {
+    bool found = false;      // false: no data at the position, the end of the text
+    std::uint32_t next = 0;  // the byte position after the paragraph
+    std::size_t stored = 0;  // characters stored
+    bool atEnd = false;      // the data ended inside the paragraph
+    bool lineEnded = false;
+    bool split = false;      // cut at the limit with text after it
+    char32_t following = 0;  // when split: the character the paragraph was cut before
+};
+
+// The characters of the paragraph at `position` (past the byte-order mark), at most `limit`
+// of them (a TAB's blanks may go one past it, up to capacity - 1).
+DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& detected,
+                           std::uint32_t position, char32_t* destination, std::uint16_t capacity,
+                           std::size_t limit) {
+    DecodePass pass;
     const unicode::Encoding kind = detected.encoding;
     const bool wide = kind == unicode::Encoding::Utf16LE || kind == unicode::Encoding::Utf16BE;
     const std::size_t unitBytes = wide ? 2 : 1;
     const unicode::ByteOrder order = orderOf(kind);
-    // A byte-order mark is no part of the text.
-    position = std::max<std::uint32_t>(position, detected.bomBytes);
 
-    auto refill = [&](std::uint32_t at) { return fillBuffer(at) > 0; };
+    auto refill = [&](std::uint32_t at) { return source.fillBuffer(at) > 0; };
     // The first paragraph of a text always comes from a fresh buffer; any other position is
     // read from the buffer when it holds that position, else from a refill there.
-    if (position == detected.bomBytes && !refill(position)) return endOfData();
-    if (position < bufferStart || bufferCount <= 0 ||
-        position - bufferStart >= std::uint32_t(bufferCount)) {
-        if (!refill(position)) return endOfData();
+    if (position == detected.bomBytes && !refill(position)) return pass;
+    if (position < source.bufferStart || source.bufferCount <= 0 ||
+        position - source.bufferStart >= std::uint32_t(source.bufferCount)) {
+        if (!refill(position)) return pass;
     }
-    std::size_t offset = position - bufferStart;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer.get());
-    const std::size_t limit = std::size_t(capacity) - 2;
+    std::size_t offset = position - source.bufferStart;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(source.buffer.get());
     std::size_t stored = 0;      // characters stored in the destination
     bool atEnd = false;          // the data ended inside this paragraph
     bool lineEnded = false;
 
     // The buffer holds the end of the data: nothing more is to be had by refilling.
-    auto lastBlock = [&]() { return atEnd || bufferStart + std::uint32_t(bufferCount) >= size; };
+    auto lastBlock = [&]() { return atEnd || source.bufferStart + std::uint32_t(source.bufferCount) >= source.size; };
     // Bytes available from offset, after a refill at offset when fewer than `need` are there
     // and the data goes on.
     auto ensure = [&](std::size_t need) -> std::size_t {
-        std::size_t have = std::size_t(std::max<std::int16_t>(bufferCount, 0)) - offset;
+        std::size_t have = std::size_t(std::max<std::int16_t>(source.bufferCount, 0)) - offset;
         if (have >= need || lastBlock()) return have;
-        if (!refill(bufferStart + std::uint32_t(offset))) {
+        if (!refill(source.bufferStart + std::uint32_t(offset))) {
             atEnd = true;
             offset = 0;
             return 0;
         }
         offset = 0;
-        return std::size_t(bufferCount);
+        return std::size_t(source.bufferCount);
     };
     auto unitAt = [&](std::size_t at) -> char32_t {
         if (!wide) return bytes[at];
@@ -226,7 +235,7 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
             }
         }
         offset += used;
-        if (offset >= std::size_t(std::max<std::int16_t>(bufferCount, 0)) && lastBlock()) {
+        if (offset >= std::size_t(std::max<std::int16_t>(source.bufferCount, 0)) && lastBlock()) {
             atEnd = true;
             break;
         }
@@ -257,6 +266,63 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
         break;
     }
 
+    pass.found = true;
+    pass.stored = stored;
+    pass.atEnd = atEnd;
+    pass.lineEnded = lineEnded;
+    if (kind != unicode::Encoding::Windows1252 && stored >= limit && !lineEnded && !atEnd) {
+        // The character the split falls before, decoded as the next paragraph will decode it;
+        // looking ahead moves nothing.
+        const std::size_t have = ensure(kLookaheadBytes);
+        if (have >= unitBytes) {
+            const std::uint8_t* p = bytes + offset;
+            unicode::DecodeStep step = wide ? unicode::decodeUtf16(p, have, order)
+                                            : unicode::decodeUtf8(p, have);
+            if (step.status == unicode::StepStatus::Cut) {
+                step.c = wide ? unicode::kReplacementCharacter : unicode::unicodeFrom1252(p[0]);
+            }
+            pass.split = true;
+            pass.following = step.c;
+        }
+        pass.atEnd = false;
+    }
+    pass.next = source.bufferStart + std::uint32_t(offset);
+    return pass;
+}
+
+}  // namespace
+
+std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destination,
+                                      std::uint16_t capacity, std::int16_t& endFlag) {
+    auto endOfData = [&]() {
+        endFlag = 1;
+        if (destination != nullptr && capacity > 0) destination[0] = 0;
+        return position;
+    };
+    if (destination == nullptr || bufferSize == 0 || capacity < kMinParagraphCapacity) {
+        return endOfData();
+    }
+    const unicode::DetectedEncoding detected = encoding();
+    const unicode::Encoding kind = detected.encoding;
+    // A byte-order mark is no part of the text.
+    position = std::max<std::uint32_t>(position, detected.bomBytes);
+    const std::size_t limit = std::size_t(capacity) - 2;
+    DecodePass pass = decodeParagraph(*this, detected, position, destination, capacity, limit);
+    if (!pass.found) return endOfData();
+    if (pass.split) {
+        // A split before a combining mark (or anything else that continues the character
+        // before it) moves back to where that character begins, unless the paragraph is that
+        // one character or the character is a markup code's letter; the shorter paragraph is
+        // read again, which finds its end in bytes.
+        const std::size_t cut = unicode::clusterCut(destination, pass.stored, pass.following);
+        if (cut > 0 && cut < pass.stored && destination[cut - 1] != kEscape) {
+            pass = decodeParagraph(*this, detected, position, destination, capacity, cut);
+        }
+    }
+    std::size_t stored = pass.stored;
+    const bool atEnd = pass.atEnd;
+    const bool lineEnded = pass.lineEnded;
+
     if (atEnd && !lineEnded && stored > 0) {
         // A run of Ctrl+Z or NUL that ends the data is filler, not text; blanks a TAB stored
         // stay.
@@ -277,5 +343,5 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
         }
     }
     destination[stored] = 0;
-    return bufferStart + std::uint32_t(offset);
+    return pass.next;
 }

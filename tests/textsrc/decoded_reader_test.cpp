@@ -13,6 +13,7 @@
 #include "support/test_support.h"
 #include "textsrc/file_src.h"
 #include "textsrc/string_src.h"
+#include "unicode/clusters.h"
 #include "unicode/cp1252.h"
 #include "unicode/normalize.h"
 #include "unicode/utf16.h"
@@ -93,7 +94,9 @@ std::vector<Decoded> decodeWhole(const std::string& bytes, Encoding encoding, st
     return out;
 }
 
-// The paragraph rules stated one character at a time, then NFC where the result still fits.
+// The paragraph rules stated one character at a time, then NFC where the result still fits. A
+// split of a decoded text that falls inside a user-perceived character moves back to where it
+// begins, unless the paragraph is that character or it begins with a markup code's letter.
 std::vector<Paragraph> referenceParagraphs(const std::string& bytes, Encoding encoding,
                                            std::size_t bom, std::size_t capacity) {
     const std::vector<Decoded> chars = decodeWhole(bytes, encoding, bom);
@@ -103,19 +106,30 @@ std::vector<Paragraph> referenceParagraphs(const std::string& bytes, Encoding en
     while (k < chars.size()) {
         std::u32string paragraph;
         bool lineEnded = false;
-        while (paragraph.size() < limit && k < chars.size()) {
-            const char32_t c = chars[k++].c;
-            if (c == U'\t') {
-                const std::size_t spaces = paragraph.empty() ? 5 : 1;
-                paragraph.append(std::min(spaces, capacity - 1 - paragraph.size()), U' ');
-            } else if (c == U'\r' || c == U'\n') {
-                const char32_t partner = c == U'\r' ? U'\n' : U'\r';
-                if (k < chars.size() && chars[k].c == partner) ++k;
-                lineEnded = true;
-                break;
-            } else {
-                paragraph += c;
+        const std::size_t first = k;
+        auto take = [&](std::size_t most) {
+            paragraph.clear();
+            lineEnded = false;
+            k = first;
+            while (paragraph.size() < most && k < chars.size()) {
+                const char32_t c = chars[k++].c;
+                if (c == U'\t') {
+                    const std::size_t spaces = paragraph.empty() ? 5 : 1;
+                    paragraph.append(std::min(spaces, capacity - 1 - paragraph.size()), U' ');
+                } else if (c == U'\r' || c == U'\n') {
+                    const char32_t partner = c == U'\r' ? U'\n' : U'\r';
+                    if (k < chars.size() && chars[k].c == partner) ++k;
+                    lineEnded = true;
+                    break;
+                } else {
+                    paragraph += c;
+                }
             }
+        };
+        take(limit);
+        if (encoding != Encoding::Windows1252 && !lineEnded && k < chars.size()) {
+            const std::size_t cut = unicode::clusterCut(paragraph.data(), paragraph.size(), chars[k].c);
+            if (cut > 0 && cut < paragraph.size() && paragraph[cut - 1] != U'\x1B') take(cut);
         }
         if (!lineEnded && k == chars.size()) {
             while (!paragraph.empty() && (paragraph.back() == U'\x1A' || paragraph.back() == 0)) {
@@ -329,6 +343,39 @@ TEST(ReadParagraphW, TheSplitCountsCharactersAndTenMegabytesWithoutALineEndLoseN
     }
     EXPECT_EQ(characters, big.size() / 3);
     EXPECT_EQ(got.back().next, big.size());
+}
+
+TEST(ReadParagraphW, TheSplitKeepsABaseLetterWithItsCombiningMarks) {
+    struct Case {
+        const char* what;
+        std::u32string text;
+        std::vector<std::u32string> paragraphs;
+    };
+    // The limit falls after q and its first mark, the letters before it two bytes each in
+    // UTF-8, so that the split lies beyond the first buffer fill.
+    const std::u32string cyrillic(16380, U'\u0436');
+    const std::u32string dots = U"q\u0323\u0307";  // NFC has no letter for these
+    const std::u32string marks(20000, U'\u0301');
+    const Case cases[] = {
+        {"a base and two marks", cyrillic + dots + U"end", {cyrillic, dots + U"end"}},
+        {"one character longer than the limit", U"x" + marks,
+         {U"x" + marks.substr(0, 16381), marks.substr(16381)}},
+        {"a markup code's letter stays with its escape", cyrillic + U"\x1B" U"A\u0300z",
+         {cyrillic + U"\x1B" U"A", U"\u0300z"}},
+    };
+    for (const Case& c : cases) {
+        for (bool utf16 : {false, true}) {
+            const std::string bytes = utf16 ? "\xFF\xFE" + utf16Of(c.text, false) : utf8Of(c.text);
+            FileOf file(bytes, utf16 ? EncodingChoice::Detect : EncodingChoice::Utf8);
+            const std::vector<Paragraph> got = readAllW(file.source);
+            EXPECT_EQ(textsOf(got), c.paragraphs) << c.what << (utf16 ? " UTF-16" : " UTF-8");
+            if (got.empty()) continue;
+            // The second paragraph starts at the bytes of the first character the first lacks.
+            const std::u32string& first = c.paragraphs[0];
+            const std::size_t firstBytes = utf16 ? 2 + utf16Of(first, false).size() : utf8Of(first).size();
+            EXPECT_EQ(got[0].next, firstBytes) << c.what << (utf16 ? " UTF-16" : " UTF-8");
+        }
+    }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// Encoding detection and its overrides, NFC around markup codes, and line-break opportunities:
-// each as a table of texts and the answer the reader, the store or the view relies on.
+// Encoding detection and its overrides, NFC around markup codes, line-break opportunities and
+// where a text may be cut between user-perceived characters: each as a table of texts and the
+// answer the reader, the store or the view relies on.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "unicode/clusters.h"
 #include "unicode/encoding.h"
 #include "unicode/line_breaks.h"
 #include "unicode/normalize.h"
@@ -170,6 +172,32 @@ TEST(LineBreaks, OpportunitiesAfterSpacesAndHyphensAndBetweenIdeographs) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(breaksOf(c.text), c.marks) << c.what;
+    }
+}
+
+TEST(ClusterCut, MovesBackToTheStartOfTheCharacterTheNextOneContinues) {
+    struct Case {
+        const char* what;
+        std::u32string text;
+        char32_t next;
+        std::size_t cut;
+    };
+    const Case cases[] = {
+        {"letters", U"ab", U'c', 2},
+        {"a combining mark next", U"ab", U'\u0301', 1},
+        {"a second mark next", U"aq\u0323", U'\u0307', 1},
+        {"the text is one character", U"x\u0301\u0301", U'\u0301', 0},
+        {"a letter after marks", U"aq\u0323", U'b', 3},
+        {"a mark after a control", U"a\x1B", U'\u0301', 2},
+        {"Hangul jamo", U"a\u1100", U'\u1161', 1},
+        {"half a flag", U"a\U0001F1EB", U'\U0001F1F7', 1},
+        {"a whole flag, then another", U"a\U0001F1EB\U0001F1F7", U'\U0001F1E9', 3},
+        {"two flags and a half", U"a\U0001F1EB\U0001F1F7\U0001F1E9", U'\U0001F1EA', 3},
+        {"emoji joined by ZWJ", U"a\U0001F469\u200D", U'\U0001F469', 1},
+        {"ZWJ after a letter", U"a\u200D", U'\U0001F469', 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(unicode::clusterCut(c.text.data(), c.text.size(), c.next), c.cut) << c.what;
     }
 }
 
