@@ -174,4 +174,19 @@ TEST(StoreGlyph, ACellWithoutInkKeepsAnEmptyRecord) {
     EXPECT_EQ(glyph.left | glyph.top | glyph.width | glyph.rows, 0);
 }
 
+TEST(StoreGlyph, InkInTheTopLeftPixelAloneIsKept) {
+    // Its ink box is (0, 0, 0, 0), the same as an empty cell's.
+    HandRaster r(16, 4);
+    r.gray[0] = 3;
+    GlyphRec glyph;
+    ASSERT_EQ(storeGlyph(r.rasters, glyph, '.', 16, 4, 2, 2), kNoProblem);
+    ASSERT_NE(glyph.bits, nullptr);
+    EXPECT_EQ(glyph.width, 4);
+    EXPECT_EQ(glyph.rows, 1);
+    EXPECT_EQ(glyph.left, -2);
+    EXPECT_EQ(glyph.top, -2);
+    EXPECT_EQ(std::vector<std::uint8_t>(glyph.bits, glyph.bits + 4),
+              (std::vector<std::uint8_t>{3, 0, 0, 0}));
+}
+
 }  // namespace
