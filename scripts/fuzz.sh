@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer programs (clang, AddressSanitizer + UndefinedBehaviorSanitizer) in
-# build-fuzz/ and runs them: one target or all, each for the given number of seconds (default
+# build-fuzz/ and runs them: all targets, one, or several (comma-separated), each for the given
+# number of seconds (default
 # 600), at most VX_FUZZ_JOBS at a time (default 5). Each run starts from the seed corpus in
 # fuzz/corpus/<target>/ and the kept findings in fuzz/regressions/<target>/, grows a working
 # corpus in build-fuzz/corpus/<target>/, and writes any crash or oracle failure to
 # build-fuzz/findings/<target>/. Prints executions, executions per second, coverage and
 # findings per target; exits non-zero when anything was found. VX_BUILD_JOBS caps the build.
 #
-#   bash scripts/fuzz.sh [target|all] [seconds]
+#   bash scripts/fuzz.sh [all|target[,target...]] [seconds]
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -33,9 +34,11 @@ max_len() {
 if [[ "$which_target" == all ]]; then
     targets=("${all_targets[@]}")
 else
-    printf '%s\n' "${all_targets[@]}" | grep -qx "$which_target" ||
-        { echo "fuzz.sh: no target '$which_target' (one of: ${all_targets[*]})" >&2; exit 2; }
-    targets=("$which_target")
+    IFS=, read -r -a targets <<<"$which_target"
+    for target in "${targets[@]}"; do
+        printf '%s\n' "${all_targets[@]}" | grep -qx "$target" ||
+            { echo "fuzz.sh: no target '$target' (one of: ${all_targets[*]})" >&2; exit 2; }
+    done
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
