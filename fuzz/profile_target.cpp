@@ -101,12 +101,15 @@ std::optional<std::string> lookUp(const std::vector<Entry>& entries, std::string
     return std::nullopt;
 }
 
+// The value of a key, or nothing when the key is missing: a value is the same whatever the
+// default, a missing key gives each of two different defaults back.
 std::optional<std::string> readBack(const std::string& section, const std::string& key) {
-    static char buffer[kValueBufferSize];
-    constexpr char kMissing[] = "\x01missing\x01";
-    GetPrivateProfileString(section.c_str(), key.c_str(), kMissing, buffer, sizeof buffer, kFileName);
-    if (std::string(buffer) == kMissing) return std::nullopt;
-    return std::string(buffer);
+    static char first[kValueBufferSize];
+    static char second[kValueBufferSize];
+    GetPrivateProfileString(section.c_str(), key.c_str(), "0", first, sizeof first, kFileName);
+    GetPrivateProfileString(section.c_str(), key.c_str(), "1", second, sizeof second, kFileName);
+    if (std::string(first) != std::string(second)) return std::nullopt;
+    return std::string(first);
 }
 
 std::optional<std::string> fileContent(const std::string& path) {
