@@ -31,6 +31,14 @@ max_len() {
     esac
 }
 
+# Options of their own: the text sources and the face need whole-size inputs from the start
+# (long lines and the refills, a face as large as the seed), not lengths that grow slowly.
+extra_options() {
+    case "$1" in
+        text_sources|font_file) echo -len_control=0 ;;
+    esac
+}
+
 if [[ "$which_target" == all ]]; then
     targets=("${all_targets[@]}")
 else
@@ -58,7 +66,7 @@ run_one() {
     "$build/fuzz/vx_fuzz_$target" "$corpus" "$root/fuzz/corpus/$target" \
         "$root/fuzz/regressions/$target" \
         -max_total_time="$seconds" -max_len="$(max_len "$target")" -timeout=20 \
-        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" $(extra_options "$target") \
         >"$build/logs/$target.log" 2>&1
 }
 
