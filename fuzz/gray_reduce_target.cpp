@@ -24,6 +24,10 @@ constexpr int kMaxGrayRows = 48;
 constexpr int kCellOverreach = 8;
 constexpr int kRowAlign = 4;
 constexpr std::uint8_t kMaxLevel = 16;
+// One pitch choice in this many is the engine's own (two gray pixels per mono byte).
+constexpr int kPitchChoices = 4;
+// A pen byte less this bias is the pen position, so that it can lie on either side.
+constexpr int kPenBias = 128;
 
 int inkAt(const std::vector<std::uint8_t>& mono, int rowBytes, int x, int y) {
     const std::uint8_t byte = mono[std::size_t(y) * rowBytes + x / kBitsPerByte];
@@ -36,14 +40,14 @@ void grayReduce(const std::uint8_t* data, std::size_t size) {
     InputReader in(data, size);
     const int monoRowBytes = 1 + in.byte() % kMaxMonoRowBytes;
     // The engine's gray rows are two pixels per mono byte; other pitches are legal too.
-    const int pitchChoice = in.byte() % 4;
+    const int pitchChoice = in.byte() % kPitchChoices;
     const int grayPitch = pitchChoice == 0 ? kGrayPerMonoByte * monoRowBytes
                                            : 1 + in.byte() % (kGrayPerMonoByte * kMaxMonoRowBytes);
     const int grayRows = 1 + in.byte() % kMaxGrayRows;
     const int cellCols = int(in.byte() % (grayPitch + 2 * kCellOverreach)) - kCellOverreach;
     const int cellRows = int(in.byte() % (grayRows + 2 * kCellOverreach)) - kCellOverreach;
-    const int penX = int(in.byte()) - 128;
-    const int penY = int(in.byte()) - 128;
+    const int penX = int(in.byte()) - kPenBias;
+    const int penY = int(in.byte()) - kPenBias;
     const std::uint8_t fill = in.byte();
 
     // Exactly as large as the rasters' description says, so that any access past them shows.

@@ -170,7 +170,7 @@ void lineLayout(const std::uint8_t* data, std::size_t size) {
     InputReader in(data, size);
     const int face = in.byte() % int(std::size(kFaces));
     const int points = kPointSizes[in.byte() % std::size(kPointSizes)];
-    const int style = in.byte() % 4;
+    const int style = in.byte() % kStyleCount;
     const int widthPx = 1 + in.word() % kMaxWindowWidthPx;
     const std::uint16_t probe = in.word();
     std::string text(in.rest().substr(0, kMaxTextBytes));

@@ -59,7 +59,8 @@ void parseModel(const std::string& raw, MarkupState& state, ModelParagraph& out)
         const unsigned char byte = static_cast<unsigned char>(raw[i]);
         if (byte != kEscape) {
             out.text += char(byte);
-            out.attrs.push_back(std::uint8_t(state.style + (state.mode == kModeTrueType ? 4 : 0)));
+            out.attrs.push_back(
+                std::uint8_t(state.style + (state.mode == kModeTrueType ? kTrueTypeFontOffset : 0)));
             ++i;
             continue;
         }

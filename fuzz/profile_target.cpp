@@ -22,7 +22,11 @@ namespace {
 
 constexpr char kFileName[] = "vellumix.ini";
 constexpr std::uint8_t kFieldEnd = 0;
-constexpr int kOperations = 3;  // write a value, delete the key, delete the section
+// What the write does: set a value, delete the key, delete the section.
+constexpr int kSetValue = 0;
+constexpr int kDeleteKey = 1;
+constexpr int kDeleteSection = 2;
+constexpr int kOperations = 3;
 constexpr std::size_t kValueBufferSize = 4096;
 // Lines a write may add: a blank line, a section line and the key.
 constexpr std::size_t kMostLinesAdded = 3;
@@ -188,8 +192,8 @@ void profileFile(const std::uint8_t* data, std::size_t size) {
     expectNameList(nullptr, listBytes);
     if (!section.empty()) expectNameList(section.c_str(), listBytes);
 
-    const char* keyArg = operation == 2 ? nullptr : key.c_str();
-    const char* valueArg = operation == 0 ? value.c_str() : nullptr;
+    const char* keyArg = operation == kDeleteSection ? nullptr : key.c_str();
+    const char* valueArg = operation == kSetValue ? value.c_str() : nullptr;
     const BOOL written = WritePrivateProfileString(section.c_str(), keyArg, valueArg, kFileName);
     const std::string after = fileContent(path).value_or(std::string());
 
@@ -222,11 +226,11 @@ void profileFile(const std::uint8_t* data, std::size_t size) {
         if (!sameNoCase(e.section, sectionName)) return false;
         return keyArg == nullptr || sameNoCase(e.key, keyName);
     };
-    if (operation == 0) {
+    if (operation == kSetValue) {
         const auto got = readBack(sectionName, keyName);
         expect(got == trimmed(value).substr(0, kValueBufferSize - 1), "[%s] %s reads back \"%s\", not \"%s\"", sectionName.c_str(),
                keyName.c_str(), got ? got->c_str() : "(none)", trimmed(value).c_str());
-    } else if (operation == 1) {
+    } else if (operation == kDeleteKey) {
         expect(!readBack(sectionName, keyName), "[%s] %s is still there after its deletion",
                sectionName.c_str(), keyName.c_str());
     }
@@ -245,7 +249,7 @@ void profileFile(const std::uint8_t* data, std::size_t size) {
     // deletion removes only lines of that key; a section deletion only the section's lines.
     const std::vector<std::string> oldLines = linesOf(before);
     const std::vector<std::string> newLines = linesOf(after);
-    if (operation == 0) {
+    if (operation == kSetValue) {
         std::vector<std::string> others;
         bool skipped = false;
         bool inSection = false;
@@ -279,7 +283,7 @@ void profileFile(const std::uint8_t* data, std::size_t size) {
             const std::size_t eq = text.find('=');
             const bool keyLine = !header && !text.empty() && text[0] != ';' &&
                                  eq != std::string::npos && sameNoCase(trimmed(text.substr(0, eq)), keyName);
-            const bool goes = operation == 2 ? inSection : inSection && keyLine;
+            const bool goes = operation == kDeleteSection ? inSection : inSection && keyLine;
             if (!goes) kept.push_back(raw);
         }
         // A file that ended without a line end still does; when its last line went, a blank
