@@ -2,7 +2,7 @@
 // resources, and hands the whole command-line tail to WinMain.
 #include <string>
 
-#include "platform/host/qt/qt_host.h"
+#include "hosts/qt/qt_host.h"
 #include "platform/kernel.h"
 #include "resources/resources.h"
 #include "shell/win_main.h"

@@ -10,7 +10,7 @@
 
 #include "engine/type_engine.h"
 #include "platform/gdi.h"
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "store/text_container.h"
 #include "textsrc/string_src.h"
 
@@ -66,8 +66,8 @@ struct Fixture {
         source->open(text.c_str());
         store = std::make_unique<TextContainer>(source);
         store->gotoParagraph(0);
-        store->curChar = 0;
-        length = store->paragraphs[0].length;
+        store->setCurChar(0);
+        length = store->paragraphs()[0].length;
     }
 };
 
@@ -78,7 +78,7 @@ void fitLine(benchmark::State& state, bool markup, int widthPx) {
         std::int16_t count = 0;
         SIZE size{};
         benchmark::DoNotOptimize(
-            f.engine->fitLine(f.store.get(), f.length, widthPx, count, f.positions.data(), size));
+            f.engine->fitLine(f.store->cursorText(), f.length, widthPx, count, f.positions.data(), size));
         chars += count;
     }
     state.counters["chars/s"] = benchmark::Counter(double(chars), benchmark::Counter::kIsRate);
@@ -91,7 +91,7 @@ void fitWindowLine(benchmark::State& state) { fitLine(state, false, kWindowLineP
 // The anchor: the advances of the same 1000 characters summed in a plain loop.
 void sumAdvances(benchmark::State& state) {
     Fixture f(paragraph());
-    const FontRec& font = f.engine->fonts[0];
+    const FontRec& font = f.engine->fonts()[0];
     const auto* text = reinterpret_cast<const std::uint8_t*>(f.store->getText());
     long chars = 0;
     for (auto _ : state) {

@@ -19,7 +19,7 @@
 #include "engine/type_engine.h"
 #include "platform/gdi.h"
 #include "platform/gdi/font_instance.h"
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ std::unique_ptr<TypeEngine> makeEngine(int points) {
 // Frees every generated glyph of the antialiased fonts, so that they are generated again.
 void forgetGlyphs(TypeEngine& engine) {
     for (int style = 0; style < kStyleCount; ++style) {
-        FontRec& font = engine.fonts[style];
+        FontRec& font = engine.fonts()[style];
         for (int i = 0; i < font.glyphCount; ++i) {
             delete[] font.glyphs[i].bits;
             font.glyphs[i].bits = nullptr;
@@ -60,7 +60,7 @@ void forgetGlyphs(TypeEngine& engine) {
 }
 
 int codesPerStyle(const TypeEngine& engine, int style) {
-    const FontRec& f = engine.fonts[style];
+    const FontRec& f = engine.fonts()[style];
     return std::max(0, std::min<int>(kLastCode, f.lastChar) - std::max<int>(kFirstCode, f.firstChar) + 1);
 }
 
@@ -125,7 +125,7 @@ struct FreeTypeFaces {
     bool open(const TypeEngine& engine, int firstFont) {
         if (FT_Init_FreeType(&library) != 0) return false;
         for (int style = 0; style < kStyleCount; ++style) {
-            const gdi::FontInstance* inst = gdi::resolveFont(engine.fonts[firstFont + style].hFont);
+            const gdi::FontInstance* inst = gdi::resolveFont(engine.fonts()[firstFont + style].hFont);
             if (inst == nullptr) return false;
             FT_Face face = nullptr;
             if (FT_New_Face(library, inst->source.path.c_str(), inst->source.faceIndex, &face) != 0)
@@ -133,7 +133,7 @@ struct FreeTypeFaces {
             faces.push_back(face);
             if (FT_Set_Char_Size(face, 0, inst->source.emSize26_6, 72, 72) != 0) return false;
             std::vector<FT_UInt> codes;
-            const FontRec& f = engine.fonts[style];
+            const FontRec& f = engine.fonts()[style];
             for (int c = std::max<int>(kFirstCode, f.firstChar); c <= std::min<int>(kLastCode, f.lastChar); ++c) {
                 const char32_t u = gdi::unicodeOf1252(std::uint8_t(c));
                 codes.push_back(u ? FT_Get_Char_Index(face, u) : 0);
@@ -167,7 +167,7 @@ void freetypeRender(benchmark::State& state, int firstFont, FT_Int32 loadFlags, 
 }
 
 void freetypeNativeAA(benchmark::State& state) {
-    freetypeRender(state, kPlainFontBase, FT_LOAD_DEFAULT, FT_RENDER_MODE_NORMAL);
+    freetypeRender(state, kPlainFontOffset, FT_LOAD_DEFAULT, FT_RENDER_MODE_NORMAL);
 }
 void freetypeMono4x(benchmark::State& state) {
     freetypeRender(state, 0, FT_LOAD_TARGET_MONO, FT_RENDER_MODE_MONO);

@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "engine/type_engine.h"
-#include "platform/host/headless/headless_host.h"
-#include "platform/internal/host_bridge.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/win.h"
 #include "render/ramp_palette.h"
 #include "store/text_container.h"
@@ -55,8 +54,7 @@ struct ViewRig {
                             kPageWidthPx + 40, kPageHeightPx + 80, nullptr, nullptr, nullptr,
                             nullptr);
         ShowWindow(hwnd, SW_SHOWNORMAL);
-        user::resizeClient(hwnd, kPageWidthPx, kPageHeightPx, false);
-        user::pumpMessages();
+        host::HeadlessHost::resizeClient(hwnd, kPageWidthPx, kPageHeightPx);
 
         LOGFONT lf{};
         lf.lfHeight = -MulDiv(points, 96, 72);
@@ -70,9 +68,9 @@ struct ViewRig {
         ReleaseDC(hwnd, cf.hDC);
 
         auto* palette = new RampPalette();
-        view.engine->attachPalette(palette);
+        view.engine()->attachPalette(palette);
         HDC hdc = GetDC(hwnd);
-        if (view.engine->getReadyToPaint(hdc) != kNoProblem) std::abort();
+        if (view.engine()->getReadyToPaint(hdc) != kNoProblem) std::abort();
         ReleaseDC(hwnd, hdc);
         RECT rect{};
         GetClientRect(hwnd, &rect);
@@ -134,8 +132,8 @@ void BM_ShowPage(benchmark::State& state) {
         if (rig.view.show(hdc) != kNoProblem) state.SkipWithError("show failed");
     }
     ReleaseDC(rig.hwnd, hdc);
-    state.counters["lines"] = rig.view.linesPerPage;
-    state.counters["lineBufferBytes"] = rig.view.engine->lineBufferSize;
+    state.counters["lines"] = rig.view.linesPerPage();
+    state.counters["lineBufferBytes"] = rig.view.engine()->lineComposer().lineBufferSize();
 }
 BENCHMARK(BM_ShowPage)->Arg(10)->Arg(12)->Unit(benchmark::kMicrosecond);
 
@@ -147,8 +145,8 @@ void BM_PageMemoryFloor(benchmark::State& state) {
     rig.view.resetDrawRange();
     rig.view.show(hdc);
     ReleaseDC(rig.hwnd, hdc);
-    const std::size_t bytes = rig.view.engine->lineBufferSize;
-    const int lines = rig.view.linesPerPage;
+    const std::size_t bytes = rig.view.engine()->lineComposer().lineBufferSize();
+    const int lines = rig.view.linesPerPage();
     std::vector<std::uint8_t> buffer(bytes), target(bytes);
     for (auto _ : state) {
         for (int i = 0; i < lines; ++i) {
@@ -181,10 +179,10 @@ void BM_ToBottom(benchmark::State& state) {
     ViewRig rig(12);
     rig.openFile(longDocument());
     for (auto _ : state) {
-        rig.view.topParagraph = rig.view.topChar = 0;
+        rig.view.setTop(0, 0);
         if (rig.view.toBottom(rig.hwnd) != kNoProblem) state.SkipWithError("toBottom failed");
     }
-    state.counters["totalLines"] = rig.view.totalLines;
+    state.counters["totalLines"] = rig.view.totalLines();
 }
 BENCHMARK(BM_ToBottom)->Unit(benchmark::kMicrosecond);
 
@@ -192,11 +190,11 @@ void BM_ThumbToHalf(benchmark::State& state) {
     ViewRig rig(12);
     rig.openFile(longDocument());
     for (auto _ : state) {
-        rig.view.topParagraph = rig.view.topChar = 0;
+        rig.view.setTop(0, 0);
         if (rig.view.thumbTo(rig.hwnd, 0.5) != kNoProblem) state.SkipWithError("thumbTo failed");
     }
-    state.counters["totalLines"] = rig.view.totalLines;
-    state.counters["topParagraph"] = rig.view.topParagraph;
+    state.counters["totalLines"] = rig.view.totalLines();
+    state.counters["topParagraph"] = rig.view.topParagraph();
 }
 BENCHMARK(BM_ThumbToHalf)->Unit(benchmark::kMillisecond);
 

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
+#include "base/error_code.h"
 #include "engine/glyph_rec.h"
 #include "platform/win_types.h"
 #include "render/measure_run.h"
-#include "shell/errors/error_code.h"
 
 // A font box with y growing upward (top > bottom), in the font's own pixels.
 struct FontBox {

@@ -6,7 +6,7 @@
 #include "engine/type_engine.h"
 #include "platform/gdi.h"
 #include "render/memory_dc.h"
-#include "store/text_container.h"
+#include "store/paragraph.h"
 
 namespace {
 
@@ -34,8 +34,6 @@ private:
     HGDIOBJ previousBitmap_ = nullptr;
 };
 
-bool isPlainFont(int font) { return font >= kPlainFontBase && font < kFontCount; }
-bool isAntialiasedFont(int font) { return font >= 0 && font < kPlainFontBase; }
 
 }  // namespace
 
@@ -44,12 +42,12 @@ ErrorCode TypeEngine::cacheString(const char* text, int font, int length) {
     if (length < 0) length = static_cast<int>(std::strlen(text));
     if (isPlainFont(font)) return kNoProblem;
     if (!isAntialiasedFont(font)) return kBadParam;
-    const FontRec& rec = fonts[font];
+    const FontRec& rec = fonts_[font];
     if (rec.glyphs == nullptr || length == 0) return kNoProblem;
 
-    GlyphBatch batch(rec.hFont, monoBitmap);
+    GlyphBatch batch(rec.hFont, monoBitmap_);
     if (batch.dc() == nullptr) return kGdiFailed;
-    ++glyphBatches;
+    ++glyphBatches_;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
     for (int i = 0; i < length; ++i) {
         GlyphRec* glyph = rec.glyphOf(bytes[i]);
@@ -63,35 +61,35 @@ ErrorCode TypeEngine::cacheString(const char* text, int font, int length) {
 ErrorCode TypeEngine::cacheRange(int lastCode, int font) {
     if (isPlainFont(font)) return kNoProblem;
     if (!isAntialiasedFont(font)) return kBadParam;
-    const FontRec& rec = fonts[font];
+    const FontRec& rec = fonts_[font];
     const int end = std::min<int>(lastCode, rec.lastChar);
     if (rec.glyphs != nullptr && end >= rec.firstChar) {
-        GlyphBatch batch(rec.hFont, monoBitmap);
+        GlyphBatch batch(rec.hFont, monoBitmap_);
         if (batch.dc() == nullptr) return kGdiFailed;
-        ++glyphBatches;
+        ++glyphBatches_;
         for (int code = rec.firstChar; code <= end; ++code) {
             const ErrorCode error =
                 makeGlyph(batch.dc(), code, font, rec.glyphs[code - rec.firstChar]);
             if (error != kNoProblem) return error;
         }
     }
-    precachedUpTo = static_cast<std::int16_t>(end);
+    precachedUpTo_ = static_cast<std::int16_t>(end);
     return kNoProblem;
 }
 
-ErrorCode TypeEngine::cacheParagraph(TextContainer* store, int length) {
-    if (store == nullptr) return kNullPointer;
+ErrorCode TypeEngine::cacheParagraph(const ParagraphText& paragraph, int length) {
+    length = std::min(length, paragraph.length);
     if (length < 1) return kNoProblem;
-    const char* text = store->getText();
+    const char* text = paragraph.text;
     if (text == nullptr) return kNoProblem;
-    const std::uint8_t* attrs = store->getAttrs();
-    if (attrs == nullptr) return cacheString(text, defaultStyle, length);
+    const std::uint8_t* attrs = paragraph.attrs;
+    if (attrs == nullptr) return cacheString(text, defaultStyle_, length);
 
     // Maximal runs of equal attribute bytes, each in its own font; plain runs have no glyphs.
     for (int start = 0; start < length;) {
         int end = start + 1;
         while (end < length && attrs[end] == attrs[start]) ++end;
-        if (attrs[start] < kPlainFontBase) {
+        if (attrs[start] < kPlainFontOffset) {
             const ErrorCode error = cacheString(text + start, attrs[start], end - start);
             if (error != kNoProblem) return error;
         }

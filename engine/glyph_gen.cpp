@@ -2,10 +2,10 @@
 // 1-bit work raster, which is then counted into 17 gray levels and cropped to its ink.
 #include <cstring>
 
+#include "base/units.h"
 #include "engine/gray_reduce.h"
 #include "engine/type_engine.h"
 #include "platform/gdi.h"
-#include "render/units.h"
 
 namespace {
 constexpr std::uint8_t kPaperByte = 0xFF;
@@ -15,21 +15,21 @@ constexpr int kMonoBitsPerByte = 8;
 ErrorCode TypeEngine::makeGlyph(HDC hdc, int code, int font, GlyphRec& glyph) {
     if (glyph.bits != nullptr) return kNoProblem;
     if (font < 0 || font >= kStyleCount) return kBadParam;
-    if (monoBits == nullptr || grayRaster == nullptr || monoBitmap == nullptr)
+    if (monoBits_ == nullptr || grayRaster_ == nullptr || monoBitmap_ == nullptr)
         return kNullPointer;
-    const FontRec& rec = fonts[font];
+    const FontRec& rec = fonts_[font];
 
     // The whole raster is paper; the character is drawn black with its cell's corner at the
     // font's origin. The results of these calls do not matter: a failed draw leaves paper.
-    std::memset(monoBits, kPaperByte, monoSize);
-    SetBitmapBits(monoBitmap, monoSize, monoBits);
+    std::memset(monoBits_, kPaperByte, monoSize_);
+    SetBitmapBits(monoBitmap_, monoSize_, monoBits_);
     const char ch = static_cast<char>(code);
     TextOut(hdc, rec.originX, rec.originY, &ch, 1);
-    GetBitmapBits(monoBitmap, static_cast<LONG>(monoSize), monoBits);
-    std::memset(grayRaster, 0, std::size_t(graySize));
+    GetBitmapBits(monoBitmap_, static_cast<LONG>(monoSize_), monoBits_);
+    std::memset(grayRaster_, 0, std::size_t(graySize_));
 
-    const GrayRasters rasters{monoBits, grayPitch * units::kSubPerPx / kMonoBitsPerByte,
-                              grayRaster, grayPitch, grayRows};
+    const GrayRasters rasters{monoBits_, grayPitch_ * units::kSubPerPx / kMonoBitsPerByte,
+                              grayRaster_, grayPitch_, grayRows_};
     const std::int32_t cellCols = units::subToPx(rec.cellWidth);
     const std::int32_t cellRows = units::subToPx(rec.cellHeight);
     reduceToGray(rasters, cellCols, cellRows);

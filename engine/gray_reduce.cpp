@@ -7,13 +7,14 @@
 #include <cstring>
 #include <new>
 
+#include "base/units.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace {
 
-constexpr int kBlockRows = 4;          // mono rows per gray row
 constexpr int kGrayPerMonoByte = 2;    // a mono byte holds two blocks' widths
 constexpr int kBytesPerStep = 8;       // mono bytes per row handled in one wide step
 constexpr std::uint8_t kPaperByte = 0xFF;
@@ -67,7 +68,7 @@ void reduceToGray(const GrayRasters& r, std::int32_t cellCols, std::int32_t cell
         std::min((std::max(cellCols, 0) + 1) / kGrayPerMonoByte,
                  std::min(r.monoRowBytes, r.grayPitch / kGrayPerMonoByte));
     for (std::int32_t i = 0; i < rows; ++i) {
-        const std::uint8_t* m0 = r.mono + std::size_t(kBlockRows * i) * r.monoRowBytes;
+        const std::uint8_t* m0 = r.mono + std::size_t(units::kSubPerPx * i) * r.monoRowBytes;
         const std::uint8_t* m1 = m0 + r.monoRowBytes;
         const std::uint8_t* m2 = m1 + r.monoRowBytes;
         const std::uint8_t* m3 = m2 + r.monoRowBytes;

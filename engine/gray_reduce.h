@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "base/error_code.h"
 #include "engine/glyph_rec.h"
-#include "shell/errors/error_code.h"
 
 // The work rasters as the stages see them. mono: rows of monoRowBytes bytes, most significant
 // bit leftmost, 1 paper and 0 ink, at least 4 x grayRows rows. gray: grayRows rows of grayPitch

@@ -4,36 +4,38 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/units.h"
 #include "engine/type_engine.h"
 #include "platform/gdi.h"
 #include "render/measure_run.h"
 #include "render/memory_dc.h"
-#include "render/units.h"
-#include "store/text_container.h"
+#include "store/paragraph.h"
 
 BOOL TypeEngine::measureRun(HDC hdc, const char* text, int n, std::int32_t available,
                             std::int16_t& count, std::int32_t* positions, SIZE& size, int font) {
-    const FontRec& rec = fonts[font & (kFontCount - 1)];
+    const FontRec& rec = fonts_[font & (kFontCount - 1)];
     count = static_cast<std::int16_t>(::measureRun(rec.advanceTable, text, n, available, positions));
     return GetTextExtentPoint(hdc, text, count, &size);
 }
 
-BOOL TypeEngine::fitLine(TextContainer* container, int length, int maxWidth,
+BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
                          std::int16_t& count, std::int16_t* positions, SIZE& size) {
-    if (length < 1 || container == nullptr || positions == nullptr) return FALSE;
-    const char* text = container->getText();
+    // Never past the paragraph's end, whatever the caller asks.
+    length = std::min(length, line.length);
+    if (length < 1 || positions == nullptr) return FALSE;
+    const char* text = line.text;
     if (text == nullptr) return FALSE;
     count = 0;
     HDC dc = makeMemoryDC(nullptr);
     if (dc == nullptr) return FALSE;
     if (runPositions_.size() < std::size_t(length)) runPositions_.resize(std::size_t(length));
     std::int32_t* sub = runPositions_.data();
-    const std::uint8_t* attrs = container->getAttrs();
+    const std::uint8_t* attrs = line.attrs;
     BOOL measured = FALSE;
 
     if (attrs == nullptr) {
-        const int font = defaultStyle;
-        SelectObject(dc, reinterpret_cast<HGDIOBJ>(fonts[font].hFont));
+        const int font = defaultStyle_;
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(fonts_[font].hFont));
         // The whole line in one run, allowed up to the last subpixel of the last screen pixel.
         const std::int32_t available = units::pxToSub(maxWidth) + (units::kSubPerPx - 1);
         measured = measureRun(dc, text, length, available, count, sub, size, font);
@@ -48,8 +50,8 @@ BOOL TypeEngine::fitLine(TextContainer* container, int length, int maxWidth,
             const int start = i;
             const int runLength = equalRunLength(attrs, start, length);
             const int font = attrs[start] & (kFontCount - 1);
-            const bool antialiased = font < kPlainFontBase;
-            SelectObject(dc, reinterpret_cast<HGDIOBJ>(fonts[font].hFont));
+            const bool antialiased = font < kPlainFontOffset;
+            SelectObject(dc, reinterpret_cast<HGDIOBJ>(fonts_[font].hFont));
             // An antialiased run gets exactly the remaining width in subpixels, without the
             // extra subpixels the single-font case allows.
             const std::int32_t left = maxWidth - sum;
@@ -58,7 +60,7 @@ BOOL TypeEngine::fitLine(TextContainer* container, int length, int maxWidth,
                 // tests on its own; a line of many short runs would otherwise grow without end.
                 // That character must fit the room the earlier runs left, by the same rule as
                 // every other character (its right edge plus one within the limit).
-                std::int32_t first = fonts[font].advanceOf(static_cast<std::uint8_t>(text[start]));
+                std::int32_t first = fonts_[font].advanceOf(static_cast<std::uint8_t>(text[start]));
                 if (antialiased) first = units::subToPx(first);
                 if (first + 1 >= left) break;
             }
@@ -71,8 +73,8 @@ BOOL TypeEngine::fitLine(TextContainer* container, int length, int maxWidth,
             if (start > 0) {
                 // A run starts where the previous character ends, in that character's font.
                 std::int32_t advance =
-                    fonts[prevFont].advanceOf(static_cast<std::uint8_t>(text[start - 1]));
-                if (prevFont < kPlainFontBase) advance = units::subToPx(advance);
+                    fonts_[prevFont].advanceOf(static_cast<std::uint8_t>(text[start - 1]));
+                if (prevFont < kPlainFontOffset) advance = units::subToPx(advance);
                 base = sub[start - 1] + advance;
             }
             // Conversion and the run's start in one pass over its positions; the base comes
@@ -104,9 +106,15 @@ BOOL TypeEngine::fitLine(TextContainer* container, int length, int maxWidth,
 
 std::int16_t TypeEngine::lineHeight() const {
     const int font = sizingFont();
-    std::int32_t h = fonts[font].boxHeight;
+    std::int32_t h = fonts_[font].boxHeight;
     // The pitch rounds up, unlike every other conversion, so that it is never shorter than the
     // box height it must hold.
-    if (font < kPlainFontBase) h = units::subToPxUp(h);
+    if (font < kPlainFontOffset) h = units::subToPxUp(h);
     return static_cast<std::int16_t>(std::min<std::int32_t>(h, std::numeric_limits<std::int16_t>::max()));
+}
+
+std::int32_t TypeEngine::advancePx(int font, std::uint8_t ch) const {
+    const int index = font & (kFontCount - 1);
+    const std::int32_t advance = fonts_[index].advanceOf(ch);
+    return isAntialiasedFont(index) ? units::subToPx(advance) : advance;
 }

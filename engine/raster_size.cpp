@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "render/units.h"
+#include "base/units.h"
 
 namespace {
 

@@ -7,16 +7,15 @@
 #include <cstring>
 #include <new>
 
+#include "base/units.h"
 #include "engine/raster_size.h"
 #include "platform/gdi.h"
 #include "render/memory_dc.h"
-#include "render/units.h"
 
 namespace {
 
 constexpr LONG kWeightNormal = 400;
 constexpr LONG kWeightBold = 700;
-constexpr std::int16_t kAntialiasScale = 4;
 constexpr std::int16_t kPlainScale = 1;
 // The sample whose extent gives the average character width.
 constexpr const char kWidthSample[] = "Many The Time We've Been";
@@ -27,11 +26,11 @@ constexpr int kTenths = 10;
 }  // namespace
 
 TypeEngine::TypeEngine(const CHOOSEFONT& choice, std::int16_t mixed, ErrorCode& error) {
-    mixedStyles = mixed ? 1 : 0;
-    fontChoice = choice;
-    if (choice.lpLogFont != nullptr) logFont = *choice.lpLogFont;
-    fontChoice.lpLogFont = &logFont;
-    defaultStyle = styleFromChoice(logFont);
+    mixedStyles_ = mixed ? 1 : 0;
+    fontChoice_ = choice;
+    if (choice.lpLogFont != nullptr) logFont_ = *choice.lpLogFont;
+    fontChoice_.lpLogFont = &logFont_;
+    defaultStyle_ = styleFromChoice(logFont_);
     if (choice.lpLogFont == nullptr) {
         error = kNullPointer;
         return;
@@ -41,11 +40,9 @@ TypeEngine::TypeEngine(const CHOOSEFONT& choice, std::int16_t mixed, ErrorCode& 
 
 TypeEngine::~TypeEngine() {
     delete detachPalette();
-    if (monoBitmap != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(monoBitmap));
-    if (lineBitmap != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(lineBitmap));
-    delete[] lineBuffer;
-    delete[] grayRaster;
-    delete[] monoBits;
+    if (monoBitmap_ != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(monoBitmap_));
+    delete[] grayRaster_;
+    delete[] monoBits_;
     // The fonts, with their glyphs, advances and handles, go with the members.
 }
 
@@ -64,16 +61,16 @@ void TypeEngine::applyStyle(LOGFONT& font, int style) {
 
 ErrorCode TypeEngine::buildFonts(HDC hdc) {
     for (int index = 0; index < kFontCount; ++index) {
-        applyStyle(logFont, index % kStyleCount);
-        const bool antialiased = index < kPlainFontBase;
+        applyStyle(logFont_, index % kStyleCount);
+        const bool antialiased = index < kPlainFontOffset;
         const ErrorCode error =
-            fonts[index].makeFont(logFont, antialiased ? kAntialiasScale : kPlainScale,
+            fonts_[index].makeFont(logFont_, antialiased ? std::int16_t(units::kSubPerPx) : kPlainScale,
                                   antialiased ? FontRec::kAntialiased : FontRec::kPlain);
         if (error != kNoProblem) return error;
     }
 
     // The average width is measured in the choice's DC; without one, in a screen memory DC.
-    const FontRec& sizing = fonts[sizingFont()];
+    const FontRec& sizing = fonts_[sizingFont()];
     HDC measureDc = hdc;
     HDC ownDc = nullptr;
     if (measureDc == nullptr) measureDc = ownDc = makeMemoryDC(nullptr);
@@ -84,7 +81,7 @@ ErrorCode TypeEngine::buildFonts(HDC hdc) {
         SelectObject(measureDc, GetStockObject(SYSTEM_FONT));
     }
     if (ownDc != nullptr) DeleteDC(ownDc);
-    avgCharWidth10 = avgWidthFromSample(extent.cx);
+    avgCharWidth10_ = avgWidthFromSample(extent.cx);
     return sizeRasters();
 }
 
@@ -96,49 +93,49 @@ std::int16_t TypeEngine::avgWidthFromSample(std::int32_t sampleExtentSub) {
 }
 
 ErrorCode TypeEngine::sizeRasters() {
-    RasterSize size = rasterSizeForBox(fonts[sizingFont()].box);
+    RasterSize size = rasterSizeForBox(fonts_[sizingFont()].box);
     // Every antialiased font's cell must fit the rasters, so that no glyph of any style in
     // use is cut, whichever font sized them.
     for (int index = 0; index < kStyleCount; ++index)
-        size = growToCell(size, fonts[index].cellWidth, fonts[index].cellHeight);
+        size = growToCell(size, fonts_[index].cellWidth, fonts_[index].cellHeight);
     if (!rasterSizeAllowed(size)) return kFontTooBig;
 
-    monoSize = static_cast<std::uint32_t>(size.monoBytes());
-    delete[] monoBits;
-    monoBits = new (std::nothrow) std::uint8_t[monoSize];
-    if (monoBits == nullptr) return kNewFailed;
-    if (monoBitmap != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(monoBitmap));
-    monoBitmap = CreateBitmap(size.widthSub, size.heightSub, 1, 1, nullptr);
-    if (monoBitmap == nullptr) return kNullPointer;
-    grayPitch = static_cast<std::int16_t>(size.grayPitch);
-    grayRows = static_cast<std::int16_t>(size.grayRows);
-    graySize = static_cast<std::int32_t>(size.grayBytes());
-    delete[] grayRaster;
-    grayRaster = new (std::nothrow) std::uint8_t[graySize];
-    if (grayRaster == nullptr) return kNewFailed;
-    std::memset(grayRaster, 0, std::size_t(graySize));
+    monoSize_ = static_cast<std::uint32_t>(size.monoBytes());
+    delete[] monoBits_;
+    monoBits_ = new (std::nothrow) std::uint8_t[monoSize_];
+    if (monoBits_ == nullptr) return kNewFailed;
+    if (monoBitmap_ != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(monoBitmap_));
+    monoBitmap_ = CreateBitmap(size.widthSub, size.heightSub, 1, 1, nullptr);
+    if (monoBitmap_ == nullptr) return kNullPointer;
+    grayPitch_ = static_cast<std::int16_t>(size.grayPitch);
+    grayRows_ = static_cast<std::int16_t>(size.grayRows);
+    graySize_ = static_cast<std::int32_t>(size.grayBytes());
+    delete[] grayRaster_;
+    grayRaster_ = new (std::nothrow) std::uint8_t[graySize_];
+    if (grayRaster_ == nullptr) return kNewFailed;
+    std::memset(grayRaster_, 0, std::size_t(graySize_));
     return kNoProblem;
 }
 
 ErrorCode TypeEngine::setMixedStyles(std::int16_t flag) {
     const std::int16_t value = flag ? 1 : 0;
-    if (value != mixedStyles) mixedStyles = value;
+    if (value != mixedStyles_) mixedStyles_ = value;
     return kNoProblem;
 }
 
 ErrorCode TypeEngine::attachPalette(RampPalette* newPalette) {
-    if (palette != nullptr) return kNeedToRelease;
-    palette = newPalette;
+    if (palette_ != nullptr) return kNeedToRelease;
+    palette_ = newPalette;
     return kNoProblem;
 }
 
 RampPalette* TypeEngine::detachPalette() {
-    RampPalette* held = palette;
-    palette = nullptr;
+    RampPalette* held = palette_;
+    palette_ = nullptr;
     return held;
 }
 
 ErrorCode TypeEngine::getReadyToPaint(HDC hdc) {
-    if (palette == nullptr) return kNullPointer;
-    return palette->copyTranslation(hdc, grayToIndex) == 0 ? kNullPointer : kNoProblem;
+    if (palette_ == nullptr) return kNullPointer;
+    return palette_->copyTranslation(hdc, grayToIndex_) == 0 ? kNullPointer : kNoProblem;
 }

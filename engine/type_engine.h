@@ -1,26 +1,24 @@
 // The type engine: the eight fonts made from the one face and size the user chose, the work
-// rasters in which antialiased glyphs are generated, the glyph cache, the gray-to-palette
-// table and the scratch state of line rendering. Measurement, fitting and drawing of lines
-// are its operations too (line_fit.cpp, line_draw.cpp), built on the pure stages of render/.
+// rasters in which antialiased glyphs are generated, the glyph cache and the gray-to-palette
+// table. Measurement, fitting and drawing of lines are its operations too (line_fit.cpp,
+// line_draw.cpp), built on the stages of render/ and its line composer; it is handed the text
+// it works on (ParagraphText) and never moves the store's cursor.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "base/error_code.h"
+#include "base/font_index.h"
 #include "engine/font_rec.h"
 #include "engine/glyph_rec.h"
 #include "platform/user.h"
 #include "platform/win_types.h"
+#include "render/line_composer.h"
 #include "render/plain_runs.h"
 #include "render/ramp_palette.h"
-#include "shell/errors/error_code.h"
 
-class TextContainer;
-
-// Font indexes: style 0..3 (normal, bold, italic, bold italic), plus 4 for the plain variant.
-constexpr int kFontCount = 8;
-constexpr int kStyleCount = 4;
-constexpr int kPlainFontBase = 4;
+struct ParagraphText;
 
 class TypeEngine {
 public:
@@ -42,35 +40,68 @@ public:
     // Fills grayToIndex from the palette for the device of hdc; 8 when nothing was copied.
     ErrorCode getReadyToPaint(HDC hdc);
     // Average character width in tenths of a screen pixel.
-    std::int16_t avgCharWidth() const { return avgCharWidth10; }
+    std::int16_t avgCharWidth() const { return avgCharWidth10_; }
 
     // Glyph cache. length -1: text ends with a zero byte. Fonts 4..7 have no glyphs: 0 at once.
     ErrorCode cacheString(const char* text, int font, int length);
     // Every code from firstChar to min(lastCode, lastChar); sets precachedUpTo.
     ErrorCode cacheRange(int lastCode, int font);
-    // The text at the store's cursor, in its own style runs (plain runs skipped).
-    ErrorCode cacheParagraph(TextContainer* store, int length);
+    // The first length characters of paragraph, in their own style runs (plain runs skipped).
+    ErrorCode cacheParagraph(const ParagraphText& paragraph, int length);
 
-    // How many of the length characters at the container's cursor fit maxWidth screen pixels,
-    // and where each starts (positions[k] relative to the line start, screen pixels). Non-zero
-    // when the line was measured. positions needs room for length entries.
-    BOOL fitLine(TextContainer* container, int length, int maxWidth, std::int16_t& count,
+    // How many of the first length characters of line fit maxWidth screen pixels, and where
+    // each starts (positions[k] relative to the line start, screen pixels). Non-zero when the
+    // line was measured. positions needs room for length entries.
+    BOOL fitLine(const ParagraphText& line, int length, int maxWidth, std::int16_t& count,
                  std::int16_t* positions, SIZE& size);
+    // The advance of ch in font, in screen pixels: an antialiased font's subpixels rounded as
+    // every position is. 0 for a character the font does not have.
+    std::int32_t advancePx(int font, std::uint8_t ch) const;
     // Line pitch in screen pixels: the sizing font's box height, rounded up.
     std::int16_t lineHeight() const;
-    // Draws length characters at the container's cursor with their left edge at (x, y) of hdc,
-    // at the positions fitLine gave for a line of width pixels.
-    ErrorCode drawLine(HDC hdc, int x, int y, TextContainer* container, int length,
+    // Draws the first length characters of line with their left edge at (x, y) of hdc, at the
+    // positions fitLine gave for a line of width pixels.
+    ErrorCode drawLine(HDC hdc, int x, int y, const ParagraphText& line, int length,
                        const std::int16_t* positions, int width);
 
-    // ---- Steps, public so that they can be tested on their own ----
+    // ---- Pure rules of the font choice ----
     // defaultStyle for a logical font: 400 italic 2, 700 upright 1, 700 italic 3, else 0.
     static std::int16_t styleFromChoice(const LOGFONT& logFont);
     // lfWeight and lfItalic of logFont for style 0..3.
     static void applyStyle(LOGFONT& logFont, int style);
-    ErrorCode buildFonts(HDC hdc);
     // avgCharWidth10 for the extent of the 24-character width sample in subpixels.
     static std::int16_t avgWidthFromSample(std::int32_t sampleExtentSub);
+    // The font that sizes the rasters, the average width and the line pitch.
+    int sizingFont() const { return mixedStyles_ ? 3 : defaultStyle_; }
+
+    // ---- State, read-only (names of the design) ----
+    const FontRec* fonts() const { return fonts_; }  // kFontCount fonts
+    // The same fonts open to change: tests of the pitch and fitting rules set synthetic
+    // metrics through it. Program code reads the fonts through the engine's operations.
+    FontRec* fonts() { return fonts_; }
+    const CHOOSEFONT& fontChoice() const { return fontChoice_; }
+    const LOGFONT& logFont() const { return logFont_; }
+    const std::uint8_t* grayToIndex() const { return grayToIndex_; }
+    std::int16_t defaultStyle() const { return defaultStyle_; }
+    std::int16_t mixedStyles() const { return mixedStyles_; }
+    std::int16_t precachedUpTo() const { return precachedUpTo_; }
+    RampPalette* palette() const { return palette_; }
+    std::int32_t glyphBatches() const { return glyphBatches_; }
+    std::int16_t grayPitch() const { return grayPitch_; }
+    std::int16_t grayRows() const { return grayRows_; }
+    std::int32_t graySize() const { return graySize_; }
+    std::uint32_t monoSize() const { return monoSize_; }
+    const std::uint8_t* grayRaster() const { return grayRaster_; }
+    const std::uint8_t* monoBits() const { return monoBits_; }
+    // The plain runs of the line drawn last.
+    const PlainRun* plainRuns() const { return plainRuns_; }
+    std::int16_t plainRunCount() const { return plainRunCount_; }
+    // The owner of the line buffer and the line bitmap.
+    const LineComposer& lineComposer() const { return composer_; }
+
+private:
+    // ---- Steps ----
+    ErrorCode buildFonts(HDC hdc);
     ErrorCode sizeRasters();
     // Generates one glyph of font 0..3 in hdc (font and monoBitmap selected); 0 at once when
     // the glyph exists.
@@ -79,72 +110,39 @@ public:
     // positions in the font's own units, and the extent of the counted characters.
     BOOL measureRun(HDC hdc, const char* text, int n, std::int32_t available, std::int16_t& count,
                     std::int32_t* positions, SIZE& size, int font);
-    // ORs the glyph of ch in font (font & 3) into buffer (W bytes a row, grayRows rows) with the
-    // pen at column bufferX; ink outside the buffer is trimmed.
-    ErrorCode composeGlyph(std::uint8_t* buffer, int W, int bufferX, std::uint8_t ch, int font);
     void addPlainRun(int x, int y, int start, int font, int length);
     int nextPlainRun(int& x, int& y, int& start, int& font, int& length);
-    // The font that sizes the rasters, the average width and the line pitch.
-    int sizingFont() const { return mixedStyles ? 3 : defaultStyle; }
-
-    // ---- State (names of the design) ----
-    PlainRun plainRuns[kMaxPlainRuns] = {};
-    std::int16_t plainRunCount = 0;
-    std::int16_t plainRunCursor = 0;
-    CHOOSEFONT fontChoice = {};  // private copy; its lpLogFont points at logFont
-    LOGFONT logFont = {};        // private copy of the chosen logical font
-    std::uint32_t lineBufferSize = 0;  // bytes of lineBuffer (32-bit: wide windows)
-    std::uint8_t* lineBuffer = nullptr;
-    HBITMAP lineBitmap = nullptr;      // 8-bit bitmap over lineBuffer
-    std::uint8_t grayToIndex[18] = {};  // palette index per gray level 0..16
-    FontRec fonts[kFontCount];
-    std::int16_t defaultStyle = 0;     // style of text without markup, 0..3
-    std::int16_t avgCharWidth10 = 1;   // tenths of a screen pixel
-    std::uint32_t monoSize = 0;        // bytes of monoBits
-    HBITMAP monoBitmap = nullptr;      // 1-bit work raster, subpixels
-    std::uint8_t* grayRaster = nullptr;  // gray work raster, one byte per screen pixel
-    std::uint8_t* monoBits = nullptr;  // memory image of monoBitmap
-    std::int16_t grayPitch = 0;        // bytes per row of grayRaster
-    std::int16_t grayRows = 0;         // rows of grayRaster; also the height of a line bitmap
-    std::int32_t graySize = 0;         // grayPitch x grayRows
-    std::int16_t mixedStyles = 0;      // the document shown uses markup
-    std::int16_t precachedUpTo = 0;    // last code cacheRange generated; 0 until then
-    RampPalette* palette = nullptr;    // the attached palette, owned
-    std::int32_t glyphBatches = 0;     // batches of glyph generation begun, one memory DC each
-
-private:
-    // A glyph's gray block trimmed to a line buffer: `rows` rows of `width` bytes from `source`
-    // (rows `sourceStride` apart) go to column x, row y of the buffer.
-    struct LineBlock {
-        const std::uint8_t* source = nullptr;
-        int sourceStride = 0;
-        int x = 0, y = 0, width = 0, rows = 0;
-    };
-    // Rows [top, bottom) of the line buffer, whole rows: the ink rows are then one run of
-    // bytes to clear and translate, cheaper than stepping around the few blank columns.
-    struct LineRows {
-        int top = 0, bottom = 0;
-        bool empty() const { return bottom <= top; }
-    };
-    // The block of glyph ch of font (font & 3) with its pen at column bufferX of a buffer of W
-    // bytes a row and grayRows rows; false when the glyph has no ink or none of it is inside.
-    bool lineBlockOf(std::uint8_t ch, int font, int W, int bufferX, LineBlock& block) const;
-    // Readies the line buffer for a line whose ink lies in the rows ink: those rows are gray
-    // level 0 and all others the background's palette index; returns the bytes from the
-    // buffer's start that may differ from the line bitmap.
-    std::uint32_t clearLineBuffer(int W, const LineRows& ink);
+    // The glyph blocks of the antialiased characters go to the composer, the plain runs to
+    // plainRuns; glyphs of text without markup are generated here when first met.
+    ErrorCode gatherLine(const char* text, const std::uint8_t* attrs, int length, int x, int y,
+                         const std::int16_t* positions);
+    // TextOut of the plain runs gathered for the line, in the palette's foreground colour.
+    void drawPlainRuns(HDC hdc, const char* text);
 
     // Positions of one run in the font's own units, before conversion (32-bit: a wide line in
     // subpixels does not fit 16 bits).
     std::vector<std::int32_t> runPositions_;
-    // The composition of the line being drawn, collected before the buffer is cleared.
-    std::vector<LineBlock> lineBlocks_;
-    // Between lines the buffer holds the last line's picture: palette indices in the rows
-    // lineInk_, the background index lineBackground_ (-1: not known, the buffer must be filled
-    // whole) in every other row; lineBitmapCurrent_ says the line bitmap holds the same bytes.
-    // Only the ink rows of consecutive lines then need clearing, translating and copying.
-    LineRows lineInk_;
-    int lineBackground_ = -1;
-    int lineInkStride_ = 0;  // W of the line the buffer holds
-    bool lineBitmapCurrent_ = false;
+    LineComposer composer_;
+
+    // ---- State ----
+    PlainRun plainRuns_[kMaxPlainRuns] = {};
+    std::int16_t plainRunCount_ = 0;
+    std::int16_t plainRunCursor_ = 0;
+    CHOOSEFONT fontChoice_ = {};  // private copy; its lpLogFont points at logFont_
+    LOGFONT logFont_ = {};        // private copy of the chosen logical font
+    std::uint8_t grayToIndex_[18] = {};  // palette index per gray level 0..16
+    FontRec fonts_[kFontCount];
+    std::int16_t defaultStyle_ = 0;     // style of text without markup, 0..3
+    std::int16_t avgCharWidth10_ = 1;   // tenths of a screen pixel
+    std::uint32_t monoSize_ = 0;        // bytes of monoBits_
+    HBITMAP monoBitmap_ = nullptr;      // 1-bit work raster, subpixels
+    std::uint8_t* grayRaster_ = nullptr;  // gray work raster, one byte per screen pixel
+    std::uint8_t* monoBits_ = nullptr;  // memory image of monoBitmap_
+    std::int16_t grayPitch_ = 0;        // bytes per row of grayRaster_
+    std::int16_t grayRows_ = 0;         // rows of grayRaster_; also the height of a line bitmap
+    std::int32_t graySize_ = 0;         // grayPitch_ x grayRows_
+    std::int16_t mixedStyles_ = 0;      // the document shown uses markup
+    std::int16_t precachedUpTo_ = 0;    // last code cacheRange generated; 0 until then
+    RampPalette* palette_ = nullptr;    // the attached palette, owned
+    std::int32_t glyphBatches_ = 0;     // batches of glyph generation begun, one memory DC each
 };

@@ -85,7 +85,7 @@ bool isConstructionCode(ErrorCode code) {
 }
 
 void expectGlyphs(const TypeEngine& engine, int font) {
-    const FontRec& rec = engine.fonts[font];
+    const FontRec& rec = engine.fonts()[font];
     for (int i = 0; i < rec.glyphCount; ++i) {
         const GlyphRec& g = rec.glyphs[i];
         if (g.bits == nullptr) continue;
@@ -135,23 +135,22 @@ void fontFile(const std::uint8_t* data, std::size_t size) {
     source->open(kSample);
     TextContainer store(source);
     resetMarkupState();
-    if (!expect(store.count == 1 && store.hasMarkup, "the sample loads as one markup paragraph")) return;
+    if (!expect(store.count() == 1 && store.hasMarkup(), "the sample loads as one markup paragraph")) return;
     engine->attachPalette(new RampPalette());
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP target = CreateBitmap(kTargetWidthPx, kTargetHeightPx, 1, 8, nullptr);
     const HGDIOBJ previous = SelectObject(dc, target);
     expect(engine->getReadyToPaint(dc) == kNoProblem, "getReadyToPaint");
-    const int length = store.paragraphs[0].length;
+    const int length = store.paragraphs()[0].length;
     std::vector<std::int16_t> positions(std::size_t(length) + 1, 0);
-    store.gotoParagraph(0);
-    store.curChar = 0;
+    const ParagraphText line = store.paragraphText(0, 0);
     std::int16_t fitted = 0;
     SIZE extent{};
-    if (expect(engine->fitLine(&store, length, kLineWidthPx, fitted, positions.data(), extent),
+    if (expect(engine->fitLine(line, length, kLineWidthPx, fitted, positions.data(), extent),
                "fitting the sample fails") &&
         expect(fitted >= 0 && fitted <= length, "%d of %d characters fit", fitted, length)) {
         const ErrorCode drawn =
-            engine->drawLine(dc, kLineLeftPx, 0, &store, fitted, positions.data(), kLineWidthPx);
+            engine->drawLine(dc, kLineLeftPx, 0, line, fitted, positions.data(), kLineWidthPx);
         expect(drawn == kNoProblem || drawn == kFontTooBig, "drawing the sample gives %d", int(drawn));
     }
     SelectObject(dc, previous);

@@ -14,7 +14,7 @@
 #include <memory>
 #include <system_error>
 
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace vxfuzz {
 namespace {

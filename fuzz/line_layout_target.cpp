@@ -130,7 +130,7 @@ std::int16_t lineHolding(const Walk& walk, std::int16_t offset) {
 }
 
 void checkParagraph(aaBrowse& view, std::int16_t p, std::uint16_t probe, const char* where) {
-    const std::int16_t length = std::int16_t(view.store->paragraphs[p].length);
+    const std::int16_t length = std::int16_t(view.store()->paragraphs()[p].length);
     const Walk walk = walkLines(view, p, length, where);
     const std::int16_t lines = std::int16_t(walk.starts.size() - 1);
     const std::int16_t n = view.linesIn(p);
@@ -192,13 +192,13 @@ void lineLayout(const std::uint8_t* data, std::size_t size) {
            "%s: setClientRect", where);
     const ErrorCode loaded = view->setTextSource(source);
     // A text without a paragraph is an empty store, reported as New Failed by the view.
-    if (!view->store || view->store->count < 1) {
+    if (!view->store() || view->store()->count() < 1) {
         expect(loaded == kNewFailed, "%s: an empty document gives %d", where, int(loaded));
         resetMarkupState();
         return;
     }
     expect(loaded == kNoProblem, "%s: setTextSource gives %d", where, int(loaded));
-    const int checked = std::min<int>(view->store->count, kMaxParagraphsChecked);
+    const int checked = std::min<int>(view->store()->count(), kMaxParagraphsChecked);
     for (int p = 0; p < checked; ++p) checkParagraph(*view, std::int16_t(p), probe, where);
     resetMarkupState();
 }

@@ -15,7 +15,7 @@
 #include "fuzz/pending_mends.h"
 #include "fuzz/reference_split.h"
 #include "fuzz/targets.h"
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/kernel.h"
 #include "store/markup.h"
 #include "store/text_container.h"
@@ -60,7 +60,7 @@ void parseModel(const std::string& raw, MarkupState& state, ModelParagraph& out)
         if (byte != kEscape) {
             out.text += char(byte);
             out.attrs.push_back(
-                std::uint8_t(state.style + (state.mode == kModeTrueType ? kTrueTypeFontOffset : 0)));
+                std::uint8_t(state.style + (state.mode == kModeTrueType ? kPlainFontOffset : 0)));
             ++i;
             continue;
         }
@@ -138,13 +138,13 @@ std::string differences(const TextContainer& store, const StoreModel& model) {
         std::snprintf(text, sizeof text, format, values...);
         return std::string(text);
     };
-    if (store.count != model.paragraphs.size()) {
-        return said("%u paragraphs stored, the rules give %zu", unsigned(store.count),
+    if (store.count() != model.paragraphs.size()) {
+        return said("%u paragraphs stored, the rules give %zu", unsigned(store.count()),
                     model.paragraphs.size());
     }
-    if (store.hasMarkup != (model.hasMarkup ? 1 : 0)) return said("hasMarkup %d", int(store.hasMarkup));
+    if (store.hasMarkup() != (model.hasMarkup ? 1 : 0)) return said("hasMarkup %d", int(store.hasMarkup()));
     for (std::size_t i = 0; i < model.paragraphs.size(); ++i) {
-        const Paragraph& got = store.paragraphs[i];
+        const Paragraph& got = store.paragraphs()[i];
         const ModelParagraph& want = model.paragraphs[i];
         const std::string text = got.text ? std::string(got.text.get(), got.length) : std::string();
         if (text != want.text || (got.text == nullptr) != want.text.empty()) {
@@ -162,7 +162,7 @@ std::string differences(const TextContainer& store, const StoreModel& model) {
             }
         }
     }
-    if (std::memcmp(store.lengthCounts, model.lengthCounts, sizeof model.lengthCounts) != 0) {
+    if (std::memcmp(store.lengthCounts(), model.lengthCounts, sizeof model.lengthCounts) != 0) {
         return "the length counts differ from the paragraphs' lengths";
     }
     if (markupEnabled != (model.after.enabled ? 1 : 0) || markupMode != model.after.mode ||
@@ -174,27 +174,27 @@ std::string differences(const TextContainer& store, const StoreModel& model) {
 }
 
 void expectCursor(TextContainer& store, std::uint16_t paragraphWord, std::uint16_t charWord) {
-    const int p = paragraphWord % (store.count + 2);
-    const std::uint16_t before = store.curParagraph;
+    const int p = paragraphWord % (store.count() + 2);
+    const std::uint16_t before = store.curParagraph();
     const char* text = store.gotoParagraph(p);
-    if (p >= store.count) {
-        expect(text == nullptr && store.curParagraph == before,
+    if (p >= store.count()) {
+        expect(text == nullptr && store.curParagraph() == before,
                "gotoParagraph(%d) past the %u paragraphs moves the cursor or gives text", p,
-               unsigned(store.count));
+               unsigned(store.count()));
         return;
     }
-    const Paragraph& paragraph = store.paragraphs[p];
-    expect(text == paragraph.text.get() && store.curParagraph == p, "gotoParagraph(%d)", p);
+    const Paragraph& paragraph = store.paragraphs()[p];
+    expect(text == paragraph.text.get() && store.curParagraph() == p, "gotoParagraph(%d)", p);
     const std::uint16_t c = std::uint16_t(charWord % (paragraph.length + 2));
-    store.curChar = c;
+    store.setCurChar(c);
     const bool inside = c < paragraph.length;
     const char* at = store.getText();
     expect(inside ? at == paragraph.text.get() + c : at == nullptr, "getText at (%d, %u)", p, c);
     const std::uint8_t* attrs = store.getAttrs();
-    const bool withAttrs = inside && store.hasMarkup && paragraph.attrs;
+    const bool withAttrs = inside && store.hasMarkup() && paragraph.attrs;
     expect(withAttrs ? attrs == paragraph.attrs.get() + c : attrs == nullptr, "getAttrs at (%d, %u)",
            p, c);
-    store.curChar = 0;
+    store.setCurChar(0);
 }
 
 }  // namespace
@@ -267,14 +267,14 @@ void paragraphStore(const std::uint8_t* data, std::size_t size) {
         difference.clear();
     }
     expect(difference.empty(), "%s", difference.c_str());
-    expect(store.source == nullptr, "the store deletes its source after loading");
-    expect(screen.messageBoxes.size() == (store.count >= kMaxStoredParagraphs ? 1u : 0u),
-           "%zu message boxes for %u paragraphs", screen.messageBoxes.size(), unsigned(store.count));
+    expect(store.source() == nullptr, "the store deletes its source after loading");
+    expect(screen.messageBoxes.size() == (store.count() >= kMaxStoredParagraphs ? 1u : 0u),
+           "%zu message boxes for %u paragraphs", screen.messageBoxes.size(), unsigned(store.count()));
 
     for (int k = 0; k < kCursorProbes; ++k) expectCursor(store, probes[2 * k], probes[2 * k + 1]);
     expect(store.reserve(0) == kBadParam && store.reserve(-1) == kTooMany &&
                store.reserve(kMaxTableEntries + 1) == kTooMany &&
-               store.reserve(std::max<int>(store.count, 1)) == kNoProblem,
+               store.reserve(std::max<int>(store.count(), 1)) == kNoProblem,
            "reserve's bounds");
     resetMarkupState();
 }

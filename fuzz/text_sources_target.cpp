@@ -14,7 +14,7 @@
 #include "fuzz/pending_mends.h"
 #include "fuzz/reference_split.h"
 #include "fuzz/targets.h"
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "store/markup.h"
 #include "store/text_container.h"
 #include "textsrc/file_src.h"
@@ -175,15 +175,15 @@ void expectReads(const char* kind, TextSrc& source, std::string_view bytes, std:
 std::string storeDifferences(const TextContainer& store, const std::string& doc,
                              const std::vector<RefParagraph>& ref) {
     const std::size_t kept = std::min(ref.size(), kMaxStoredParagraphs);
-    if (store.count != kept) {
-        return "the store holds " + std::to_string(store.count) + " paragraphs, not " +
+    if (store.count() != kept) {
+        return "the store holds " + std::to_string(store.count()) + " paragraphs, not " +
                std::to_string(kept);
     }
     if (doc.find('\x1B') != std::string::npos) return std::string();
     std::uint16_t counts[kLengthCountEntries] = {};
     for (std::size_t i = 0; i < kept; ++i) {
         const std::string text = ref[i].text.substr(0, ref[i].text.find('\0'));
-        const Paragraph& p = store.paragraphs[i];
+        const Paragraph& p = store.paragraphs()[i];
         const std::string stored = p.text ? std::string(p.text.get(), p.length) : std::string();
         if (stored != text || p.attrs) {
             return "paragraph " + std::to_string(i) + ": " + std::to_string(stored.size()) +
@@ -191,7 +191,7 @@ std::string storeDifferences(const TextContainer& store, const std::string& doc,
         }
         if (!text.empty()) ++counts[std::min<std::size_t>(text.size(), kLengthCountEntries - 1)];
     }
-    if (std::memcmp(counts, store.lengthCounts, sizeof counts) != 0) {
+    if (std::memcmp(counts, store.lengthCounts(), sizeof counts) != 0) {
         return "the length counts differ from the paragraphs' lengths";
     }
     return std::string();
@@ -215,9 +215,9 @@ void expectStore(const std::string& doc, const Expected& expected) {
         difference.clear();
     }
     expect(difference.empty(), "%s", difference.c_str());
-    expect(store.source == nullptr, "the store deletes its source after loading");
-    expect(screen.messageBoxes.size() == (store.count >= kMaxStoredParagraphs ? 1u : 0u),
-           "%zu message boxes for %u paragraphs", screen.messageBoxes.size(), unsigned(store.count));
+    expect(store.source() == nullptr, "the store deletes its source after loading");
+    expect(screen.messageBoxes.size() == (store.count() >= kMaxStoredParagraphs ? 1u : 0u),
+           "%zu message boxes for %u paragraphs", screen.messageBoxes.size(), unsigned(store.count()));
 }
 
 }  // namespace

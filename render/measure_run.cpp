@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "render/units.h"
+#include "base/units.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -83,8 +83,8 @@ void orRowsFixed(std::uint8_t* d, int destStride, const std::uint8_t* s, int sou
 
 }  // namespace
 
-void orBlockStrided(std::uint8_t* destination, int destStride, const std::uint8_t* source,
-                    int sourceStride, int blockWidth, int rows) {
+void orBlock(std::uint8_t* destination, int destStride, const std::uint8_t* source,
+             int sourceStride, int blockWidth, int rows) {
     if (blockWidth <= 0 || rows <= 0) return;
     switch (blockWidth) {
         case 4: return orRowsFixed<4>(destination, destStride, source, sourceStride, rows);
@@ -98,9 +98,4 @@ void orBlockStrided(std::uint8_t* destination, int destStride, const std::uint8_
         destination += destStride;
         source += sourceStride;
     }
-}
-
-void orBlock(std::uint8_t* destination, const std::uint8_t* source, int destStride,
-             int blockWidth, int rows) {
-    orBlockStrided(destination, destStride, source, blockWidth, blockWidth, rows);
 }

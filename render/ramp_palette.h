@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "base/error_code.h"
 #include "platform/win_types.h"
-#include "shell/errors/error_code.h"
 
 // One colour as three bytes, red first.
 struct RGBTriple {

@@ -6,7 +6,7 @@ namespace {
 constexpr int kLongestCounted = 255;   // c[255] holds every paragraph of 255 bytes or more
 constexpr std::int32_t kUsualPercent = 95;
 constexpr double kPercent = 100.0;
-constexpr std::int32_t kMaxLineChars = 100;
+constexpr std::int32_t kMaxAutoSizeChars = 100;
 constexpr std::int32_t kRoomChars = 2;  // two characters of room when they fit
 constexpr std::int32_t kTenths = 10;
 
@@ -37,7 +37,7 @@ std::optional<std::int32_t> widenedWindowWidth(std::int32_t usualLength,
     if (avgCharWidth10 <= 0) return std::nullopt;  // no width to divide by
     std::int32_t frame = widths.windowPx - widths.clientPx;
     std::int32_t fit = (widths.screenPx - frame) * kTenths / avgCharWidth10;
-    if (fit > kMaxLineChars) fit = kMaxLineChars;
+    if (fit > kMaxAutoSizeChars) fit = kMaxAutoSizeChars;
     std::int32_t chars = usualLength;
     if (fit - chars > kRoomChars) chars += kRoomChars;
     if (chars >= fit) return std::nullopt;

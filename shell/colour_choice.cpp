@@ -2,9 +2,9 @@
 // rebuilt from the text and background colours while the colours are new.
 #include <new>
 
+#include "base/problem_report.h"
 #include "engine/type_engine.h"
 #include "render/ramp_palette.h"
-#include "shell/errors/problem_report.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
@@ -37,18 +37,18 @@ void MainWindow::cmFGColor() {
 
 ErrorCode MainWindow::newPalette() {
     if (!shell.paletteDirty) return kNoProblem;
-    if (!view.engine) {
+    if (!view.engine()) {
         reportProblem("newPalette when no font defined", kNoProblem);
         return kNoProblem;  // the palette stays dirty
     }
-    delete view.engine->detachPalette();
+    delete view.engine()->detachPalette();
 
     auto* palette = new (std::nothrow) RampPalette();
     if (palette == nullptr) return kNewFailed;
     palette->setForeground(RGBTriple::fromColorRef(shell.textColor));
     palette->setBackground(RGBTriple::fromColorRef(shell.backColor));
     palette->setGamma(kLinearGamma);
-    if (ErrorCode code = view.engine->attachPalette(palette); code != kNoProblem) {
+    if (ErrorCode code = view.engine()->attachPalette(palette); code != kNoProblem) {
         delete palette;  // refused, so still ours
         return code;
     }

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/problem_report.h"
 #include "engine/type_engine.h"
 #include "shell/auto_size.h"
-#include "shell/errors/problem_report.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
@@ -145,8 +145,8 @@ void MainWindow::cmChooseFont() {
 ErrorCode MainWindow::autoSize() {
     if (IsZoomed(hwnd)) return kNoProblem;
 
-    if (view.store && view.engine) {
-        std::int32_t usual = usualParagraphLength(view.store->lengthCounts);
+    if (view.store() && view.engine()) {
+        std::int32_t usual = usualParagraphLength(view.store()->lengthCounts());
         HDC hdc = GetDC(hwnd);
         std::int32_t screenPx = GetDeviceCaps(hdc, HORZRES);
         ReleaseDC(hwnd, hdc);
@@ -154,7 +154,7 @@ ErrorCode MainWindow::autoSize() {
         GetWindowRect(hwnd, &window);
         GetClientRect(hwnd, &client);
         WindowWidths widths = {screenPx, window.right - window.left, client.right - client.left};
-        if (auto width = widenedWindowWidth(usual, view.engine->avgCharWidth(), widths)) {
+        if (auto width = widenedWindowWidth(usual, view.engine()->avgCharWidth(), widths)) {
             // The window moves left as far as needed to keep its right edge on the screen.
             std::int32_t x = window.left;
             if (std::int32_t overhang = screenPx - x - *width; overhang < 0) x += overhang;

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
+#include "base/problem_report.h"
 #include "resources/resource_ids.h"
-#include "shell/errors/problem_report.h"
 #include "shell/shell_state.h"
 
 namespace {
@@ -56,7 +56,7 @@ MainWindow::MainWindow() {
     windowAlive_ = true;
 
     ShowWindow(hwnd, shell.cmdShow);
-    SetScrollRange(hwnd, SB_VERT, 0, kScrollRangeMax, FALSE);
+    SetScrollRange(hwnd, SB_VERT, 0, kScrollScale, FALSE);
     SetScrollPos(hwnd, SB_VERT, 0, TRUE);
 
     if (ErrorCode code = defaultFont(); code != kNoProblem) {

@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
+#include "base/error_code.h"
+#include "base/scroll_scale.h"
 #include "platform/win.h"
-#include "shell/errors/error_code.h"
 #include "shell/window.h"
 #include "view/aa_browse.h"
 
@@ -22,8 +23,7 @@ constexpr int kMainWindowXPx = 40;
 constexpr int kMainWindowYPx = 40;
 constexpr int kMainWindowWidthPx = 500;
 constexpr int kMainWindowHeightPx = 400;
-// The vertical scroll bar's range: positions are 1/5000 of the document.
-constexpr int kScrollRangeMax = 5000;
+// The vertical scroll bar's range is 0..kScrollScale (base/scroll_scale.h).
 // The window cannot be made smaller than this by dragging.
 constexpr int kMinTrackSizePx = 300;
 

@@ -2,9 +2,9 @@
 // WM_VSCROLL. Each row is one call; painting is in paint.cpp.
 #include <cstdint>
 
+#include "base/problem_report.h"
 #include "resources/resource_ids.h"
 #include "shell/drop_list.h"
-#include "shell/errors/problem_report.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 
@@ -12,7 +12,6 @@ namespace {
 
 // WM_COMMAND and WM_VSCROLL results: 1 for the rows that handled a scroll, 0 otherwise.
 constexpr LRESULT kHandled = 1;
-constexpr double kThumbScale = 5000.0;
 
 // The keyboard's scroll commands post the scroll bar's own message, so both run the same code.
 bool scrollCodeOfCommand(WPARAM command, WPARAM& code) {
@@ -113,7 +112,7 @@ LRESULT MainWindow::onVScroll(WPARAM code, LPARAM lParam) {
         case SB_THUMBPOSITION: {
             // The position is a signed 16-bit number; the fraction is taken in double precision.
             auto position = static_cast<std::int16_t>(LOWORD(lParam));
-            result = view.thumbTo(hwnd, position / kThumbScale);
+            result = view.thumbTo(hwnd, position / double(kScrollScale));
             break;
         }
         case SB_TOP: result = view.toTop(hwnd); break;

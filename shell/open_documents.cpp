@@ -5,8 +5,8 @@
 #include <new>
 #include <string>
 
+#include "base/problem_report.h"
 #include "resources/resource_ids.h"
-#include "shell/errors/problem_report.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 #include "textsrc/file_src.h"

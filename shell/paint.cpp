@@ -3,9 +3,9 @@
 // thumb's mapping and the palette messages.
 #include <cstdint>
 
+#include "base/problem_report.h"
 #include "engine/type_engine.h"
 #include "render/ramp_palette.h"
-#include "shell/errors/problem_report.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 
@@ -14,8 +14,7 @@ namespace {
 // The thumb keeps this many client-height pixels from either end of the bar, except at the
 // very start and the very end of the document.
 constexpr std::int32_t kThumbMarginPx = 4;
-constexpr std::int32_t kScrollScale32 = kScrollRangeMax;
-constexpr std::int32_t kLastPositionBeforeEnd = kScrollRangeMax - 1;
+constexpr std::int32_t kLastPositionBeforeEnd = kScrollScale - 1;
 
 }  // namespace
 
@@ -64,7 +63,7 @@ void MainWindow::makeItShow(bool eraseFirst) {
     }
 
     HDC hdc = GetDC(hwnd);
-    ErrorCode ready = view.engine ? view.engine->getReadyToPaint(hdc) : kNullPointer;
+    ErrorCode ready = view.engine() ? view.engine()->getReadyToPaint(hdc) : kNullPointer;
     ReleaseDC(hwnd, hdc);
     if (ready != kNoProblem) {
         reportProblem("getReadyToPaint failed from makeItShow", ready);
@@ -80,7 +79,7 @@ std::int32_t thumbPosition(std::int32_t position, std::int32_t clientHeightPx) {
     // Without a client height (minimized) there is no bar to map onto: the thumb shows the
     // view's position itself.
     if (clientHeightPx <= 0) return position;
-    std::int32_t t = position * clientHeightPx / kScrollScale32;
+    std::int32_t t = position * clientHeightPx / kScrollScale;
     if (position == 0)
         t = 0;
     else if (t < kThumbMarginPx)
@@ -89,7 +88,7 @@ std::int32_t thumbPosition(std::int32_t position, std::int32_t clientHeightPx) {
         t = clientHeightPx;
     else if (t > clientHeightPx - kThumbMarginPx)
         t = clientHeightPx - kThumbMarginPx;
-    return t * kScrollScale32 / clientHeightPx;
+    return t * kScrollScale / clientHeightPx;
 }
 
 void MainWindow::updateScrollThumb() {
@@ -100,13 +99,13 @@ void MainWindow::updateScrollThumb() {
 }
 
 LRESULT MainWindow::realizeViewPalette() {
-    if (!view.engine || view.engine->palette == nullptr) return 0;
+    if (!view.engine() || view.engine()->palette() == nullptr) return 0;
 
     HDC hdc = GetDC(hwnd);
     LRESULT changed = 0;
     // Builds the logical palette first when needed; a display that cannot show it ends the
     // program inside this call.
-    if (HPALETTE palette = view.engine->palette->realizedPalette(hdc); palette != nullptr) {
+    if (HPALETTE palette = view.engine()->palette()->realizedPalette(hdc); palette != nullptr) {
         HPALETTE previous = SelectPalette(hdc, palette, FALSE);
         changed = RealizePalette(hdc) > 0 ? 1 : 0;
         // The colours on screen moved; the pixels did not, so no erase and no new show.

@@ -3,7 +3,7 @@
 // until the window is closed.
 #include "shell/win_main.h"
 
-#include "shell/errors/problem_report.h"
+#include "base/problem_report.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"

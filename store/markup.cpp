@@ -25,7 +25,7 @@ void applyCode(unsigned char letter) {
 }
 
 std::uint8_t currentFontIndex() {
-    return std::uint8_t(markupStyle + (markupMode == kModeTrueType ? kTrueTypeFontOffset : 0));
+    return std::uint8_t(markupStyle + (markupMode == kModeTrueType ? kPlainFontOffset : 0));
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 
 #include <cstdint>
 
+#include "base/font_index.h"
+
 constexpr unsigned char kEscape = 27;
 // ESC E at the start of a document switches the markup on.
 constexpr unsigned char kMarkupOnLetter = 'E';
 constexpr std::int16_t kModeAntialiased = 'A';
 constexpr std::int16_t kModeTrueType = 'T';
-// Added to the style to name the plain TrueType font of that style (font index 4..7).
-constexpr std::uint8_t kTrueTypeFontOffset = 4;
 
 // Escape codes are parsed and attribute bytes made; set by the loader, never cleared.
 inline std::int16_t markupEnabled = 0;

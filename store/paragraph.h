@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "shell/errors/error_code.h"
+#include "base/error_code.h"
+#include "base/font_index.h"
 
 struct Paragraph {
     std::unique_ptr<char[]> text;           // length characters and a NUL; null when empty
@@ -15,4 +16,13 @@ struct Paragraph {
     // Stores `count` bytes (parsed for escape codes while the markup is on); 6 "New Failed"
     // when a block is refused. Null bytes or a count of 0 make the paragraph empty.
     ErrorCode setText(const char* bytes, std::uint16_t count);
+};
+
+// What the engine is handed to measure, cache or draw: the characters of one paragraph from an
+// offset to its end and, in a markup document, their font indexes (null otherwise). A view of
+// the store's text, valid while the store holds the paragraph.
+struct ParagraphText {
+    const char* text = nullptr;         // null: no such paragraph, or the offset is at its end
+    const FontIndex* attrs = nullptr;   // one per character of text; null without markup
+    int length = 0;                     // characters from text to the paragraph's end
 };

@@ -8,8 +8,8 @@
 #include <new>
 #include <string_view>
 
+#include "base/problem_report.h"
 #include "platform/win.h"
-#include "shell/errors/problem_report.h"
 #include "store/markup.h"
 #include "textsrc/text_src.h"
 
@@ -33,13 +33,13 @@ bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
-TextContainer::TextContainer(TextSrc* source) : source(source) {
-    if (source == nullptr) return;
+TextContainer::TextContainer(TextSrc* opened) : source_(opened) {
+    if (source_ == nullptr) return;
     const ErrorCode error = load();
     if (error != kNoProblem) reportProblem(kConstructorText, error);
 }
 
-TextContainer::~TextContainer() { delete source; }
+TextContainer::~TextContainer() { delete source_; }
 
 // Where reading starts: just after the line holding the first occurrence of the skip text
 // within the first kSkipSearchBytes bytes, and after the blank lines that follow it.
@@ -54,7 +54,7 @@ std::uint32_t TextContainer::skipPosition(ErrorCode& error) {
         error = kNewFailed;
         return 0;
     }
-    const std::int16_t got = source->read(0, work.get(), kSkipSearchBytes);
+    const std::int16_t got = source_->read(0, work.get(), kSkipSearchBytes);
     const std::size_t length = got < 0 ? 0 : std::size_t(got);
     work[length] = '\0';
     const std::string_view text(work.get(), length);
@@ -66,7 +66,7 @@ std::uint32_t TextContainer::skipPosition(ErrorCode& error) {
 }
 
 ErrorCode TextContainer::load() {
-    if (source == nullptr) return kNullPointer;
+    if (source_ == nullptr) return kNullPointer;
     ErrorCode error = kNoProblem;
     std::uint32_t position = skipPosition(error);
     if (error != kNoProblem) return error;
@@ -75,12 +75,12 @@ ErrorCode TextContainer::load() {
     if (!line) return kNewFailed;
     int limit = kInitialTableEntries;
     if ((error = reserve(limit)) != kNoProblem) return error;
-    count = 0;
+    count_ = 0;
     std::int16_t endFlag = 0;
     bool first = true;
 
     while (endFlag == 0) {
-        if (count >= limit) {
+        if (count_ >= limit) {
             limit += kTableGrowth;
             // The store is full at 4500 paragraphs. The box comes as soon as the 4500th has
             // been stored, even when the text has no more: the loader cannot tell.
@@ -90,10 +90,10 @@ ErrorCode TextContainer::load() {
             }
             if ((error = reserve(limit)) != kNoProblem) return error;
         }
-        position = source->readParagraph(position, line.get(), kParagraphBufferSize, endFlag);
+        position = source_->readParagraph(position, line.get(), kParagraphBufferSize, endFlag);
         if (endFlag != 0) break;
         if (line[0] == '\0') {
-            ++count;  // an empty line: an empty entry, not counted by length
+            ++count_;  // an empty line: an empty entry, not counted by length
             continue;
         }
         // A NUL inside a line ends the paragraph there.
@@ -102,7 +102,7 @@ ErrorCode TextContainer::load() {
         // Only the first paragraph of two or more bytes can switch the markup on.
         if (first && length > 1) {
             if (static_cast<unsigned char>(bytes[0]) == kEscape && bytes[1] == kMarkupOnLetter) {
-                hasMarkup = 1;
+                hasMarkup_ = 1;
                 markupEnabled = 1;
                 bytes += 2;
                 length -= 2;
@@ -110,56 +110,67 @@ ErrorCode TextContainer::load() {
             first = false;
         }
         if (length > 0) {
-            error = paragraphs[count].setText(bytes, std::uint16_t(length));
+            error = paragraphs_[count_].setText(bytes, std::uint16_t(length));
             if (error != kNoProblem) return error;
         }
-        ++lengthCounts[std::min<std::size_t>(length, kLongestCountedLength)];
-        ++count;
+        ++lengthCounts_[std::min<std::size_t>(length, kLongestCountedLength)];
+        ++count_;
     }
 
-    source->close();
-    delete source;
-    source = nullptr;
+    source_->close();
+    delete source_;
+    source_ = nullptr;
     return kNoProblem;
 }
 
 ErrorCode TextContainer::reserve(int entries) {
     if (unsigned(entries) > kMaxTableEntries) return kTooMany;
     if (entries < 1) return kBadParam;
-    if (entries <= capacity) return kNoProblem;
+    if (entries <= capacity_) return kNoProblem;
     std::unique_ptr<Paragraph[]> table(new (std::nothrow) Paragraph[std::size_t(entries)]);
     if (!table) return kNewFailed;
-    if (paragraphs) {
-        std::move(paragraphs.get(), paragraphs.get() + count, table.get());
+    if (paragraphs_) {
+        std::move(paragraphs_.get(), paragraphs_.get() + count_, table.get());
     } else {
-        count = 0;
+        count_ = 0;
     }
-    paragraphs = std::move(table);
-    capacity = std::uint16_t(entries);
+    paragraphs_ = std::move(table);
+    capacity_ = std::uint16_t(entries);
     return kNoProblem;
 }
 
 const char* TextContainer::gotoParagraph(int index) {
-    if (unsigned(index) >= count) return nullptr;
-    curParagraph = std::uint16_t(index);
-    return paragraphs[curParagraph].text.get();
+    if (unsigned(index) >= count_) return nullptr;
+    curParagraph_ = std::uint16_t(index);
+    return paragraphs_[curParagraph_].text.get();
 }
 
 const Paragraph* TextContainer::cursorParagraph() const {
-    if (count == 0 || curParagraph >= count) return nullptr;
-    const Paragraph& paragraph = paragraphs[curParagraph];
-    if (curChar >= paragraph.length) return nullptr;
+    if (count_ == 0 || curParagraph_ >= count_) return nullptr;
+    const Paragraph& paragraph = paragraphs_[curParagraph_];
+    if (curChar_ >= paragraph.length) return nullptr;
     return &paragraph;
 }
 
 const char* TextContainer::getText() const {
     const Paragraph* paragraph = cursorParagraph();
-    return paragraph ? paragraph->text.get() + curChar : nullptr;
+    return paragraph ? paragraph->text.get() + curChar_ : nullptr;
 }
 
 const std::uint8_t* TextContainer::getAttrs() const {
-    if (hasMarkup == 0) return nullptr;
+    if (hasMarkup_ == 0) return nullptr;
     const Paragraph* paragraph = cursorParagraph();
     if (paragraph == nullptr || !paragraph->attrs) return nullptr;
-    return paragraph->attrs.get() + curChar;
+    return paragraph->attrs.get() + curChar_;
+}
+
+ParagraphText TextContainer::paragraphText(int index, int offset) const {
+    if (unsigned(index) >= count_) return {};
+    const Paragraph& paragraph = paragraphs_[index];
+    if (offset < 0 || offset >= paragraph.length) return {};
+    ParagraphText out;
+    out.text = paragraph.text.get() + offset;
+    out.length = paragraph.length - offset;
+    if (hasMarkup_ != 0 && paragraph.attrs) out.attrs = paragraph.attrs.get() + offset;
+    return out;
 }

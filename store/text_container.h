@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "shell/errors/error_code.h"
+#include "base/error_code.h"
+#include "base/text_limits.h"
 #include "store/paragraph.h"
 
 class TextSrc;
@@ -17,8 +18,6 @@ constexpr std::uint16_t kMaxTableEntries = 5440;
 // would pass kMaxTableEntries, so a document holds at most 4500 paragraphs.
 constexpr std::uint16_t kInitialTableEntries = 2500;
 constexpr std::uint16_t kTableGrowth = 1000;
-// Bytes of the paragraph buffer; a paragraph holds at most kParagraphBufferSize - 2 characters.
-constexpr std::uint16_t kParagraphBufferSize = 16384;
 // The skip text is looked for in the first kSkipSearchBytes bytes of the document.
 constexpr std::uint16_t kSkipSearchBytes = 15000;
 // Entries of lengthCounts; the last one counts every paragraph of 255 bytes or more.
@@ -46,19 +45,41 @@ public:
     // for attributes, the document has no markup or the paragraph no attribute bytes).
     const char* getText() const;
     const std::uint8_t* getAttrs() const;
+    // The text of paragraph index from offset on, as getText and getAttrs would give it with
+    // the cursor there, without moving the cursor; empty for a paragraph or offset that does
+    // not exist.
+    ParagraphText paragraphText(int index, int offset) const;
 
-    std::unique_ptr<Paragraph[]> paragraphs;  // capacity entries
-    std::uint16_t capacity = 0;
-    std::uint16_t count = 0;  // paragraphs loaded
-    TextSrc* source = nullptr;  // owned while loading; null once loading has finished
-    // Entry k < 255: paragraphs read with k bytes; entry 255: with 255 or more. Empty lines
-    // are not counted.
-    std::uint16_t lengthCounts[kLengthCountEntries] = {};
-    std::uint16_t curParagraph = 0;
-    std::uint16_t curChar = 0;
-    std::int16_t hasMarkup = 0;  // the document began with ESC E
+    // The cursor: the paragraph gotoParagraph moved to, and the offset getText and getAttrs
+    // read from (an offset past the paragraph's end reads as no text).
+    std::uint16_t curParagraph() const { return curParagraph_; }
+    std::uint16_t curChar() const { return curChar_; }
+    void setCurChar(std::uint16_t offset) { curChar_ = offset; }
+    // The text at the cursor, as paragraphText gives it.
+    ParagraphText cursorText() const { return paragraphText(curParagraph_, curChar_); }
+
+    // The paragraph table: count() loaded entries of capacity() made.
+    const Paragraph* paragraphs() const { return paragraphs_.get(); }
+    std::uint16_t capacity() const { return capacity_; }
+    std::uint16_t count() const { return count_; }
+    // The source while loading; null once loading has finished.
+    const TextSrc* source() const { return source_; }
+    // kLengthCountEntries entries: entry k < 255 counts the paragraphs read with k bytes,
+    // entry 255 those with 255 or more. Empty lines are not counted.
+    const std::uint16_t* lengthCounts() const { return lengthCounts_; }
+    // Non-zero when the document began with ESC E.
+    std::int16_t hasMarkup() const { return hasMarkup_; }
 
 private:
+    std::unique_ptr<Paragraph[]> paragraphs_;  // capacity_ entries
+    std::uint16_t capacity_ = 0;
+    std::uint16_t count_ = 0;  // paragraphs loaded
+    TextSrc* source_ = nullptr;  // owned while loading; null once loading has finished
+    std::uint16_t lengthCounts_[kLengthCountEntries] = {};
+    std::uint16_t curParagraph_ = 0;
+    std::uint16_t curChar_ = 0;
+    std::int16_t hasMarkup_ = 0;  // the document began with ESC E
+
     std::uint32_t skipPosition(ErrorCode& error);
     const Paragraph* cursorParagraph() const;
 };

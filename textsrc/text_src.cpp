@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "shell/errors/problem_report.h"
+#include "base/problem_report.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "shell/errors/error_code.h"
+#include "base/error_code.h"
 
 // Bytes of the read buffer; the source is read in blocks of this size.
 constexpr std::uint16_t kReadBufferSize = 24576;

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/error_code.h"
+#include "base/scroll_scale.h"
+#include "base/text_limits.h"
 #include "platform/win.h"
-#include "shell/errors/error_code.h"
 
 class TextContainer;
 class TextSrc;
@@ -16,13 +18,10 @@ class TypeEngine;
 
 // The least left margin in pixels, and the x at which every line is drawn.
 constexpr std::int16_t kLeftMarginPx = 10;
-// A paragraph holds at most 16382 characters (the text source's 16384-byte buffer), so a line
-// never has more; charX has a slot for every character fitLine can place.
-constexpr int kMaxLineChars = 16382;
-constexpr int kCharXCapacity = 16384;
+// charX has a slot for every character fitLine can place: a line is never longer than the
+// paragraph buffer, whose whole size it can hold.
+constexpr int kCharXCapacity = kParagraphBufferSize;
 static_assert(kCharXCapacity >= kMaxLineChars);
-// The scroll bar's scale: positions run from 0 (top) to kScrollScale (end of the document).
-constexpr std::uint32_t kScrollScale = 5000;
 // The absolute line number that means "the last page" (toBottom).
 constexpr std::int16_t kBottomLine = 32767;
 
@@ -82,28 +81,56 @@ public:
     ErrorCode thumbTo(HWND hwnd, double fraction);
     std::uint32_t scrollPosition();
 
-    // ---- State (read by the shell: store for lengthCounts, engine for palette and metrics) ----
-    std::unique_ptr<TextContainer> store;  // the current document; null before the first
-    RECT clientRect{};                     // the area the view lays out into
-    std::unique_ptr<TypeEngine> engine;    // the current font; null before the first
-    std::int16_t leftMargin = kLeftMarginPx;
-    std::int16_t topParagraph = 0;  // the first line in the window: paragraph
-    std::int16_t topChar = 0;       // ... and the offset of that line's start
-    // Pixel extents and row counts are 32-bit: they come from the window's size.
-    std::int32_t textWidth = 0;     // pixels a line may fill, a multiple of 4
-    std::int32_t clientHeight = 0;  // bottom - top + 1 of clientRect
-    std::int32_t rowHeight = 0;     // pixels from one line to the next
-    std::int32_t linesPerPage = 0;  // whole lines that fit into clientHeight
-    // The draw range: what the next show draws (the whole page, or a strip after a scroll).
-    std::int32_t drawCount = 0;
-    std::int16_t drawParagraph = 0;
-    std::int16_t drawChar = 0;
-    std::int32_t drawY = 0;
-    std::uint32_t totalLines = 0;  // estimated lines of the document; 0 = not yet estimated
-    // x of each character of the line being measured and drawn, relative to the line's start.
-    std::int16_t charX[kCharXCapacity] = {};
+    // Forgets the current font, with the palette it holds: nothing is drawn until setFont.
+    void releaseFont();
+    // Moves the top line of the window to the line that starts at offset of paragraph (no
+    // paint; the next draw range starts there).
+    void setTop(std::int16_t paragraph, std::int16_t offset) {
+        topParagraph_ = paragraph;
+        topChar_ = offset;
+    }
+
+    // ---- State, read-only (the shell reads store for lengthCounts, engine for the palette and
+    // metrics) ----
+    TextContainer* store() const { return store_.get(); }  // null before the first document
+    TypeEngine* engine() const { return engine_.get(); }   // null before the first font
+    const RECT& clientRect() const { return clientRect_; }
+    std::int16_t leftMargin() const { return leftMargin_; }
+    std::int16_t topParagraph() const { return topParagraph_; }
+    std::int16_t topChar() const { return topChar_; }
+    std::int32_t textWidth() const { return textWidth_; }
+    std::int32_t clientHeight() const { return clientHeight_; }
+    std::int32_t rowHeight() const { return rowHeight_; }
+    std::int32_t linesPerPage() const { return linesPerPage_; }
+    std::uint32_t totalLines() const { return totalLines_; }
+    // x of each character of the line measured last, relative to the line's start.
+    const std::int16_t* charX() const { return charX_; }
+    // The same slots open to change: a test fills them with stale values to show that drawing
+    // never reads positions another line left behind. The view rewrites them for every line.
+    std::int16_t* charX() { return charX_; }
 
 private:
+    // ---- State ----
+    std::unique_ptr<TextContainer> store_;  // the current document; null before the first
+    RECT clientRect_{};                     // the area the view lays out into
+    std::unique_ptr<TypeEngine> engine_;    // the current font; null before the first
+    std::int16_t leftMargin_ = kLeftMarginPx;
+    std::int16_t topParagraph_ = 0;  // the first line in the window: paragraph
+    std::int16_t topChar_ = 0;       // ... and the offset of that line's start
+    // Pixel extents and row counts are 32-bit: they come from the window's size.
+    std::int32_t textWidth_ = 0;     // pixels a line may fill, a multiple of 4
+    std::int32_t clientHeight_ = 0;  // bottom - top + 1 of clientRect
+    std::int32_t rowHeight_ = 0;     // pixels from one line to the next
+    std::int32_t linesPerPage_ = 0;  // whole lines that fit into clientHeight
+    // The draw range: what the next show draws (the whole page, or a strip after a scroll).
+    std::int32_t drawCount_ = 0;
+    std::int16_t drawParagraph_ = 0;
+    std::int16_t drawChar_ = 0;
+    std::int32_t drawY_ = 0;
+    std::uint32_t totalLines_ = 0;  // estimated lines of the document; 0 = not yet estimated
+    // x of each character of the line being measured and drawn, relative to the line's start.
+    std::int16_t charX_[kCharXCapacity] = {};
+
     // Walks up from the top by at most n lines; returns the lines actually moved (fewer than n
     // only when the start of the document was reached).
     std::int32_t walkUp(std::int32_t n, std::int16_t& paragraph, std::int16_t& offset);

@@ -8,10 +8,9 @@
 #include <limits>
 #include <new>
 
+#include "base/problem_report.h"
 #include "engine/type_engine.h"
 #include "render/ramp_palette.h"
-#include "render/units.h"
-#include "shell/errors/problem_report.h"
 #include "store/text_container.h"
 #include "textsrc/text_src.h"
 
@@ -46,51 +45,51 @@ aaBrowse::aaBrowse() {
 aaBrowse::~aaBrowse() = default;
 
 std::int16_t aaBrowse::paragraphCount() const {
-    return store ? std::max<std::int16_t>(store->count, 0) : 0;
+    return store_ ? std::max<std::int16_t>(store_->count(), 0) : 0;
 }
 
 std::int16_t aaBrowse::paragraphLength(std::int16_t p) const {
     if (p < 0 || p >= paragraphCount()) return 0;
-    return static_cast<std::int16_t>(store->paragraphs[p].length);
+    return static_cast<std::int16_t>(store_->paragraphs()[p].length);
 }
 
 ErrorCode aaBrowse::initLocalTextStore() {
-    linesPerPage = 0;
-    topParagraph = topChar = 0;
-    drawParagraph = drawChar = 0;
-    totalLines = 0;
+    linesPerPage_ = 0;
+    topParagraph_ = topChar_ = 0;
+    drawParagraph_ = drawChar_ = 0;
+    totalLines_ = 0;
     if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
-    drawCount = linesPerPage;
-    drawY = 0;
+    drawCount_ = linesPerPage_;
+    drawY_ = 0;
     return kNoProblem;
 }
 
 ErrorCode aaBrowse::updateLayout() {
-    if (!engine) return kNoProblem;
-    const std::int32_t oldWidth = textWidth;
+    if (!engine_) return kNoProblem;
+    const std::int32_t oldWidth = textWidth_;
     // A font without a box would give a pitch of 0; one pixel keeps the page arithmetic sound.
-    rowHeight = std::max<std::int32_t>(engine->lineHeight(), 1);
-    const std::int32_t third = rowHeight / 3;
-    const std::int32_t margin = std::max<std::int32_t>(leftMargin, third);
+    rowHeight_ = std::max<std::int32_t>(engine_->lineHeight(), 1);
+    const std::int32_t third = rowHeight_ / 3;
+    const std::int32_t margin = std::max<std::int32_t>(leftMargin_, third);
     // The right margin is a third of the row; lines are still drawn from leftMargin, so a
     // margin wider than leftMargin only narrows the line.
     const std::int64_t widthPx =
-        std::int64_t(clientRect.right) - clientRect.left - margin - third - kRightSlackPx;
+        std::int64_t(clientRect_.right) - clientRect_.left - margin - third - kRightSlackPx;
     const std::int64_t clampedWidthPx =
         std::clamp<std::int64_t>(widthPx, -kMaxClientExtentPx, kMaxClientExtentPx);
-    textWidth = std::int32_t(clampedWidthPx / kLineWidthStepPx * kLineWidthStepPx);
-    const std::int64_t heightPx = std::int64_t(clientRect.bottom) - clientRect.top + 1;
-    clientHeight = std::int32_t(std::clamp<std::int64_t>(heightPx, 0, kMaxClientExtentPx));
-    linesPerPage = clientHeight / rowHeight;
-    if (store && (totalLines == 0 || textWidth != oldWidth)) totalLines = estimateTotalLines();
+    textWidth_ = std::int32_t(clampedWidthPx / kLineWidthStepPx * kLineWidthStepPx);
+    const std::int64_t heightPx = std::int64_t(clientRect_.bottom) - clientRect_.top + 1;
+    clientHeight_ = std::int32_t(std::clamp<std::int64_t>(heightPx, 0, kMaxClientExtentPx));
+    linesPerPage_ = clientHeight_ / rowHeight_;
+    if (store_ && (totalLines_ == 0 || textWidth_ != oldWidth)) totalLines_ = estimateTotalLines();
     return kNoProblem;
 }
 
 std::int32_t aaBrowse::charsPerLine() const {
-    if (!engine) return 1;
-    const std::int32_t avgWidth10 = std::max<std::int32_t>(engine->avgCharWidth(), 1);
+    if (!engine_) return 1;
+    const std::int32_t avgWidth10 = std::max<std::int32_t>(engine_->avgCharWidth(), 1);
     // In 32 bits: textWidth x 10 passes 16 bits beyond 3276 pixels.
-    const std::int32_t cpl = textWidth * kTenthsPerPixel / avgWidth10 - kCharsPerLineSlack;
+    const std::int32_t cpl = textWidth_ * kTenthsPerPixel / avgWidth10 - kCharsPerLineSlack;
     return std::max<std::int32_t>(cpl, 1);
 }
 
@@ -109,33 +108,27 @@ std::uint32_t aaBrowse::estimateTotalLines() const {
 }
 
 std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
-    if (!engine || p < 0 || p >= paragraphCount() || start < 0) return 0;
-    store->curParagraph = p;
+    if (!engine_ || p < 0 || p >= paragraphCount() || start < 0) return 0;
     // The store keeps paragraphs within kMaxLineChars; the bound also keeps fitLine's writes
     // inside charX whatever a paragraph holds.
     const std::int16_t remaining =
         std::int16_t(std::min<std::int32_t>(paragraphLength(p) - start, kCharXCapacity));
     if (remaining < 1) return 0;
-    const std::int16_t savedChar = store->curChar;
-    store->curChar = start;
-    const char* text = store->getText();
-    if (!text) {
-        store->curChar = savedChar;
-        return 0;
-    }
+    const ParagraphText line = store_->paragraphText(p, start);
+    const char* text = line.text;
+    if (!text) return 0;
     std::int16_t fitted = 0;
     SIZE size{};
     // fitLine may write a position for every remaining character; charX has room for a
     // whole paragraph.
-    const BOOL ok = engine->fitLine(store.get(), remaining, textWidth, fitted, charX, size);
-    const std::uint8_t* attrs = store->getAttrs();
-    store->curChar = savedChar;
+    const BOOL ok = engine_->fitLine(line, remaining, textWidth_, fitted, charX_, size);
+    const std::uint8_t* attrs = line.attrs;
     if (!ok) return -1;
     // A one-character style run always counts as fitting, so a stretch of such runs can run
     // past the right edge; a character that starts beyond the line's width is not on it.
     // The first character stays, so that every line makes progress.
     for (std::int16_t k = 1; k < fitted; ++k) {
-        if (charX[k] >= textWidth) {
+        if (charX_[k] >= textWidth_) {
             fitted = k;
             break;
         }
@@ -151,11 +144,10 @@ void aaBrowse::placeKeptBlanks(const char* text, const std::uint8_t* attrs, std:
     // follows the character before it, so that the drawing never reads the positions of
     // another line (a plain run of such blanks would paint its opaque cells there).
     for (std::int16_t k = std::max<std::int16_t>(fitted, 1); k < w; ++k) {
-        const int font = attrs ? (attrs[k - 1] & (kFontCount - 1)) : engine->defaultStyle;
-        std::int32_t advance = engine->fonts[font].advanceOf(static_cast<std::uint8_t>(text[k - 1]));
-        if (font < kPlainFontBase) advance = units::subToPx(advance);
-        charX[k] = static_cast<std::int16_t>(
-            std::min<std::int32_t>(charX[k - 1] + advance, std::numeric_limits<std::int16_t>::max()));
+        const int font = attrs ? attrs[k - 1] : engine_->defaultStyle();
+        const std::int32_t advance = engine_->advancePx(font, static_cast<std::uint8_t>(text[k - 1]));
+        charX_[k] = static_cast<std::int16_t>(
+            std::min<std::int32_t>(charX_[k - 1] + advance, std::numeric_limits<std::int16_t>::max()));
     }
 }
 
@@ -175,8 +167,7 @@ std::int16_t aaBrowse::wordBreak(const char* text, std::int16_t remaining, std::
 }
 
 std::int16_t aaBrowse::linesIn(std::int16_t p) {
-    if (!store || !store->gotoParagraph(p)) return 1;
-    if (paragraphLength(p) < 1) return 1;
+    if (!store_ || paragraphLength(p) < 1) return 1;
     std::int16_t w = lineLength(p, 0);
     if (w < 1) return 1;
     std::int16_t n = 0;
@@ -191,7 +182,7 @@ std::int16_t aaBrowse::linesIn(std::int16_t p) {
 
 std::int16_t aaBrowse::lineStart(std::int16_t p, std::int16_t k) {
     if (k == 0) return 0;
-    if (!store || !store->gotoParagraph(p) || paragraphLength(p) < 1) return 0;
+    if (!store_ || paragraphLength(p) < 1) return 0;
     std::int16_t i = 0;
     std::int16_t start = 0;
     std::int16_t w = lineLength(p, 0);
@@ -204,7 +195,7 @@ std::int16_t aaBrowse::lineStart(std::int16_t p, std::int16_t k) {
 }
 
 std::int16_t aaBrowse::lineOf(std::int16_t p, std::int16_t offset) {
-    if (!store || !store->gotoParagraph(p) || paragraphLength(p) < 1 || offset < 1) return 0;
+    if (!store_ || paragraphLength(p) < 1 || offset < 1) return 0;
     if (offset > paragraphLength(p)) return linesIn(p);
     std::int16_t n = 0;
     std::int16_t start = 0;
@@ -219,13 +210,13 @@ std::int16_t aaBrowse::lineOf(std::int16_t p, std::int16_t offset) {
 }
 
 ErrorCode aaBrowse::linesDown(std::int32_t n, std::int16_t& paragraph, std::int16_t& offset) {
-    std::int16_t p = topParagraph;
+    std::int16_t p = topParagraph_;
     paragraph = p;
-    offset = topChar;
+    offset = topChar_;
     if (n < 1) return kNoProblem;
     const std::int16_t count = paragraphCount();
     const std::int16_t last = std::int16_t(count - 1);
-    const std::int16_t k = lineOf(p, topChar);
+    const std::int16_t k = lineOf(p, topChar_);
     const std::int32_t rest = std::int32_t(linesIn(p)) - k - 1;  // lines of p below the top line
     if (n <= rest) {
         offset = lineStart(p, std::int16_t(k + n));
@@ -258,11 +249,11 @@ ErrorCode aaBrowse::linesDown(std::int32_t n, std::int16_t& paragraph, std::int1
 }
 
 std::int32_t aaBrowse::walkUp(std::int32_t n, std::int16_t& paragraph, std::int16_t& offset) {
-    std::int16_t p = topParagraph;
+    std::int16_t p = topParagraph_;
     paragraph = p;
-    offset = topChar;
+    offset = topChar_;
     if (n < 1) return 0;
-    const std::int16_t k = lineOf(p, topChar);
+    const std::int16_t k = lineOf(p, topChar_);
     if (n <= k) {
         offset = lineStart(p, std::int16_t(k - n));
         return n;
@@ -297,46 +288,46 @@ ErrorCode aaBrowse::linesUp(std::int32_t n, std::int16_t& paragraph, std::int16_
 }
 
 ErrorCode aaBrowse::setClientRect(RECT rect) {
-    clientRect = rect;
+    clientRect_ = rect;
     return updateLayout();
 }
 
 ErrorCode aaBrowse::setTextSource(TextSrc* source) {
     if (!source) return kNullPointer;
-    store.reset();
-    store.reset(new (std::nothrow) TextContainer(source));
-    if (!store) {
+    store_.reset();
+    store_.reset(new (std::nothrow) TextContainer(source));
+    if (!store_) {
         delete source;  // the store that would have read and deleted it was never made
         return kNewFailed;
     }
     if (ErrorCode error = initLocalTextStore(); error != kNoProblem) return error;
     // A text without paragraphs stays as an empty store, with the top at its start.
-    if (store->count < 1) return kNewFailed;
+    if (store_->count() < 1) return kNewFailed;
     // Without a font there is nothing to pre-cache yet; the first setFont follows.
-    if (!engine) return kNoProblem;
-    const std::int16_t mixed = store->hasMarkup ? 1 : 0;
-    if (ErrorCode error = engine->setMixedStyles(mixed); error != kNoProblem) return error;
+    if (!engine_) return kNoProblem;
+    const std::int16_t mixed = store_->hasMarkup() ? 1 : 0;
+    if (ErrorCode error = engine_->setMixedStyles(mixed); error != kNoProblem) return error;
     // The flag can change the engine's line pitch, and the page above was measured with the
     // previous one: measure it again, or the first page drawn from this range holds as many
     // rows as the old pitch fitted, with partial and hidden lines below the last whole one.
     if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
-    drawCount = linesPerPage;
+    drawCount_ = linesPerPage_;
     if (mixed) return precache();
-    return engine->cacheRange(kPlainPrecacheLastChar, engine->defaultStyle);
+    return engine_->cacheRange(kPlainPrecacheLastChar, engine_->defaultStyle());
 }
 
 ErrorCode aaBrowse::setFont(const CHOOSEFONT& fontDialog) {
-    const std::int16_t mixed = (store && store->hasMarkup) ? 1 : 0;
+    const std::int16_t mixed = (store_ && store_->hasMarkup()) ? 1 : 0;
     ErrorCode error = kNoProblem;
     std::unique_ptr<TypeEngine> fresh(new (std::nothrow) TypeEngine(fontDialog, mixed, error));
     if (!fresh) return kNewFailed;
     if (error != kNoProblem) return error;
-    RampPalette* palette = engine ? engine->detachPalette() : nullptr;
-    engine = std::move(fresh);
+    RampPalette* palette = engine_ ? engine_->detachPalette() : nullptr;
+    engine_ = std::move(fresh);
     RECT ownerRect{};
-    if (GetClientRect(fontDialog.hwndOwner, &ownerRect)) clientRect = ownerRect;
+    if (GetClientRect(fontDialog.hwndOwner, &ownerRect)) clientRect_ = ownerRect;
     if (palette) {
-        if (ErrorCode refused = engine->attachPalette(palette); refused != kNoProblem) {
+        if (ErrorCode refused = engine_->attachPalette(palette); refused != kNoProblem) {
             delete palette;  // a fresh engine holds none; never leak one that it refused
             return refused;
         }
@@ -345,18 +336,18 @@ ErrorCode aaBrowse::setFont(const CHOOSEFONT& fontDialog) {
     return kNoProblem;
 }
 
+void aaBrowse::releaseFont() { engine_.reset(); }
+
 ErrorCode aaBrowse::precache() {
-    if (!engine || !store) return kNoProblem;
+    if (!engine_ || !store_) return kNoProblem;
     const HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     // The previous cursor comes back on every path, so a failure does not leave the wait cursor.
     auto restore = [previous] {
         if (previous) SetCursor(previous);
     };
-    ErrorCode error = engine->cacheString(kFrequentLetters, kFrequentLettersFont, kWholeString);
+    ErrorCode error = engine_->cacheString(kFrequentLetters, kFrequentLettersFont, kWholeString);
     for (std::int16_t p = 0; error == kNoProblem && p < paragraphCount(); ++p) {
-        store->curChar = 0;
-        store->curParagraph = p;
-        error = engine->cacheParagraph(store.get(), std::int16_t(paragraphLength(p)));
+        error = engine_->cacheParagraph(store_->paragraphText(p, 0), paragraphLength(p));
     }
     restore();
     return error;

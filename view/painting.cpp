@@ -7,18 +7,18 @@
 #include "store/text_container.h"
 
 void aaBrowse::resetDrawRange() {
-    drawCount = linesPerPage;
-    drawY = 0;
-    drawParagraph = topParagraph;
-    drawChar = topChar;
+    drawCount_ = linesPerPage_;
+    drawY_ = 0;
+    drawParagraph_ = topParagraph_;
+    drawChar_ = topChar_;
 }
 
 void aaBrowse::getDrawRange(std::int16_t& paragraph, std::int16_t& offset, std::int32_t& count,
                             std::int32_t& y) const {
-    paragraph = drawParagraph;
-    offset = drawChar;
-    count = drawCount;
-    y = drawY;
+    paragraph = drawParagraph_;
+    offset = drawChar_;
+    count = drawCount_;
+    y = drawY_;
 }
 
 BOOL aaBrowse::fillWhite(HWND hwnd, const RECT& area) {
@@ -41,37 +41,34 @@ BOOL aaBrowse::eraseUpdate(HWND hwnd) {
 }
 
 ErrorCode aaBrowse::show(HDC hdc) {
-    if (!store || !engine) return kNoProblem;
+    if (!store_ || !engine_) return kNoProblem;
     if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
     std::int16_t p = 0, off = 0;
     std::int32_t rows = 0, y = 0;
     getDrawRange(p, off, rows, y);
-    store->curParagraph = p;
-    store->curChar = off;
-    const char* text = store->gotoParagraph(p);
+    // Whether paragraph p has text left to draw from off.
+    bool more = paragraphLength(p) > 0;
     for (std::int32_t i = 0; i < rows; ++i) {
-        if (text) {
+        if (more) {
             const std::int16_t w = lineLength(p, off);  // also fills charX for this line
             if (w > 0) {
-                store->curParagraph = p;
-                store->curChar = off;
-                if (ErrorCode error = engine->drawLine(hdc, leftMargin, std::int16_t(y),
-                                                       store.get(), w, charX,
-                                                       std::int16_t(textWidth));
+                if (ErrorCode error = engine_->drawLine(hdc, leftMargin_, std::int16_t(y),
+                                                       store_->paragraphText(p, off), w, charX_,
+                                                       std::int16_t(textWidth_));
                     error != kNoProblem)
                     return error;
                 off = std::int16_t(off + w);
-                if (off >= paragraphLength(p)) text = nullptr;
+                if (off >= paragraphLength(p)) more = false;
             }
             // A line where nothing fits stays blank, and so does the rest of the range.
         }
-        y += rowHeight;
-        if (!text && p < paragraphCount()) {
+        y += rowHeight_;
+        if (!more && p < paragraphCount()) {
             ++p;
-            text = store->gotoParagraph(p);
+            more = paragraphLength(p) > 0;
             off = 0;
         }
     }
-    drawCount = linesPerPage;
+    drawCount_ = linesPerPage_;
     return kNoProblem;
 }

@@ -18,7 +18,7 @@ ErrorCode aaBrowse::scroll(HWND hwnd, std::int16_t relative, std::int16_t n) {
 
 ErrorCode aaBrowse::scrollWide(HWND hwnd, bool relative, std::int32_t n, bool toEnd) {
     if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
-    if (!store && (n != 0 || toEnd)) return kNoProblem;
+    if (!store_ && (n != 0 || toEnd)) return kNoProblem;
     RECT rect{};
     GetClientRect(hwnd, &rect);
     const LONG clientBottom = rect.bottom;
@@ -28,38 +28,38 @@ ErrorCode aaBrowse::scrollWide(HWND hwnd, bool relative, std::int32_t n, bool to
         if (toEnd) {
             // The last page: the end of the document, then a page back from there. Going to
             // the end directly (rather than 32767 lines down) reaches the end of any document.
-            topParagraph = paragraphCount();
-            topChar = 0;
-            linesUp(linesPerPage, p, c);
+            topParagraph_ = paragraphCount();
+            topChar_ = 0;
+            linesUp(linesPerPage_, p, c);
         } else if (n != 0) {
-            topParagraph = topChar = 0;
+            topParagraph_ = topChar_ = 0;
             linesDown(n, p, c);
             // The line number comes from the estimate, which can exceed the real line count:
             // a thumb near the bottom would then name a line past the end and leave the
             // window blank. No absolute move goes further than the last page.
             std::int16_t lastP = 0, lastC = 0;
-            topParagraph = paragraphCount();
-            topChar = 0;
-            linesUp(linesPerPage, lastP, lastC);
+            topParagraph_ = paragraphCount();
+            topChar_ = 0;
+            linesUp(linesPerPage_, lastP, lastC);
             if (p > lastP || (p == lastP && c > lastC)) {
                 p = lastP;
                 c = lastC;
             }
         }
-        topParagraph = p;
-        topChar = c;
+        topParagraph_ = p;
+        topChar_ = c;
         resetDrawRange();
     } else if (n == 0) {
         resetDrawRange();
     } else {
-        if (n < 0 && topParagraph == 0 && topChar == 0) return kNoProblem;
+        if (n < 0 && topParagraph_ == 0 && topChar_ == 0) return kNoProblem;
         if (n > 0) {
             const std::int16_t last = std::int16_t(paragraphCount() - 1);
-            if (topParagraph > last) return kNoProblem;  // the top is at the end
-            if (topParagraph == last) {
+            if (topParagraph_ > last) return kNoProblem;  // the top is at the end
+            if (topParagraph_ == last) {
                 const std::int16_t lines = linesIn(last);
-                const std::int16_t k = lineOf(last, topChar);
-                if (k >= lines - 1 || lines < linesPerPage - 1) return kNoProblem;
+                const std::int16_t k = lineOf(last, topChar_);
+                if (k >= lines - 1 || lines < linesPerPage_ - 1) return kNoProblem;
             }
         }
         std::int16_t newP = 0, newC = 0;
@@ -72,26 +72,26 @@ ErrorCode aaBrowse::scrollWide(HWND hwnd, bool relative, std::int32_t n, bool to
             linesDown(n, newP, newC);
         }
         const std::int32_t rows = std::abs(n);
-        if (rows >= linesPerPage) {
+        if (rows >= linesPerPage_) {
             // Nothing of the old page stays visible: draw the new page whole.
-            topParagraph = newP;
-            topChar = newC;
+            topParagraph_ = newP;
+            topChar_ = newC;
             resetDrawRange();
         } else {
-            drawCount = rows;
-            std::int32_t dy = rows * rowHeight;
+            drawCount_ = rows;
+            std::int32_t dy = rows * rowHeight_;
             if (n > 0) {
                 dy = -dy;
-                drawY = (linesPerPage - n) * rowHeight;
-                rect.top = drawY;
-                linesDown(linesPerPage, drawParagraph, drawChar);  // first line below the page
-                topParagraph = newP;
-                topChar = newC;
+                drawY_ = (linesPerPage_ - n) * rowHeight_;
+                rect.top = drawY_;
+                linesDown(linesPerPage_, drawParagraph_, drawChar_);  // first line below the page
+                topParagraph_ = newP;
+                topChar_ = newC;
             } else {
-                drawY = 0;
-                topParagraph = drawParagraph = newP;
-                topChar = drawChar = newC;
-                rect.bottom = rows * rowHeight;
+                drawY_ = 0;
+                topParagraph_ = drawParagraph_ = newP;
+                topChar_ = drawChar_ = newC;
+                rect.bottom = rows * rowHeight_;
             }
             if (dy == 0) return kNoProblem;
             ScrollWindow(hwnd, 0, dy, nullptr, nullptr);
@@ -99,7 +99,7 @@ ErrorCode aaBrowse::scrollWide(HWND hwnd, bool relative, std::int32_t n, bool to
                 // Moving the content down pushes the top slice of a line that left the page
                 // into the part-row below the last whole row; the view never shows part of a
                 // line, so that strip goes back to white.
-                const RECT below{rect.left, linesPerPage * rowHeight, rect.right, clientBottom};
+                const RECT below{rect.left, linesPerPage_ * rowHeight_, rect.right, clientBottom};
                 if (below.top < below.bottom) fillWhite(hwnd, below);
             }
         }
@@ -116,12 +116,12 @@ ErrorCode aaBrowse::lineUp(HWND hwnd) { return scroll(hwnd, 1, -1); }
 // window lower than one row has no page to move by (it would otherwise move the wrong way).
 ErrorCode aaBrowse::pageDown(HWND hwnd) {
     if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
-    return scroll(hwnd, 1, std::int16_t(std::clamp<std::int32_t>(linesPerPage - 1, 0, 0x7FFF)));
+    return scroll(hwnd, 1, std::int16_t(std::clamp<std::int32_t>(linesPerPage_ - 1, 0, 0x7FFF)));
 }
 
 ErrorCode aaBrowse::pageUp(HWND hwnd) {
     if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
-    return scroll(hwnd, 1, std::int16_t(-std::clamp<std::int32_t>(linesPerPage - 1, 0, 0x7FFF)));
+    return scroll(hwnd, 1, std::int16_t(-std::clamp<std::int32_t>(linesPerPage_ - 1, 0, 0x7FFF)));
 }
 
 ErrorCode aaBrowse::toTop(HWND hwnd) { return scroll(hwnd, 0, 0); }
@@ -133,20 +133,20 @@ ErrorCode aaBrowse::thumbTo(HWND hwnd, double fraction) {
     if (!(fraction > 0.0)) fraction = 0.0;  // also catches NaN
     fraction = std::min(fraction, 1.0);
     // The line number is 32-bit, so the thumb reaches every part of a long document.
-    const double line = std::trunc(double(totalLines) * fraction);
+    const double line = std::trunc(double(totalLines_) * fraction);
     const auto n = std::int32_t(std::min<double>(line, std::numeric_limits<std::int32_t>::max()));
     return scrollWide(hwnd, false, n, false);
 }
 
 std::uint32_t aaBrowse::scrollPosition() {
     if (updateLayout() != kNoProblem) return 0;
-    if (totalLines == 0) return 0;
+    if (totalLines_ == 0) return 0;
     const std::int32_t cpl = charsPerLine();
-    const std::int16_t before = std::min(topParagraph, paragraphCount());
+    const std::int16_t before = std::min(topParagraph_, paragraphCount());
     std::uint64_t above = 0;
     for (std::int16_t p = 0; p < before; ++p) above += estimateLines(p, cpl);
-    above += (std::uint64_t(std::max<std::int16_t>(topChar, 0)) + cpl - 1) / std::uint64_t(cpl);
+    above += (std::uint64_t(std::max<std::int16_t>(topChar_, 0)) + cpl - 1) / std::uint64_t(cpl);
     // 64-bit: a long document's line count times the scale does not fit 32 bits.
-    const std::uint64_t position = above * kScrollScale / totalLines;
-    return std::uint32_t(std::min<std::uint64_t>(position, kScrollScale));
+    const std::uint64_t position = above * kScrollScale / totalLines_;
+    return std::uint32_t(std::min<std::uint64_t>(position, std::uint64_t(kScrollScale)));
 }

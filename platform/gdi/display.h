@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/host/host.h"
+#include "platform/internal/host.h"
 #include "platform/win_types.h"
 
 namespace gdi {

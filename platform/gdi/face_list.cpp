@@ -9,7 +9,7 @@
 #include "platform/gdi/font_instance.h"
 #include "platform/gdi/font_library.h"
 #include "platform/internal/surface.h"
-#include "platform/user.h"
+#include "platform/win_types.h"
 
 namespace gdi {
 namespace {

@@ -2,7 +2,7 @@
 // program in a global memory block that the clipboard owns.
 #include <cstring>
 
-#include "platform/host/host.h"
+#include "platform/internal/host.h"
 #include "platform/user.h"
 #include "platform/user/user_objects.h"
 

@@ -3,7 +3,7 @@
 // fonts up themselves. CommDlgExtendedError reports why the last call failed (0: cancelled).
 #include <cstring>
 
-#include "platform/host/host.h"
+#include "platform/internal/host.h"
 #include "platform/internal/surface.h"
 #include "platform/user.h"
 #include "platform/user/user_objects.h"

@@ -1,6 +1,6 @@
 // Cursors and icons. The two standard cursors are singletons (a host may compare a handle with
 // LoadCursor(nullptr, IDC_WAIT)); icons wrap the 16-colour images of the resource table.
-#include "platform/host/host.h"
+#include "platform/internal/host.h"
 #include "platform/user.h"
 #include "platform/user/user_objects.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/gdi.h"
-#include "platform/host/host.h"
+#include "platform/internal/host.h"
 #include "platform/user.h"
 #include "platform/user/user_objects.h"
 

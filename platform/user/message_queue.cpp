@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/host/host.h"
+#include "platform/internal/host.h"
 #include "platform/user.h"
 #include "platform/user/user_objects.h"
 

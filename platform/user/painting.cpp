@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/host/host.h"
+#include "platform/internal/host.h"
 #include "platform/user.h"
 #include "platform/user/user_objects.h"
 

@@ -1,7 +1,7 @@
 // Palette messages: after a realisation changed the system palette every top-level window
 // hears WM_PALETTECHANGED (wParam = the realising window) and the host recolours its screen;
 // activation asks the window to realise its palette (WM_QUERYNEWPALETTE).
-#include "platform/host/host.h"
+#include "platform/internal/host.h"
 #include "platform/internal/surface.h"
 #include "platform/user.h"
 #include "platform/user/user_objects.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <strings.h>
 
-#include "platform/host/host.h"
-#include "platform/user.h"
 #include "platform/gdi.h"
+#include "platform/internal/host.h"
+#include "platform/user.h"
 #include "platform/user/user_objects.h"
 
 namespace user::detail {

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "base/units.h"
 #include "engine_fixture.h"
-#include "render/units.h"
 
 namespace enginetest {
 namespace {
 
 bool generated(const TypeEngine& engine, int font, char ch) {
-    const GlyphRec* g = engine.fonts[font].glyphOf(std::uint8_t(ch));
+    const GlyphRec* g = engine.fonts()[font].glyphOf(std::uint8_t(ch));
     return g != nullptr && g->bits != nullptr;
 }
 
@@ -29,16 +29,16 @@ protected:
 
 TEST_F(CacheTest, RangeGeneratesUpToTheLastCodeTheFontHas) {
     ASSERT_EQ(engine->cacheRange(122, 0), kNoProblem);
-    EXPECT_EQ(engine->precachedUpTo, 122);
+    EXPECT_EQ(engine->precachedUpTo(), 122);
     EXPECT_TRUE(generated(*engine, 0, 'A'));
     EXPECT_TRUE(generated(*engine, 0, 'z'));
     EXPECT_FALSE(generated(*engine, 0, '{'));  // 123
     EXPECT_FALSE(generated(*engine, 1, 'A'));  // other fonts untouched
 
     // A font that ends at 100 stops there.
-    engine->fonts[2].lastChar = 100;
+    engine->fonts()[2].lastChar = 100;
     ASSERT_EQ(engine->cacheRange(122, 2), kNoProblem);
-    EXPECT_EQ(engine->precachedUpTo, 100);
+    EXPECT_EQ(engine->precachedUpTo(), 100);
     EXPECT_TRUE(generated(*engine, 2, 'd'));   // 100
     EXPECT_FALSE(generated(*engine, 2, 'e'));  // 101
 }
@@ -46,8 +46,8 @@ TEST_F(CacheTest, RangeGeneratesUpToTheLastCodeTheFontHas) {
 TEST_F(CacheTest, PlainFontsHaveNoGlyphsAndOutOfRangeCodesAreSkipped) {
     EXPECT_EQ(engine->cacheString("abc", 5, -1), kNoProblem);
     EXPECT_EQ(engine->cacheRange(122, 5), kNoProblem);
-    EXPECT_EQ(engine->glyphBatches, 0);
-    EXPECT_EQ(engine->precachedUpTo, 0);
+    EXPECT_EQ(engine->glyphBatches(), 0);
+    EXPECT_EQ(engine->precachedUpTo(), 0);
     for (int font = 0; font < kStyleCount; ++font) EXPECT_FALSE(generated(*engine, font, 'a'));
 
     EXPECT_EQ(engine->cacheString("\x01q\x02", 0, 3), kNoProblem);
@@ -58,17 +58,17 @@ TEST_F(CacheTest, PlainFontsHaveNoGlyphsAndOutOfRangeCodesAreSkipped) {
 TEST_F(CacheTest, ParagraphRunsGoToTheirOwnFontsAndPlainRunsAreSkipped) {
     // Attribute bytes 0, 0, 4, 4, 0, 1: "ab" and "e" in font 0, "f" in font 1, "cd" plain.
     auto store = storeOf(markupDocument("ab\x1bTcd\x1b" "Ae\x1b" "Bf\r\n\x1bTxyz"));
-    ASSERT_EQ(store->hasMarkup, 1);
-    ASSERT_EQ(store->count, 2);
+    ASSERT_EQ(store->hasMarkup(), 1);
+    ASSERT_EQ(store->count(), 2);
     store->gotoParagraph(0);
-    store->curChar = 0;
+    store->setCurChar(0);
     const std::uint8_t* attrs = store->getAttrs();
     ASSERT_NE(attrs, nullptr);
     ASSERT_EQ(std::vector<int>(attrs, attrs + 6), (std::vector<int>{0, 0, 4, 4, 0, 1}));
 
-    const int batches = engine->glyphBatches;
-    ASSERT_EQ(engine->cacheParagraph(store.get(), 6), kNoProblem);
-    EXPECT_EQ(engine->glyphBatches - batches, 3);
+    const int batches = engine->glyphBatches();
+    ASSERT_EQ(engine->cacheParagraph(store->cursorText(), 6), kNoProblem);
+    EXPECT_EQ(engine->glyphBatches() - batches, 3);
     for (char ch : std::string("abe")) EXPECT_TRUE(generated(*engine, 0, ch)) << ch;
     EXPECT_TRUE(generated(*engine, 1, 'f'));
     for (int font = 0; font < kStyleCount; ++font) {
@@ -80,21 +80,21 @@ TEST_F(CacheTest, ParagraphRunsGoToTheirOwnFontsAndPlainRunsAreSkipped) {
 
     // A paragraph all in plain fonts generates nothing.
     store->gotoParagraph(1);
-    store->curChar = 0;
-    ASSERT_EQ(engine->cacheParagraph(store.get(), 3), kNoProblem);
-    EXPECT_EQ(engine->glyphBatches - batches, 3);
+    store->setCurChar(0);
+    ASSERT_EQ(engine->cacheParagraph(store->cursorText(), 3), kNoProblem);
+    EXPECT_EQ(engine->glyphBatches() - batches, 3);
     for (int font = 0; font < kStyleCount; ++font) EXPECT_FALSE(generated(*engine, font, 'x'));
 
-    EXPECT_EQ(engine->cacheParagraph(nullptr, 3), kNullPointer);
-    EXPECT_EQ(engine->cacheParagraph(store.get(), 0), kNoProblem);
+    EXPECT_EQ(engine->cacheParagraph(ParagraphText{}, 3), kNoProblem);  // no paragraph: nothing to do
+    EXPECT_EQ(engine->cacheParagraph(store->cursorText(), 0), kNoProblem);
 }
 
 TEST_F(CacheTest, ParagraphWithoutMarkupIsCachedInTheDefaultStyle) {
     auto store = storeOf("kq");
-    ASSERT_EQ(store->hasMarkup, 0);
+    ASSERT_EQ(store->hasMarkup(), 0);
     store->gotoParagraph(0);
-    store->curChar = 0;
-    ASSERT_EQ(engine->cacheParagraph(store.get(), 2), kNoProblem);
+    store->setCurChar(0);
+    ASSERT_EQ(engine->cacheParagraph(store->cursorText(), 2), kNoProblem);
     EXPECT_TRUE(generated(*engine, 0, 'k'));
     EXPECT_TRUE(generated(*engine, 0, 'q'));
 }
@@ -110,10 +110,10 @@ struct Fit {
 
 Fit fit(TypeEngine& engine, TextContainer& store, int paragraph, int length, int maxWidth) {
     store.gotoParagraph(paragraph);
-    store.curChar = 0;
+    store.setCurChar(0);
     Fit f;
     f.positions.assign(std::size_t(length) + 1, -1);
-    f.ok = engine.fitLine(&store, length, maxWidth, f.count, f.positions.data(), f.size);
+    f.ok = engine.fitLine(store.cursorText(), length, maxWidth, f.count, f.positions.data(), f.size);
     return f;
 }
 
@@ -126,7 +126,7 @@ TEST_F(CacheTest, AWholeLineFitsWithPositionsFromTheAdvances) {
     std::int32_t sub = 0;
     for (std::size_t k = 0; k < text.size(); ++k) {
         EXPECT_EQ(f.positions[k], units::subToPx(sub)) << k;
-        sub += engine->fonts[0].advanceOf(std::uint8_t(text[k]));
+        sub += engine->fonts()[0].advanceOf(std::uint8_t(text[k]));
     }
     EXPECT_NEAR(f.size.cx, units::subToPx(sub), 1);
     EXPECT_GT(f.size.cy, 10);
@@ -135,13 +135,13 @@ TEST_F(CacheTest, AWholeLineFitsWithPositionsFromTheAdvances) {
     std::int16_t count = 0;
     SIZE size{};
     std::int16_t positions[4];
-    EXPECT_FALSE(engine->fitLine(store.get(), 0, 1000, count, positions, size));
-    EXPECT_FALSE(engine->fitLine(nullptr, 3, 1000, count, positions, size));
+    EXPECT_FALSE(engine->fitLine(store->cursorText(), 0, 1000, count, positions, size));
+    EXPECT_FALSE(engine->fitLine(ParagraphText{}, 3, 1000, count, positions, size));
 }
 
 TEST_F(CacheTest, TheLimitCutsOneShortOfTheCrossingCharacter) {
     // Four characters of 100 subpixels in a line of 99 pixels (399 subpixels allowed).
-    FontRec& font = engine->fonts[0];
+    FontRec& font = engine->fonts()[0];
     for (char ch : std::string("abcd")) font.advances[ch - font.firstChar] = 100;
     fillAdvanceTable(font.advanceTable, font.advances, font.firstChar, font.lastChar);
     auto store = storeOf("abcd");
@@ -168,9 +168,9 @@ TEST_F(CacheTest, MarkupRunsStopAtTheRunThatDoesNotFit) {
     EXPECT_GT(f.count, 4);
     EXPECT_LT(f.count, 4 + int(italic.size()));
     // Positions within the italic run continue from the end of the first run.
-    const int afterA = f.positions[3] + units::subToPx(engine->fonts[0].advanceOf('a'));
+    const int afterA = f.positions[3] + units::subToPx(engine->fonts()[0].advanceOf('a'));
     EXPECT_EQ(f.positions[4], afterA);
-    EXPECT_EQ(f.positions[5], afterA + units::subToPx(engine->fonts[2].advanceOf('m')));
+    EXPECT_EQ(f.positions[5], afterA + units::subToPx(engine->fonts()[2].advanceOf('m')));
     EXPECT_LE(f.size.cx, 200);
 }
 
@@ -179,10 +179,10 @@ TEST_F(CacheTest, APlainRunStartsAfterTheConvertedAdvanceOfTheAntialiasedCharact
     const Fit f = fit(*engine, *store, 0, 4, 1000);
     ASSERT_TRUE(f.ok);
     ASSERT_EQ(f.count, 4);
-    EXPECT_EQ(f.positions[1], units::subToPx(engine->fonts[0].advanceOf('a')));
-    const int c = f.positions[1] + units::subToPx(engine->fonts[0].advanceOf('b'));
+    EXPECT_EQ(f.positions[1], units::subToPx(engine->fonts()[0].advanceOf('a')));
+    const int c = f.positions[1] + units::subToPx(engine->fonts()[0].advanceOf('b'));
     EXPECT_EQ(f.positions[2], c);
-    EXPECT_EQ(f.positions[3], c + engine->fonts[4].advanceOf('c'));  // plain: pixels already
+    EXPECT_EQ(f.positions[3], c + engine->fonts()[4].advanceOf('c'));  // plain: pixels already
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "engine/type_engine.h"
 #include "platform/gdi.h"
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "store/text_container.h"
 
 namespace enginetest {

@@ -3,10 +3,10 @@
 // engine holds.
 #include <gtest/gtest.h>
 
+#include "base/units.h"
 #include "engine/raster_size.h"
 #include "engine_fixture.h"
 #include "platform/gdi/font_instance.h"
-#include "render/units.h"
 
 namespace enginetest {
 namespace {
@@ -16,10 +16,10 @@ TEST_F(EngineTest, MakesEightFontsOfTwoKindsFromTheChoice) {
     const LOGFONT chosen = chosenFont("Times New Roman", 12);
     auto engine = makeEngine(chosen, 0, error);
     ASSERT_EQ(error, kNoProblem);
-    EXPECT_EQ(engine->fontChoice.lpLogFont, &engine->logFont);
-    EXPECT_STREQ(engine->logFont.lfFaceName, "Times New Roman");
+    EXPECT_EQ(engine->fontChoice().lpLogFont, &engine->logFont());
+    EXPECT_STREQ(engine->logFont().lfFaceName, "Times New Roman");
     for (int i = 0; i < kFontCount; ++i) {
-        const FontRec& f = engine->fonts[i];
+        const FontRec& f = engine->fonts()[i];
         SCOPED_TRACE(i);
         ASSERT_NE(f.hFont, nullptr);
         EXPECT_EQ(f.glyphCount, f.lastChar - f.firstChar + 1);
@@ -27,7 +27,7 @@ TEST_F(EngineTest, MakesEightFontsOfTwoKindsFromTheChoice) {
         EXPECT_GE(f.lastChar, 'z');
         EXPECT_EQ(f.boxHeight, f.box.top - f.box.bottom + 1);
         ASSERT_NE(f.advances, nullptr);
-        if (i < kPlainFontBase) {
+        if (i < kPlainFontOffset) {
             EXPECT_EQ(f.kind, FontRec::kAntialiased);
             EXPECT_EQ(f.scale, 4);
             ASSERT_NE(f.glyphs, nullptr);
@@ -51,14 +51,14 @@ TEST_F(EngineTest, MakesEightFontsOfTwoKindsFromTheChoice) {
     }
     // The antialiased fonts are four times the plain ones: same style, same design.
     for (int style = 0; style < kStyleCount; ++style) {
-        const FontRec& aa = engine->fonts[style];
-        const FontRec& plain = engine->fonts[style + kPlainFontBase];
+        const FontRec& aa = engine->fonts()[style];
+        const FontRec& plain = engine->fonts()[style + kPlainFontOffset];
         EXPECT_NEAR(aa.advanceOf('m'), 4 * plain.advanceOf('m'), 6) << style;
         EXPECT_NEAR(aa.boxHeight, 4 * plain.boxHeight, 4 * 4 + 8) << style;
     }
     // Bold is wider than normal, in both kinds.
-    EXPECT_GT(engine->fonts[1].advanceOf('m'), engine->fonts[0].advanceOf('m'));
-    EXPECT_GT(engine->fonts[5].advanceOf('m'), engine->fonts[4].advanceOf('m'));
+    EXPECT_GT(engine->fonts()[1].advanceOf('m'), engine->fonts()[0].advanceOf('m'));
+    EXPECT_GT(engine->fonts()[5].advanceOf('m'), engine->fonts()[4].advanceOf('m'));
 }
 
 TEST_F(EngineTest, StyleOfTextWithoutMarkupFollowsWeightAndSlant) {
@@ -76,7 +76,7 @@ TEST_F(EngineTest, StyleOfTextWithoutMarkupFollowsWeightAndSlant) {
     ErrorCode error = -1;
     auto engine = makeEngine(chosenFont("Times New Roman", 12, 700, true), 0, error);
     ASSERT_EQ(error, kNoProblem);
-    EXPECT_EQ(engine->defaultStyle, 3);
+    EXPECT_EQ(engine->defaultStyle(), 3);
 }
 
 TEST_F(EngineTest, AverageWidthAndRastersComeFromTheSizingFont) {
@@ -88,7 +88,7 @@ TEST_F(EngineTest, AverageWidthAndRastersComeFromTheSizingFont) {
     ASSERT_EQ(error, kNoProblem);
 
     for (auto* engine : {plain.get(), mixed.get()}) {
-        const FontRec& sizing = engine->fonts[engine->mixedStyles ? 3 : 0];
+        const FontRec& sizing = engine->fonts()[engine->mixedStyles() ? 3 : 0];
         HDC dc = CreateCompatibleDC(nullptr);
         SelectObject(dc, reinterpret_cast<HGDIOBJ>(sizing.hFont));
         SIZE extent{};
@@ -98,15 +98,15 @@ TEST_F(EngineTest, AverageWidthAndRastersComeFromTheSizingFont) {
 
         RasterSize want = rasterSizeForBox(sizing.box);
         for (int i = 0; i < kStyleCount; ++i)
-            want = growToCell(want, engine->fonts[i].cellWidth, engine->fonts[i].cellHeight);
-        EXPECT_EQ(engine->grayPitch, want.grayPitch);
-        EXPECT_EQ(engine->grayRows, want.grayRows);
-        EXPECT_EQ(engine->graySize, engine->grayPitch * engine->grayRows);
-        EXPECT_EQ(engine->monoSize, std::uint32_t(want.monoBytes()));
+            want = growToCell(want, engine->fonts()[i].cellWidth, engine->fonts()[i].cellHeight);
+        EXPECT_EQ(engine->grayPitch(), want.grayPitch);
+        EXPECT_EQ(engine->grayRows(), want.grayRows);
+        EXPECT_EQ(engine->graySize(), engine->grayPitch() * engine->grayRows());
+        EXPECT_EQ(engine->monoSize(), std::uint32_t(want.monoBytes()));
         // Every antialiased cell fits the rasters.
         for (int i = 0; i < kStyleCount; ++i) {
-            EXPECT_LE(units::subToPx(engine->fonts[i].cellWidth), engine->grayPitch);
-            EXPECT_LE(units::subToPx(engine->fonts[i].cellHeight), engine->grayRows);
+            EXPECT_LE(units::subToPx(engine->fonts()[i].cellWidth), engine->grayPitch());
+            EXPECT_LE(units::subToPx(engine->fonts()[i].cellHeight), engine->grayRows());
         }
     }
     // About 6.5 pixels a character for a 16-pixel serif face.
@@ -121,24 +121,24 @@ TEST_F(EngineTest, LaterMarkupFlagMovesTheLinePitchButNotTheSizes) {
     auto engine = makeEngine(chosenFont("DejaVu Sans", 12), 0, error);
     ASSERT_EQ(error, kNoProblem);
     const auto avg = engine->avgCharWidth();
-    const auto rows = engine->grayRows;
-    const auto pitch = engine->grayPitch;
-    EXPECT_EQ(engine->lineHeight(), units::subToPxUp(engine->fonts[0].boxHeight));
+    const auto rows = engine->grayRows();
+    const auto pitch = engine->grayPitch();
+    EXPECT_EQ(engine->lineHeight(), units::subToPxUp(engine->fonts()[0].boxHeight));
 
     // Line pitch examples on synthetic box heights: rounded up, unlike every other conversion.
-    engine->fonts[3].boxHeight = 75;
+    engine->fonts()[3].boxHeight = 75;
     EXPECT_EQ(engine->setMixedStyles(1), kNoProblem);
     EXPECT_EQ(engine->lineHeight(), 19);
-    engine->fonts[3].boxHeight = 76;
+    engine->fonts()[3].boxHeight = 76;
     EXPECT_EQ(engine->lineHeight(), 19);
-    engine->fonts[3].boxHeight = 77;
+    engine->fonts()[3].boxHeight = 77;
     EXPECT_EQ(engine->lineHeight(), 20);
 
     EXPECT_EQ(engine->avgCharWidth(), avg);
-    EXPECT_EQ(engine->grayRows, rows);
-    EXPECT_EQ(engine->grayPitch, pitch);
+    EXPECT_EQ(engine->grayRows(), rows);
+    EXPECT_EQ(engine->grayPitch(), pitch);
     engine->setMixedStyles(0);
-    EXPECT_EQ(engine->mixedStyles, 0);
+    EXPECT_EQ(engine->mixedStyles(), 0);
 }
 
 TEST_F(EngineTest, LargeSizesAreMadeAndEveryCellKeepsItsMargin) {
@@ -149,7 +149,7 @@ TEST_F(EngineTest, LargeSizesAreMadeAndEveryCellKeepsItsMargin) {
             auto engine = makeEngine(chosenFont(face, points, 700, true), 1, error);
             EXPECT_EQ(error, kNoProblem) << face << " " << points;
             for (int i = 0; i < kStyleCount; ++i) {
-                const FontRec& f = engine->fonts[i];
+                const FontRec& f = engine->fonts()[i];
                 const GlyphCell cell = cellForBox(f.box);
                 EXPECT_GE(f.originX, cell.originX);
                 EXPECT_GE(f.originY, cell.originY);
@@ -187,17 +187,17 @@ TEST_F(EngineTest, HoldsOnePaletteAndFillsTheTableFromIt) {
     RampPalette second;
     EXPECT_EQ(engine->attachPalette(first), kNoProblem);
     EXPECT_EQ(engine->attachPalette(&second), kNeedToRelease);
-    EXPECT_EQ(engine->palette, first);
+    EXPECT_EQ(engine->palette(), first);
 
     EXPECT_EQ(engine->getReadyToPaint(dc), kNoProblem);
     for (int level = 0; level < 17; ++level)
-        EXPECT_EQ(engine->grayToIndex[level], first->translation[level]);
-    EXPECT_EQ(engine->grayToIndex[0], 255);  // white paper
-    EXPECT_EQ(engine->grayToIndex[16], 0);   // black ink
+        EXPECT_EQ(engine->grayToIndex()[level], first->translation[level]);
+    EXPECT_EQ(engine->grayToIndex()[0], 255);  // white paper
+    EXPECT_EQ(engine->grayToIndex()[16], 0);   // black ink
     DeleteDC(dc);
 
     EXPECT_EQ(engine->detachPalette(), first);
-    EXPECT_EQ(engine->palette, nullptr);
+    EXPECT_EQ(engine->palette(), nullptr);
     engine.reset();  // the detached palette stays alive
     EXPECT_EQ(first->entryCount, 17);
     delete first;

@@ -7,9 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/units.h"
 #include "engine_fixture.h"
-#include "render/memory_dc.h"
-#include "render/units.h"
 
 namespace enginetest {
 namespace {
@@ -37,7 +36,7 @@ TEST_F(EngineTest, GrayGlyphsKeepEveryInkSubpixelOfTheMonochromeImage) {
             SCOPED_TRACE(std::string(fs.face) + " " + std::to_string(fs.points) + " style " +
                          std::to_string(style));
             ASSERT_EQ(engine->cacheRange(255, style), kNoProblem);
-            const FontRec& font = engine->fonts[style];
+            const FontRec& font = engine->fonts()[style];
             int checked = 0;
             for (int code = std::max<int>(32, font.firstChar); code <= font.lastChar; ++code) {
                 const GlyphRec& glyph = *font.glyphOf(std::uint8_t(code));
@@ -61,30 +60,32 @@ TEST_F(EngineTest, TheSpaceHasNoBitsAndAGlyphIsGeneratedOnce) {
     auto engine = makeEngine(chosenFont("Times New Roman", 12), 0, error);
     ASSERT_EQ(error, kNoProblem);
     ASSERT_EQ(engine->cacheString(" g", 0, -1), kNoProblem);
-    const GlyphRec& space = *engine->fonts[0].glyphOf(' ');
+    const GlyphRec& space = *engine->fonts()[0].glyphOf(' ');
     EXPECT_EQ(space.bits, nullptr);
     EXPECT_EQ(space.left | space.top | space.width | space.rows, 0);
-    GlyphRec& g = *engine->fonts[0].glyphOf('g');
+    GlyphRec& g = *engine->fonts()[0].glyphOf('g');
     ASSERT_NE(g.bits, nullptr);
     // 'g' hangs below the baseline: its ink ends below the cell's ascent.
-    EXPECT_GT(g.top + g.rows, units::subToPx(engine->fonts[0].box.top));
+    EXPECT_GT(g.top + g.rows, units::subToPx(engine->fonts()[0].box.top));
 
-    // Asking again returns at once: neither raster is touched, the bits stay the same block.
+    // Asking again returns at once: the rasters still hold the last glyph made ('x', not
+    // 'g'), and the bits stay the same block.
     const std::uint8_t* bits = g.bits;
-    std::memset(engine->grayRaster, 0x5A, std::size_t(engine->graySize));
-    std::memset(engine->monoBits, 0xA5, engine->monoSize);
-    HDC dc = makeMemoryDC(nullptr);
-    EXPECT_EQ(engine->makeGlyph(dc, 'g', 0, g), kNoProblem);
-    DeleteDC(dc);
+    ASSERT_EQ(engine->cacheString("x", 0, 1), kNoProblem);
+    const std::vector<std::uint8_t> gray(engine->grayRaster(),
+                                         engine->grayRaster() + engine->graySize());
+    const std::vector<std::uint8_t> mono(engine->monoBits(), engine->monoBits() + engine->monoSize());
     EXPECT_EQ(engine->cacheString("g", 0, 1), kNoProblem);
     EXPECT_EQ(g.bits, bits);
-    for (std::int32_t i = 0; i < engine->graySize; ++i) ASSERT_EQ(engine->grayRaster[i], 0x5A);
-    for (std::uint32_t i = 0; i < engine->monoSize; ++i) ASSERT_EQ(engine->monoBits[i], 0xA5);
+    EXPECT_EQ(std::vector<std::uint8_t>(engine->grayRaster(), engine->grayRaster() + engine->graySize()),
+              gray);
+    EXPECT_EQ(std::vector<std::uint8_t>(engine->monoBits(), engine->monoBits() + engine->monoSize()),
+              mono);
 
     // Another engine of the same font starts empty.
     auto second = makeEngine(chosenFont("Times New Roman", 12), 0, error);
     ASSERT_EQ(error, kNoProblem);
-    EXPECT_EQ(second->fonts[0].glyphOf('g')->bits, nullptr);
+    EXPECT_EQ(second->fonts()[0].glyphOf('g')->bits, nullptr);
 }
 
 // The gray glyphs of one word in the four styles, each pixel enlarged to a square, black ink on
@@ -100,7 +101,7 @@ TEST_F(EngineTest, WritesASheetOfTheFourStylesForAPersonToLookAt) {
     std::vector<std::uint8_t> gray(std::size_t(sheetW) * sheetH, 0);
     for (int style = 0; style < kStyleCount; ++style) {
         ASSERT_EQ(engine->cacheString(word, style, -1), kNoProblem);
-        const FontRec& font = engine->fonts[style];
+        const FontRec& font = engine->fonts()[style];
         int penX = 4;
         for (const char* p = word; *p; ++p) {
             const GlyphRec& g = *font.glyphOf(std::uint8_t(*p));

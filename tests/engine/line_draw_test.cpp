@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/units.h"
 #include "engine_fixture.h"
 #include "platform/internal/host_bridge.h"
 #include "platform/user.h"
-#include "render/units.h"
 
 namespace enginetest {
 namespace {
@@ -55,14 +55,14 @@ protected:
     // Fits and draws paragraph p of store (from its start) at (x, y) in a line of width px.
     ErrorCode drawParagraph(TextContainer& store, int p, int x, int y, int width, int* fitted = nullptr) {
         store.gotoParagraph(p);
-        store.curChar = 0;
-        const int length = store.paragraphs[p].length;
+        store.setCurChar(0);
+        const int length = store.paragraphs()[p].length;
         positions.assign(std::size_t(length) + 1, 0);
         std::int16_t count = 0;
         SIZE size{};
-        EXPECT_TRUE(engine->fitLine(&store, length, width, count, positions.data(), size));
+        EXPECT_TRUE(engine->fitLine(store.cursorText(), length, width, count, positions.data(), size));
         if (fitted) *fitted = count;
-        return engine->drawLine(hdc, x, y, &store, count, positions.data(), width);
+        return engine->drawLine(hdc, x, y, store.cursorText(), count, positions.data(), width);
     }
 
     const gdi::Surface& surface() const { return *user::surfaceOf(hwnd); }
@@ -82,8 +82,8 @@ protected:
         return std::vector<std::uint8_t>(s.pixels.begin() + std::ptrdiff_t(top) * s.width,
                                          s.pixels.begin() + std::ptrdiff_t(bottom) * s.width);
     }
-    int ink() const { return engine->grayToIndex[16]; }
-    int paper() const { return engine->grayToIndex[0]; }
+    int ink() const { return engine->grayToIndex()[16]; }
+    int paper() const { return engine->grayToIndex()[0]; }
 
     HWND hwnd = nullptr;
     HDC hdc = nullptr;
@@ -94,18 +94,18 @@ protected:
 TEST_F(LineTest, AntialiasedTextUsesTheRampAndGeneratesGlyphsOnDemand) {
     open(400, 100, chosenFont("Times New Roman", 12));
     auto store = storeOf("Hamburgefonstiv");
-    ASSERT_EQ(engine->precachedUpTo, 0);
+    ASSERT_EQ(engine->precachedUpTo(), 0);
     ASSERT_EQ(drawParagraph(*store, 0, 20, 10, 360), kNoProblem);
-    EXPECT_NE(engine->fonts[0].glyphOf('H')->bits, nullptr);  // made while drawing
+    EXPECT_NE(engine->fonts()[0].glyphOf('H')->bits, nullptr);  // made while drawing
     const std::set<int> seen = indicesIn(0, 0, 400, 100);
     EXPECT_TRUE(seen.count(ink()));
     EXPECT_TRUE(seen.count(paper()));
     int ramp = 0;
-    for (int level = 1; level < 16; ++level) ramp += seen.count(engine->grayToIndex[level]);
+    for (int level = 1; level < 16; ++level) ramp += seen.count(engine->grayToIndex()[level]);
     EXPECT_GE(ramp, 10);  // intermediate levels of the ramp are on the screen
     for (int index : seen) {
         bool known = false;
-        for (int level = 0; level <= 16; ++level) known |= engine->grayToIndex[level] == index;
+        for (int level = 0; level <= 16; ++level) known |= engine->grayToIndex()[level] == index;
         EXPECT_TRUE(known) << index;
     }
 }
@@ -118,9 +118,9 @@ TEST_F(LineTest, PlainRunsAreDrawnOverTheLineInTheTwoEndColours) {
     int fitted = 0;
     ASSERT_EQ(drawParagraph(*store, 0, 30, 20, 300, &fitted), kNoProblem);
     ASSERT_EQ(fitted, 4);
-    ASSERT_EQ(engine->plainRunCount, 2);
-    const PlainRun& first = engine->plainRuns[0];
-    const PlainRun& second = engine->plainRuns[1];
+    ASSERT_EQ(engine->plainRunCount(), 2);
+    const PlainRun& first = engine->plainRuns()[0];
+    const PlainRun& second = engine->plainRuns()[1];
     EXPECT_EQ((std::vector<int>{first.x, first.y, first.start, first.font, first.length}),
               (std::vector<int>{30, 18, 0, 4, 2}));
     EXPECT_EQ((std::vector<int>{second.x, second.y, second.start, second.font, second.length}),
@@ -146,24 +146,24 @@ TEST_F(LineTest, SpacesPaintOnlyTheBackgroundAndUnknownCodesKeepTheirNeighboursP
     // "ab" and "a\x01b": the control character takes no room and draws nothing.
     auto plain = storeOf("ab\r\na\x01" "b");
     ASSERT_EQ(drawParagraph(*plain, 0, 20, 10, 200), kNoProblem);
-    const auto once = rowsOf(10, 10 + engine->grayRows);
+    const auto once = rowsOf(10, 10 + engine->grayRows());
     ASSERT_EQ(drawParagraph(*plain, 1, 20, 10, 200), kNoProblem);
-    EXPECT_EQ(rowsOf(10, 10 + engine->grayRows), once);
+    EXPECT_EQ(rowsOf(10, 10 + engine->grayRows()), once);
 }
 
 TEST_F(LineTest, ConsecutiveLinesReuseTheBufferUntilTheWidthChanges) {
     open(500, 200, chosenFont("Times New Roman", 10));
     auto store = storeOf("first line\r\nsecond line");
     ASSERT_EQ(drawParagraph(*store, 0, 10, 0, 400), kNoProblem);
-    const std::uint8_t* buffer = engine->lineBuffer;
-    const HBITMAP bitmap = engine->lineBitmap;
-    const int margin = engine->grayRows / 3;
-    EXPECT_EQ(engine->lineBufferSize, std::uint32_t((400 + 2 * margin) * engine->grayRows));
+    const std::uint8_t* buffer = engine->lineComposer().lineBuffer();
+    const HBITMAP bitmap = engine->lineComposer().lineBitmap();
+    const int margin = engine->grayRows() / 3;
+    EXPECT_EQ(engine->lineComposer().lineBufferSize(), std::uint32_t((400 + 2 * margin) * engine->grayRows()));
     ASSERT_EQ(drawParagraph(*store, 1, 10, engine->lineHeight(), 400), kNoProblem);
-    EXPECT_EQ(engine->lineBuffer, buffer);
-    EXPECT_EQ(engine->lineBitmap, bitmap);
+    EXPECT_EQ(engine->lineComposer().lineBuffer(), buffer);
+    EXPECT_EQ(engine->lineComposer().lineBitmap(), bitmap);
     ASSERT_EQ(drawParagraph(*store, 1, 10, 2 * engine->lineHeight(), 300), kNoProblem);
-    EXPECT_EQ(engine->lineBufferSize, std::uint32_t((300 + 2 * margin) * engine->grayRows));
+    EXPECT_EQ(engine->lineComposer().lineBufferSize(), std::uint32_t((300 + 2 * margin) * engine->grayRows()));
 }
 
 TEST_F(LineTest, ALinesPictureDependsOnlyOnItsOwnTextNotOnTheLinesBefore) {
@@ -181,12 +181,12 @@ TEST_F(LineTest, ALinesPictureDependsOnlyOnItsOwnTextNotOnTheLinesBefore) {
                           {3, 20, 240, tinted}, {0, 20, 440, tinted}};
     const int y = 20;
     for (const Step& step : steps) {
-        if (engine->palette->background.toColorRef() != step.background.toColorRef()) {
-            engine->palette->setBackground(step.background);
+        if (engine->palette()->background.toColorRef() != step.background.toColorRef()) {
+            engine->palette()->setBackground(step.background);
             ASSERT_EQ(engine->getReadyToPaint(hdc), kNoProblem);
         }
         ASSERT_EQ(drawParagraph(*store, step.paragraph, step.x, y, step.width), kNoProblem);
-        const auto kept = rowsOf(y, y + engine->grayRows);
+        const auto kept = rowsOf(y, y + engine->grayRows());
 
         ErrorCode error = -1;
         auto fresh = makeEngine(chosenFont("Times New Roman", 14), 0, error);
@@ -198,38 +198,41 @@ TEST_F(LineTest, ALinesPictureDependsOnlyOnItsOwnTextNotOnTheLinesBefore) {
         std::swap(engine, fresh);
         ASSERT_EQ(drawParagraph(*store, step.paragraph, step.x, y, step.width), kNoProblem);
         std::swap(engine, fresh);
-        EXPECT_EQ(rowsOf(y, y + engine->grayRows), kept) << "paragraph " << step.paragraph;
+        EXPECT_EQ(rowsOf(y, y + engine->grayRows()), kept) << "paragraph " << step.paragraph;
     }
 }
 
-TEST_F(LineTest, RefusesWithoutPaletteOrStoreAndDrawsNothingWithoutText) {
+TEST_F(LineTest, RefusesWithoutPaletteDrawsNothingWithoutTextAndNeverPastTheParagraph) {
     open(200, 60, chosenFont("Times New Roman", 10));
     auto store = storeOf("x");
     store->gotoParagraph(0);
     std::int16_t pos[1] = {0};
-    EXPECT_EQ(engine->drawLine(hdc, 0, 0, nullptr, 1, pos, 100), kNullPointer);
-    store->curChar = 5;  // past the text
-    EXPECT_EQ(engine->drawLine(hdc, 0, 0, store.get(), 1, pos, 100), kNoProblem);
-    EXPECT_EQ(engine->lineBuffer, nullptr);
+    store->setCurChar(5);  // past the text
+    EXPECT_EQ(engine->drawLine(hdc, 0, 0, store->cursorText(), 1, pos, 100), kNoProblem);
+    EXPECT_EQ(engine->lineComposer().lineBuffer(), nullptr);
+    // More characters than the paragraph holds: only its one character (and its one position)
+    // is read.
+    store->setCurChar(0);
+    EXPECT_EQ(engine->drawLine(hdc, 0, 0, store->cursorText(), 50, pos, 100), kNoProblem);
     delete engine->detachPalette();
-    store->curChar = 0;
-    EXPECT_EQ(engine->drawLine(hdc, 0, 0, store.get(), 1, pos, 100), kNullPointer);
+    store->setCurChar(0);
+    EXPECT_EQ(engine->drawLine(hdc, 0, 0, store->cursorText(), 1, pos, 100), kNullPointer);
 }
 
 TEST_F(LineTest, InkBeyondTheBufferIsTrimmedAndOverlapsShowFullInk) {
     open(300, 100, chosenFont("Times New Roman", 24, 700, true));
     auto store = storeOf("WWWW");
     store->gotoParagraph(0);
-    store->curChar = 0;
+    store->setCurChar(0);
     // Positions far outside the line on both sides, and four glyphs on top of each other.
     for (const std::vector<std::int16_t>& at :
          {std::vector<std::int16_t>{-400, -60, 290, 3000}, std::vector<std::int16_t>{5, 5, 5, 5},
           std::vector<std::int16_t>{-32768, 32767, 0, -1}}) {
-        EXPECT_EQ(engine->drawLine(hdc, 10, 5, store.get(), 4, at.data(), 60), kNoProblem);
+        EXPECT_EQ(engine->drawLine(hdc, 10, 5, store->cursorText(), 4, at.data(), 60), kNoProblem);
     }
     for (int index : indicesIn(0, 0, 300, 100)) {
         bool known = false;
-        for (int level = 0; level <= 16; ++level) known |= engine->grayToIndex[level] == index;
+        for (int level = 0; level <= 16; ++level) known |= engine->grayToIndex()[level] == index;
         EXPECT_TRUE(known) << index;
     }
 }
@@ -239,12 +242,12 @@ TEST_F(LineTest, WideWindowsPaintAndOnlyAbsurdWidthsAreTooBig) {
     auto store = storeOf(std::string(300, 'n'));
     // A maximised window on a 2560-pixel screen: more than 65520 bytes of line buffer.
     ASSERT_EQ(drawParagraph(*store, 0, 10, 0, 2540), kNoProblem);
-    EXPECT_GT(engine->lineBufferSize, 65520u);
+    EXPECT_GT(engine->lineComposer().lineBufferSize(), 65520u);
     store->gotoParagraph(0);
-    store->curChar = 0;
+    store->setCurChar(0);
     std::int16_t pos[1] = {0};
-    const int absurd = (16 << 20) / engine->grayRows + 1;
-    EXPECT_EQ(engine->drawLine(hdc, 0, 0, store.get(), 1, pos, absurd), kFontTooBig);
+    const int absurd = (16 << 20) / engine->grayRows() + 1;
+    EXPECT_EQ(engine->drawLine(hdc, 0, 0, store->cursorText(), 1, pos, absurd), kFontTooBig);
 }
 
 // A window with lines in the four antialiased styles and the four plain ones at three sizes,
@@ -264,8 +267,8 @@ TEST_F(LineTest, WritesAPictureOfStylesSizesAndTheRamp) {
             "\x1bTNormal \x1b" "BBold \x1bIItalic \x1bHBold italic\x1b" "A\x1bN"));
         for (int p = 0; p < 2; ++p) {
             store->gotoParagraph(p);
-            store->curChar = 0;
-            ASSERT_EQ(engine->cacheParagraph(store.get(), store->paragraphs[p].length), kNoProblem);
+            store->setCurChar(0);
+            ASSERT_EQ(engine->cacheParagraph(store->cursorText(), store->paragraphs()[p].length), kNoProblem);
             ASSERT_EQ(drawParagraph(*store, p, 12, y, 616), kNoProblem);
             y += engine->lineHeight();
         }
@@ -275,7 +278,7 @@ TEST_F(LineTest, WritesAPictureOfStylesSizesAndTheRamp) {
     std::vector<std::uint8_t> rampBits(std::size_t(17 * kBlockW) * kBlockH);
     for (int yy = 0; yy < kBlockH; ++yy)
         for (int xx = 0; xx < 17 * kBlockW; ++xx)
-            rampBits[std::size_t(yy) * 17 * kBlockW + xx] = engine->grayToIndex[xx / kBlockW];
+            rampBits[std::size_t(yy) * 17 * kBlockW + xx] = engine->grayToIndex()[xx / kBlockW];
     HBITMAP ramp = CreateBitmap(17 * kBlockW, kBlockH, 1, 8, rampBits.data());
     ASSERT_NE(ramp, nullptr);
     HDC memory = CreateCompatibleDC(hdc);
@@ -288,7 +291,7 @@ TEST_F(LineTest, WritesAPictureOfStylesSizesAndTheRamp) {
     ASSERT_TRUE(host::HeadlessHost::writePng(surface(), path));
     EXPECT_TRUE(std::filesystem::exists(path));
     std::set<int> levels;
-    for (int level = 0; level <= 16; ++level) levels.insert(engine->grayToIndex[level]);
+    for (int level = 0; level <= 16; ++level) levels.insert(engine->grayToIndex()[level]);
     EXPECT_EQ(levels.size(), 17u);  // 17 distinct colours on the screen
 }
 
@@ -321,22 +324,22 @@ TEST_F(LineTest, RandomParagraphsFitAndDrawAtAnyWidth) {
         document += "\r\n";
     }
     auto store = storeOf(document);
-    ASSERT_EQ(store->hasMarkup, 1);
-    for (int p = 0; p < store->count; ++p) {
+    ASSERT_EQ(store->hasMarkup(), 1);
+    for (int p = 0; p < store->count(); ++p) {
         store->gotoParagraph(p);
-        store->curChar = 0;
-        ASSERT_EQ(engine->cacheParagraph(store.get(), store->paragraphs[p].length), kNoProblem);
+        store->setCurChar(0);
+        ASSERT_EQ(engine->cacheParagraph(store->cursorText(), store->paragraphs()[p].length), kNoProblem);
         for (int width : {-5, 0, 1, 37, 300, 660}) {
-            const int length = store->paragraphs[p].length;
+            const int length = store->paragraphs()[p].length;
             if (length == 0) continue;
-            store->curChar = 0;
+            store->setCurChar(0);
             positions.assign(std::size_t(length) + 1, 0);
             std::int16_t count = 0;
             SIZE size{};
-            engine->fitLine(store.get(), length, width, count, positions.data(), size);
+            engine->fitLine(store->cursorText(), length, width, count, positions.data(), size);
             ASSERT_GE(count, 0);
             ASSERT_LE(count, length);
-            ASSERT_EQ(engine->drawLine(hdc, 20, 10, store.get(), count, positions.data(), width),
+            ASSERT_EQ(engine->drawLine(hdc, 20, 10, store->cursorText(), count, positions.data(), width),
                       kNoProblem);
         }
     }

@@ -21,16 +21,16 @@ TEST_F(EngineTest, ManyOneCharacterRunsStopAtTheLineWidth) {
     const int length = 300;
     const int maxWidth = 200;
     store->gotoParagraph(0);
-    store->curChar = 0;
+    store->setCurChar(0);
     std::vector<std::int16_t> positions(length, -1);
     std::int16_t count = -1;
     SIZE size{};
-    ASSERT_TRUE(engine->fitLine(store.get(), length, maxWidth, count, positions.data(), size));
+    ASSERT_TRUE(engine->fitLine(store->cursorText(), length, maxWidth, count, positions.data(), size));
     ASSERT_GT(count, 10);
     ASSERT_LT(count, length);
     EXPECT_LE(size.cx, maxWidth);
     // The last counted character ends within the line; the next one would not.
-    const int lastEnd = positions[count - 1] + engine->fonts[0].advanceOf('x') / 4 + 1;
+    const int lastEnd = positions[count - 1] + engine->fonts()[0].advanceOf('x') / 4 + 1;
     EXPECT_LE(lastEnd, maxWidth + 1);
     for (int k = 1; k < count; ++k) EXPECT_GT(positions[k], positions[k - 1]) << k;
 }

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "gdi_fixtures.h"
-#include "platform/host/headless/headless_host.h"
 #include "platform/gdi.h"
 #include "platform/gdi/font_instance.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/internal/surface.h"
 #include "support/test_support.h"
 

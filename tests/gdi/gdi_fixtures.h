@@ -1,5 +1,5 @@
 // Fixtures of the graphics tests: a logical-font builder and the folder for pictures. The
-// screen under test is the headless host's (platform/host/headless).
+// screen under test is the headless host's (hosts/headless).
 #pragma once
 
 #include <string>

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "gdi_fixtures.h"
-#include "platform/host/headless/headless_host.h"
 #include "platform/gdi.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/internal/surface.h"
 
 namespace {

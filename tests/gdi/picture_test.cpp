@@ -9,7 +9,7 @@
 
 #include "gdi_fixtures.h"
 #include "platform/gdi.h"
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/internal/surface.h"
 
 namespace {

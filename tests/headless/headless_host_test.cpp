@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/internal/host_bridge.h"
 #include "platform/win.h"
 #include "support/test_support.h"

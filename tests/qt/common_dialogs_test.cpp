@@ -14,8 +14,8 @@
 #include <QPushButton>
 #include <cstring>
 
-#include "platform/host/qt/dialogs.h"
-#include "platform/host/qt/font_chooser.h"
+#include "hosts/qt/dialogs.h"
+#include "hosts/qt/font_chooser.h"
 #include "platform/internal/surface.h"
 #include "qt_driver.h"
 #include "support/test_support.h"

@@ -20,8 +20,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/host/qt/host_window.h"
-#include "platform/host/qt/qt_host.h"
+#include "hosts/qt/host_window.h"
+#include "hosts/qt/qt_host.h"
 #include "platform/internal/host_bridge.h"
 #include "platform/internal/surface.h"
 #include "platform/win.h"

@@ -23,9 +23,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/host/qt/font_chooser.h"
-#include "platform/host/qt/host_window.h"
-#include "platform/host/qt/qt_host.h"
+#include "hosts/qt/font_chooser.h"
+#include "hosts/qt/host_window.h"
+#include "hosts/qt/qt_host.h"
 #include "platform/internal/host_bridge.h"
 #include "platform/internal/surface.h"
 #include "platform/win.h"

@@ -5,9 +5,9 @@
 #include <QString>
 #include <Qt>
 
-#include "platform/host/qt/dialogs.h"
-#include "platform/host/qt/key_map.h"
-#include "platform/host/qt/text_codec.h"
+#include "hosts/qt/dialogs.h"
+#include "hosts/qt/key_map.h"
+#include "hosts/qt/text_codec.h"
 
 using namespace host::qt;
 

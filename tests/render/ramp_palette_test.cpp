@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/gdi.h"
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/internal/surface.h"
 #include "platform/user.h"
 #include "render/ramp_palette.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/units.h"
 #include "render/measure_run.h"
 #include "render/or_block.h"
 #include "render/plain_runs.h"
 #include "render/translate_bytes.h"
-#include "render/units.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(OrBlock, OrsRowsAtTheDestinationStrideAndKeepsEveryOtherByte) {
     std::vector<std::uint8_t> dest(6 * 4, 0);
     dest[1 * 6 + 2] = 0x01;  // ink already there survives the OR
     const std::uint8_t src[3 * 2] = {16, 2, 4, 8, 16, 1};
-    orBlock(dest.data() + 1 * 6 + 1, src, 6, 3, 2);
+    orBlock(dest.data() + 1 * 6 + 1, 6, src, 3, 3, 2);
     const std::vector<std::uint8_t> want = {0, 0, 0,  0, 0, 0,  //
                                             0, 16, 3, 4, 0, 0,  //
                                             0, 8, 16, 1, 0, 0,  //
@@ -40,15 +40,15 @@ TEST(OrBlock, OrsRowsAtTheDestinationStrideAndKeepsEveryOtherByte) {
     EXPECT_EQ(dest, want);
 
     std::vector<std::uint8_t> untouched(dest);
-    orBlock(dest.data(), src, 6, 0, 2);
-    orBlock(dest.data(), src, 6, 3, 0);
+    orBlock(dest.data(), 6, src, 3, 0, 2);
+    orBlock(dest.data(), 6, src, 3, 3, 0);
     EXPECT_EQ(dest, untouched);
 }
 
 TEST(OrBlock, StridedSourceTakesATrimmedPartOfAWiderImage) {
     std::vector<std::uint8_t> dest(4, 0);
     const std::uint8_t image[2 * 4] = {1, 2, 3, 4, 5, 6, 7, 8};
-    orBlockStrided(dest.data(), 2, image + 1, 4, 2, 2);  // columns 1..2 of both rows
+    orBlock(dest.data(), 2, image + 1, 4, 2, 2);  // columns 1..2 of both rows
     EXPECT_EQ(dest, (std::vector<std::uint8_t>{2, 3, 6, 7}));
 }
 
@@ -66,7 +66,7 @@ TEST(OrBlock, EveryBlockWidthMatchesAByteByByteOr) {
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < width; ++c)
                 want[kPad + std::size_t(r) * destStride + c] |= source[std::size_t(r) * sourceStride + c];
-        orBlockStrided(dest.data() + kPad, destStride, source.data(), sourceStride, width, kRows);
+        orBlock(dest.data() + kPad, destStride, source.data(), sourceStride, width, kRows);
         EXPECT_EQ(dest, want) << "width " << width;
     }
 }

@@ -60,25 +60,25 @@ TEST_F(ShellTest, AutoSizeWidensTheWindowKeepingItsHeightAndLeavesAMaximizedOneA
     ASSERT_EQ(window->openFileByName(wide.c_str(), false), 0);
     RECT after;
     GetWindowRect(hwnd(), &after);
-    int avg10 = window->view.engine->avgCharWidth();
+    int avg10 = window->view.engine()->avgCharWidth();
     RECT client;
     GetClientRect(hwnd(), &client);
     int frame = (after.right - after.left) - client.right;
     EXPECT_EQ(after.right - after.left, 97 * avg10 / 10 + frame);  // 95 characters and 2 of room
     EXPECT_GT(after.right - after.left, before.right - before.left);
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
-    EXPECT_EQ(window->view.clientRect.right, client.right);
+    EXPECT_EQ(window->view.clientRect().right, client.right);
 
     // Maximized: neither the window nor the view's rectangle is touched.
     ShowWindow(hwnd(), SW_MAXIMIZE);
     RECT zoomed;
     GetWindowRect(hwnd(), &zoomed);
-    window->view.clientRect = RECT{0, 0, 123, 45};
+    window->view.setClientRect(RECT{0, 0, 123, 45});
     EXPECT_EQ(window->autoSize(), 0);
     RECT still;
     GetWindowRect(hwnd(), &still);
     EXPECT_EQ(still.right - still.left, zoomed.right - zoomed.left);
-    EXPECT_EQ(window->view.clientRect.right, 123);
+    EXPECT_EQ(window->view.clientRect().right, 123);
 }
 
 TEST_F(ShellTest, AutoSizeLeavesTheWidthOfAnEmptyDocumentAndOfShortLines) {

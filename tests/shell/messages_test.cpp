@@ -108,9 +108,9 @@ protected:
         start();
         ASSERT_EQ(window->openFileByName(path.c_str(), false), 0);
         pump();
-        ASSERT_GT(window->view.linesPerPage, 5);
+        ASSERT_GT(window->view.linesPerPage(), 5);
     }
-    int top() const { return window->view.topParagraph; }
+    int top() const { return window->view.topParagraph(); }
     int thumb() const { return GetScrollPos(shell.mainHwnd, SB_VERT); }
     int expectedThumb() const {
         RECT client;
@@ -120,7 +120,7 @@ protected:
 };
 
 TEST_F(ScrollTest, ScrollCodesMoveTheViewAndSetTheThumb) {
-    const int page = window->view.linesPerPage;
+    const int page = window->view.linesPerPage();
     struct Row {
         WPARAM code;
         int position;  // thumb position for SB_THUMBPOSITION
@@ -171,7 +171,7 @@ TEST_F(ScrollTest, ThumbPositionIsASigned16BitNumber) {
 }
 
 TEST_F(ScrollTest, KeysRunThroughTheAcceleratorsAndTheScrollBarsCode) {
-    const int page = window->view.linesPerPage;
+    const int page = window->view.linesPerPage();
     std::vector<int> tops;
     auto key = [&](WPARAM vk, bool shift, bool control) {
         host->script.push_back([=] { user::keyDown(shell.mainHwnd, vk, shift, control, false); });

@@ -186,8 +186,8 @@ TEST_F(ShellTest, PasteWithoutTextDoesNothingAndWithTextShowsItWithoutARecentFil
     host->clipboard = "First pasted line\r\nSecond pasted line\r\n";
     SendMessage(hwnd(), WM_COMMAND, 770, 0);
     EXPECT_EQ(title(), "Vellumix (Pasted Text)");
-    ASSERT_TRUE(window->view.store);
-    EXPECT_EQ(window->view.store->count, 2);
+    ASSERT_TRUE(window->view.store());
+    EXPECT_EQ(window->view.store()->count(), 2);
     EXPECT_EQ(window->recentCount, 0);
 
     host->clipboard = "";  // text, but empty: the memory source refuses it
@@ -223,20 +223,20 @@ TEST_F(DemonstrationTest, LookAtThisReplacesTheDocumentWithoutEnteringTheRecentF
     EXPECT_EQ(title(), "Vellumix (Look At This!)");
     EXPECT_EQ(window->recentCount, 1);
     EXPECT_STREQ(window->recentFiles[0], path.c_str());
-    ASSERT_TRUE(window->view.store);
-    EXPECT_EQ(window->view.store->hasMarkup, 1);
+    ASSERT_TRUE(window->view.store());
+    EXPECT_EQ(window->view.store()->hasMarkup(), 1);
     EXPECT_TRUE(host->messageBoxes.empty());
 }
 
 TEST_F(DemonstrationTest, OpensInPlainItalicThenAntialiasedAndEndsWithTheClosingLine) {
-    const TextContainer& store = *window->view.store;
-    ASSERT_EQ(store.count, 40);
+    const TextContainer& store = *window->view.store();
+    ASSERT_EQ(store.count(), 40);
     auto text = [&](int p) {
-        const Paragraph& paragraph = store.paragraphs[p];
+        const Paragraph& paragraph = store.paragraphs()[p];
         return paragraph.text ? std::string(paragraph.text.get(), paragraph.length) : std::string();
     };
     auto attrsAll = [&](int p, int attr) {
-        const Paragraph& paragraph = store.paragraphs[p];
+        const Paragraph& paragraph = store.paragraphs()[p];
         if (!paragraph.attrs) return false;
         for (int i = 0; i < paragraph.length; ++i)
             if (paragraph.attrs[i] != attr) return false;
@@ -248,10 +248,10 @@ TEST_F(DemonstrationTest, OpensInPlainItalicThenAntialiasedAndEndsWithTheClosing
     EXPECT_TRUE(attrsAll(1, 2));  // italic, antialiased
     EXPECT_EQ(text(3).rfind("Compare the quality of the type!", 0), 0u);
     EXPECT_EQ(text(39), "Questions and suggestions are always welcome: write to us!");
-    for (int p = 0; p < store.count; ++p) EXPECT_EQ(text(p).find('\x1A'), std::string::npos) << p;
+    for (int p = 0; p < store.count(); ++p) EXPECT_EQ(text(p).find('\x1A'), std::string::npos) << p;
 
     // On the screen the plain line has only the two end colours; the antialiased one has grays.
-    int row = window->view.rowHeight;
+    int row = window->view.rowHeight();
     ASSERT_GT(row, 0);
     EXPECT_LE(coloursIn(0, row).size(), 2u);
     EXPECT_GT(coloursIn(row, 2 * row).size(), 4u);

@@ -1,10 +1,10 @@
 // The paint protocol: the text is shown again only when the window's content was lost or a
 // command changed it; the paint guard against re-entry from a report's modal loop; the thumb.
-#include "platform/internal/surface.h"
-#include "shell_fixture.h"
+#include "base/problem_report.h"
 #include "engine/type_engine.h"
+#include "platform/internal/surface.h"
 #include "render/ramp_palette.h"
-#include "shell/errors/problem_report.h"
+#include "shell_fixture.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ TEST_F(PaintTest, AnEraseMarksTheViewStaleAndThePaintShowsItAgain) {
 TEST_F(PaintTest, APaintArrivingWhileAShowsReportIsUpWaitsUntilTheReportIsClosed) {
     // Without a palette the engine cannot draw a line, so the show fails and reports from
     // inside the paint; the report's message box keeps dispatching messages meanwhile.
-    std::unique_ptr<RampPalette> palette(window->view.engine->detachPalette());
+    std::unique_ptr<RampPalette> palette(window->view.engine()->detachPalette());
     ASSERT_TRUE(palette);
     bool inPaintInsideBox = false, pendingInsideBox = false, markedInsideBox = false;
     host->onMessageBox = [&](const host::HeadlessHost::MessageBoxRecord&) {
@@ -88,7 +88,7 @@ TEST_F(PaintTest, APaintArrivingWhileAShowsReportIsUpWaitsUntilTheReportIsClosed
 
     // With the palette back, the waiting paint runs once the report is closed.
     host->onMessageBox = nullptr;
-    ASSERT_EQ(window->view.engine->attachPalette(palette.release()), 0);
+    ASSERT_EQ(window->view.engine()->attachPalette(palette.release()), 0);
     shell.viewIsCurrent = false;
     pump();
     EXPECT_FALSE(updatePending());
@@ -97,7 +97,7 @@ TEST_F(PaintTest, APaintArrivingWhileAShowsReportIsUpWaitsUntilTheReportIsClosed
 }
 
 TEST_F(PaintTest, MakeItShowDrawsNothingWhenTheEngineCannotGetReady) {
-    std::unique_ptr<RampPalette> palette(window->view.engine->detachPalette());
+    std::unique_ptr<RampPalette> palette(window->view.engine()->detachPalette());
     mark();
     window->makeItShow(true);
     EXPECT_EQ(reports(),
@@ -111,7 +111,7 @@ TEST_F(PaintTest, MakeItShowDrawsNothingWhenTheEngineCannotGetReady) {
     window->makeItShow(true);
     EXPECT_TRUE(host->messageBoxes.empty());
     EXPECT_FALSE(shell.paletteDirty);
-    EXPECT_NE(window->view.engine->palette, nullptr);
+    EXPECT_NE(window->view.engine()->palette(), nullptr);
     EXPECT_FALSE(marked());
 }
 

@@ -135,7 +135,7 @@ TEST_F(ShellTest, AFontTheEngineCannotMakeIsReportedAndChangesNothing) {
 
 TEST_F(ShellTest, NewPaletteWithoutAFontIsReportedAndStaysDirty) {
     start();
-    window->view.engine.reset();
+    window->view.releaseFont();
     shell.paletteDirty = true;
     EXPECT_EQ(window->newPalette(), 0);
     EXPECT_EQ(reports(), (std::vector<std::string>{"newPalette when no font defined"}));

@@ -41,28 +41,28 @@ TEST_F(StoreTest, ParseMarkupCodes) {
 
 TEST_F(StoreTest, StyleCarriesAcrossParagraphsAndDocuments) {
     auto first = load("\x1B" "E\r\n\x1BT\x1BIType\r\n\x1B" "Aword\r\n\x1B" "B\x1BT\r\nx\r\n");
-    ASSERT_EQ(first->count, 5);
+    ASSERT_EQ(first->count(), 5);
     EXPECT_EQ(textOf(*first, 1), "Type");
     EXPECT_EQ(attrsOf(*first, 1), (std::vector<int>{6, 6, 6, 6}));
     EXPECT_EQ(attrsOf(*first, 2), (std::vector<int>{2, 2, 2, 2})) << "the style carries over";
     // A paragraph of codes only: an empty entry, counted at its raw length; the codes act.
-    EXPECT_EQ(first->paragraphs[3].text, nullptr);
-    EXPECT_EQ(first->paragraphs[3].attrs, nullptr);
-    EXPECT_EQ(first->paragraphs[3].length, 0);
-    EXPECT_EQ(first->lengthCounts[4], 1);
-    EXPECT_EQ(first->lengthCounts[8], 1);
+    EXPECT_EQ(first->paragraphs()[3].text, nullptr);
+    EXPECT_EQ(first->paragraphs()[3].attrs, nullptr);
+    EXPECT_EQ(first->paragraphs()[3].length, 0);
+    EXPECT_EQ(first->lengthCounts()[4], 1);
+    EXPECT_EQ(first->lengthCounts()[8], 1);
     EXPECT_EQ(attrsOf(*first, 4), (std::vector<int>{5}));
 
     // The next document does not begin with ESC E, yet the switch stays on: its codes are
     // removed and its characters get indexes from where the last document left off, but it
     // has no markup of its own, so the engine is given none.
     auto second = load("plain \x1B" "Abold\r\nnext\r\n");
-    EXPECT_EQ(second->hasMarkup, 0);
+    EXPECT_EQ(second->hasMarkup(), 0);
     EXPECT_EQ(textOf(*second, 0), "plain bold");
     EXPECT_EQ(attrsOf(*second, 0), (std::vector<int>{5, 5, 5, 5, 5, 5, 1, 1, 1, 1}));
     EXPECT_EQ(attrsOf(*second, 1), (std::vector<int>{1, 1, 1, 1}));
     second->gotoParagraph(0);
-    second->curChar = 0;
+    second->setCurChar(0);
     EXPECT_EQ(second->getAttrs(), nullptr);
 }
 
@@ -70,7 +70,7 @@ TEST_F(StoreTest, FreshRunWithoutEscEKeepsEscapeBytes) {
     auto store = load("a\x1B" "Bb\r\n");
     EXPECT_EQ(markupEnabled, 0);
     EXPECT_EQ(textOf(*store, 0), "a\x1B" "Bb");
-    EXPECT_EQ(store->paragraphs[0].attrs, nullptr);
+    EXPECT_EQ(store->paragraphs()[0].attrs, nullptr);
 }
 
 TEST_F(StoreTest, SetTextStoresACopy) {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/kernel.h"
 #include "store/markup.h"
 #include "store/text_container.h"
@@ -26,23 +26,23 @@ protected:
         auto* source = new FileSrc;
         EXPECT_EQ(source->open(path.c_str()), kNoProblem);
         auto store = std::make_unique<TextContainer>(source);
-        EXPECT_EQ(store->source, nullptr) << "the store deletes its source after loading";
+        EXPECT_EQ(store->source(), nullptr) << "the store deletes its source after loading";
         return store;
     }
     static void setSkipText(const char* value) {
         ASSERT_TRUE(WritePrivateProfileString("SkipPast", "StrToSkipPast", value, "vellumix.ini"));
     }
     static std::string textOf(const TextContainer& store, int index) {
-        const Paragraph& paragraph = store.paragraphs[index];
+        const Paragraph& paragraph = store.paragraphs()[index];
         return paragraph.text ? std::string(paragraph.text.get(), paragraph.length) : std::string();
     }
     static std::vector<std::string> allText(const TextContainer& store) {
         std::vector<std::string> out;
-        for (int i = 0; i < store.count; ++i) out.push_back(textOf(store, i));
+        for (int i = 0; i < store.count(); ++i) out.push_back(textOf(store, i));
         return out;
     }
     static std::vector<int> attrsOf(const TextContainer& store, int index) {
-        const Paragraph& paragraph = store.paragraphs[index];
+        const Paragraph& paragraph = store.paragraphs()[index];
         if (!paragraph.attrs) return {};
         return std::vector<int>(paragraph.attrs.get(), paragraph.attrs.get() + paragraph.length);
     }

@@ -40,7 +40,7 @@ TEST_F(StoreTest, SkipTextStartsTheDocumentAfterItsLine) {
         setSkipText(c.skip.c_str());
         auto store = load(c.document);
         if (std::string(c.name) == "straddles byte 15000") {
-            ASSERT_EQ(store->count, 16) << c.name;
+            ASSERT_EQ(store->count(), 16) << c.name;
             EXPECT_EQ(textOf(*store, 0), std::string(998, 'x'));
             EXPECT_EQ(textOf(*store, 15), "last");
         } else {
@@ -67,7 +67,7 @@ TEST_F(StoreTest, EscESwitchesTheMarkupOnlyAtTheFirstLongParagraph) {
     for (const Case& c : cases) {
         resetMarkupState();
         auto store = load(c.document);
-        EXPECT_EQ(store->hasMarkup, c.markup ? 1 : 0) << c.name;
+        EXPECT_EQ(store->hasMarkup(), c.markup ? 1 : 0) << c.name;
         EXPECT_EQ(markupEnabled, c.markup ? 1 : 0) << c.name;
         EXPECT_EQ(allText(*store), c.texts) << c.name;
     }
@@ -75,7 +75,7 @@ TEST_F(StoreTest, EscESwitchesTheMarkupOnlyAtTheFirstLongParagraph) {
     resetMarkupState();
     auto store = load("x\r\n\x1B" "Ehello\r\n");
     store->gotoParagraph(0);
-    store->curChar = 0;
+    store->setCurChar(0);
     EXPECT_STREQ(store->getText(), "x");
     EXPECT_EQ(store->getAttrs(), nullptr);
     store->gotoParagraph(1);
@@ -84,8 +84,8 @@ TEST_F(StoreTest, EscESwitchesTheMarkupOnlyAtTheFirstLongParagraph) {
     // ESC E alone: an empty first paragraph, counted at length 0.
     resetMarkupState();
     store = load("\x1B" "E\r\nabc\r\n");
-    EXPECT_EQ(store->lengthCounts[0], 1);
-    EXPECT_EQ(store->lengthCounts[3], 1);
+    EXPECT_EQ(store->lengthCounts()[0], 1);
+    EXPECT_EQ(store->lengthCounts()[3], 1);
 }
 
 TEST_F(StoreTest, LengthCountsAndNulBytes) {
@@ -96,13 +96,13 @@ TEST_F(StoreTest, LengthCountsAndNulBytes) {
     EXPECT_EQ(allText(*store), (Texts{"abc", "", "abc", std::string(300, 'x'), "hello", "",
                                       std::string(255, 'y'), std::string(254, 'z')}));
     int counted = 0;
-    for (int k = 0; k < kLengthCountEntries; ++k) counted += store->lengthCounts[k];
+    for (int k = 0; k < kLengthCountEntries; ++k) counted += store->lengthCounts()[k];
     EXPECT_EQ(counted, 6) << "empty lines are not counted";
-    EXPECT_EQ(store->lengthCounts[3], 2);
-    EXPECT_EQ(store->lengthCounts[5], 1);
-    EXPECT_EQ(store->lengthCounts[254], 1);
-    EXPECT_EQ(store->lengthCounts[255], 2);
-    EXPECT_EQ(store->lengthCounts[0], 0);
+    EXPECT_EQ(store->lengthCounts()[3], 2);
+    EXPECT_EQ(store->lengthCounts()[5], 1);
+    EXPECT_EQ(store->lengthCounts()[254], 1);
+    EXPECT_EQ(store->lengthCounts()[255], 2);
+    EXPECT_EQ(store->lengthCounts()[0], 0);
 }
 
 TEST_F(StoreTest, StopsAt4500ParagraphsWithAMessage) {
@@ -114,7 +114,7 @@ TEST_F(StoreTest, StopsAt4500ParagraphsWithAMessage) {
     for (const Case& c : {Case{4499, 4499, false}, Case{4500, 4500, true}, Case{6000, 4500, true}}) {
         host.messageBoxes.clear();
         auto store = load(numberedLines(c.lines));
-        ASSERT_EQ(store->count, c.kept) << c.lines;
+        ASSERT_EQ(store->count(), c.kept) << c.lines;
         EXPECT_EQ(textOf(*store, c.kept - 1), "line " + std::to_string(c.kept - 1));
         if (!c.message) {
             EXPECT_TRUE(host.messageBoxes.empty()) << c.lines;
@@ -131,47 +131,47 @@ TEST_F(StoreTest, StopsAt4500ParagraphsWithAMessage) {
 
 TEST_F(StoreTest, ReserveCodesAndGrowth) {
     TextContainer empty(nullptr);
-    EXPECT_EQ(empty.count, 0);
+    EXPECT_EQ(empty.count(), 0);
     EXPECT_EQ(empty.reserve(0), kBadParam);
     EXPECT_EQ(empty.reserve(-1), kTooMany) << "compared unsigned";
     EXPECT_EQ(empty.reserve(5441), kTooMany);
-    EXPECT_EQ(empty.capacity, 0);
+    EXPECT_EQ(empty.capacity(), 0);
     EXPECT_EQ(empty.reserve(5440), kNoProblem);
-    EXPECT_EQ(empty.capacity, 5440);
+    EXPECT_EQ(empty.capacity(), 5440);
     EXPECT_EQ(empty.reserve(10), kNoProblem);
-    EXPECT_EQ(empty.capacity, 5440) << "never shrinks";
+    EXPECT_EQ(empty.capacity(), 5440) << "never shrinks";
 
     auto store = load("\x1B" "Eone\r\ntwo\r\n");
-    ASSERT_EQ(store->capacity, kInitialTableEntries);
-    const char* before = store->paragraphs[1].text.get();
+    ASSERT_EQ(store->capacity(), kInitialTableEntries);
+    const char* before = store->paragraphs()[1].text.get();
     EXPECT_EQ(store->reserve(3000), kNoProblem);
-    EXPECT_EQ(store->capacity, 3000);
+    EXPECT_EQ(store->capacity(), 3000);
     EXPECT_EQ(allText(*store), (Texts{"one", "two"}));
-    EXPECT_EQ(store->paragraphs[1].text.get(), before) << "entries move, texts stay";
+    EXPECT_EQ(store->paragraphs()[1].text.get(), before) << "entries move, texts stay";
     EXPECT_EQ(attrsOf(*store, 1), (std::vector<int>{0, 0, 0}));
     EXPECT_TRUE(host.messageBoxes.empty());
 }
 
 TEST_F(StoreTest, CursorOperationsStayInBounds) {
     auto store = load("abc\r\n\r\nxy\r\n");
-    ASSERT_EQ(store->count, 3);
+    ASSERT_EQ(store->count(), 3);
     EXPECT_STREQ(store->gotoParagraph(2), "xy");
     EXPECT_EQ(store->gotoParagraph(3), nullptr);
     EXPECT_EQ(store->gotoParagraph(-1), nullptr);
     EXPECT_EQ(store->gotoParagraph(70000), nullptr);
-    EXPECT_EQ(store->curParagraph, 2) << "a refused index leaves the cursor alone";
-    store->curChar = 1;
+    EXPECT_EQ(store->curParagraph(), 2) << "a refused index leaves the cursor alone";
+    store->setCurChar(1);
     EXPECT_STREQ(store->gotoParagraph(0), "abc");
-    EXPECT_EQ(store->curChar, 1) << "gotoParagraph keeps curChar";
+    EXPECT_EQ(store->curChar(), 1) << "gotoParagraph keeps curChar";
     EXPECT_STREQ(store->getText(), "bc");
-    store->curChar = 3;
+    store->setCurChar(3);
     EXPECT_EQ(store->getText(), nullptr) << "at the paragraph's length";
-    store->curChar = 0;
+    store->setCurChar(0);
     EXPECT_EQ(store->gotoParagraph(1), nullptr) << "empty paragraph";
     EXPECT_EQ(store->getText(), nullptr);
-    store->curParagraph = 3;
+    store->gotoParagraph(3);
     EXPECT_EQ(store->getText(), nullptr);
-    store->curParagraph = 2;
+    store->gotoParagraph(2);
     EXPECT_EQ(store->getAttrs(), nullptr) << "no markup";
 
     TextContainer empty(nullptr);
@@ -182,18 +182,18 @@ TEST_F(StoreTest, CursorOperationsStayInBounds) {
     resetMarkupState();
     auto marked = load("\x1B" "Eab\x1B" "Bc\r\n");
     marked->gotoParagraph(0);
-    marked->curChar = 2;
+    marked->setCurChar(2);
     ASSERT_NE(marked->getAttrs(), nullptr);
     EXPECT_EQ(*marked->getAttrs(), 1);
     EXPECT_STREQ(marked->getText(), "c");
-    marked->curChar = 3;
+    marked->setCurChar(3);
     EXPECT_EQ(marked->getAttrs(), nullptr);
 }
 
 TEST_F(StoreTest, EmptyDocumentsLoadWithNoParagraphs) {
     for (const std::string& document : {std::string(), std::string("\x1A")}) {
         auto store = load(document);
-        EXPECT_EQ(store->count, 0);
+        EXPECT_EQ(store->count(), 0);
     }
     EXPECT_TRUE(host.messageBoxes.empty());
 }

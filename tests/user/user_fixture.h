@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/internal/host_bridge.h"
 #include "platform/win.h"
 

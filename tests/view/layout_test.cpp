@@ -18,8 +18,8 @@ protected:
                 LOGFONT lf = logFontFor(face, 12);
                 lf.lfHeight = -heightPx;
                 if (chooseFont(lf) != kNoProblem) continue;
-                if (view.engine->lineHeight() == rowHeightPx) return lf;
-                if (view.engine->lineHeight() > rowHeightPx) break;
+                if (view.engine()->lineHeight() == rowHeightPx) return lf;
+                if (view.engine()->lineHeight() > rowHeightPx) break;
             }
         }
         ADD_FAILURE() << "no size of the face has a row height of " << rowHeightPx;
@@ -28,18 +28,18 @@ protected:
 
     // What fitLine gives for the rest of paragraph p from start, without the word break.
     std::int16_t fittedAt(std::int16_t p, std::int16_t start) {
-        view.store->curParagraph = p;
-        view.store->curChar = start;
+        view.store()->gotoParagraph(p);
+        view.store()->setCurChar(start);
         std::vector<std::int16_t> positions(kCharXCapacity);
         std::int16_t count = 0;
         SIZE size{};
-        EXPECT_TRUE(view.engine->fitLine(view.store.get(),
-                                         view.store->paragraphs[p].length - start,
-                                         view.textWidth, count, positions.data(), size));
+        EXPECT_TRUE(view.engine()->fitLine(view.store()->cursorText(),
+                                         view.store()->paragraphs()[p].length - start,
+                                         view.textWidth(), count, positions.data(), size));
         return count;
     }
 
-    const char* paragraphText(std::int16_t p) { return view.store->paragraphs[p].text.get(); }
+    const char* paragraphText(std::int16_t p) { return view.store()->paragraphs()[p].text.get(); }
 };
 
 TEST(WordBreak, BreaksAtTheLastBlankAndKeepsBlanksOnTheUpperLine) {
@@ -72,23 +72,23 @@ TEST_F(LayoutTest, PageGeometryFollowsTheClientRectangleAndRowHeight) {
 
     fontWithRowHeight(20);
     ASSERT_EQ(view.setClientRect(rect), kNoProblem);
-    EXPECT_EQ(view.rowHeight, 20);
-    EXPECT_EQ(view.textWidth, 464);  // 484 - 10 - 6 - 3 = 465, down to a multiple of 4
-    EXPECT_EQ(view.clientHeight, 400);
-    EXPECT_EQ(view.linesPerPage, 20);
+    EXPECT_EQ(view.rowHeight(), 20);
+    EXPECT_EQ(view.textWidth(), 464);  // 484 - 10 - 6 - 3 = 465, down to a multiple of 4
+    EXPECT_EQ(view.clientHeight(), 400);
+    EXPECT_EQ(view.linesPerPage(), 20);
 
     fontWithRowHeight(45);
     ASSERT_EQ(view.setClientRect(rect), kNoProblem);
-    EXPECT_EQ(view.rowHeight, 45);
-    EXPECT_EQ(view.textWidth, (484 - 33) / 4 * 4);  // margin 15 and a right margin of 15
-    EXPECT_EQ(view.linesPerPage, 8);
+    EXPECT_EQ(view.rowHeight(), 45);
+    EXPECT_EQ(view.textWidth(), (484 - 33) / 4 * 4);  // margin 15 and a right margin of 15
+    EXPECT_EQ(view.linesPerPage(), 8);
 
     // A window lower than one row has no whole line, and an inverted one has no height.
     ASSERT_EQ(view.setClientRect(RECT{0, 0, 484, 30}), kNoProblem);
-    EXPECT_EQ(view.linesPerPage, 0);
+    EXPECT_EQ(view.linesPerPage(), 0);
     ASSERT_EQ(view.setClientRect(RECT{0, 100, 484, 0}), kNoProblem);
-    EXPECT_EQ(view.clientHeight, 0);
-    EXPECT_EQ(view.linesPerPage, 0);
+    EXPECT_EQ(view.clientHeight(), 0);
+    EXPECT_EQ(view.linesPerPage(), 0);
 }
 
 TEST_F(LayoutTest, EstimatesCountCharactersPerLineIn32Bits) {
@@ -100,18 +100,18 @@ TEST_F(LayoutTest, EstimatesCountCharactersPerLineIn32Bits) {
     EXPECT_EQ(view.estimateLines(2, 61), 1u);  // an empty paragraph is one line
     EXPECT_EQ(view.estimateLines(3, 61), 1u);
 
-    const std::int32_t avg = view.engine->avgCharWidth();
-    EXPECT_EQ(view.charsPerLine(), view.textWidth * 10 / avg - 3);
-    EXPECT_EQ(view.totalLines, view.estimateTotalLines());
+    const std::int32_t avg = view.engine()->avgCharWidth();
+    EXPECT_EQ(view.charsPerLine(), view.textWidth() * 10 / avg - 3);
+    EXPECT_EQ(view.totalLines(), view.estimateTotalLines());
 
     // Beyond 3276 pixels the product textWidth x 10 no longer fits 16 bits.
     ASSERT_EQ(view.setClientRect(RECT{0, 0, 5000, 399}), kNoProblem);
-    EXPECT_GT(view.textWidth, 3276);
-    EXPECT_EQ(view.charsPerLine(), std::int32_t(std::int64_t(view.textWidth) * 10 / avg - 3));
+    EXPECT_GT(view.textWidth(), 3276);
+    EXPECT_EQ(view.charsPerLine(), std::int32_t(std::int64_t(view.textWidth()) * 10 / avg - 3));
     EXPECT_GT(view.charsPerLine(), 300);
     // The width changed, so the estimate was made again.
     const std::int32_t cpl = view.charsPerLine();
-    EXPECT_EQ(view.totalLines, (122 + cpl - 1) / cpl + (123 + cpl - 1) / cpl + 2u);
+    EXPECT_EQ(view.totalLines(), (122 + cpl - 1) / cpl + (123 + cpl - 1) / cpl + 2u);
 }
 
 TEST_F(LayoutTest, ShortParagraphIsOneLineAndALongWordIsCut) {
@@ -140,8 +140,8 @@ TEST_F(LayoutTest, OneCharacterStyleRunsStillBreakAtTheLineWidth) {
     std::string text = "\x1b" "E";
     for (int i = 0; i < kChars; ++i) text += (i % 2 ? "\x1b" "T" "x" : "\x1b" "A" "x");
     ASSERT_EQ(openText(text + "\n"), kNoProblem);
-    ASSERT_TRUE(view.store->hasMarkup);
-    ASSERT_EQ(view.store->paragraphs[0].length, kChars);
+    ASSERT_TRUE(view.store()->hasMarkup());
+    ASSERT_EQ(view.store()->paragraphs()[0].length, kChars);
 
     const std::int16_t lines = view.linesIn(0);
     EXPECT_GT(lines, 3);
@@ -151,7 +151,7 @@ TEST_F(LayoutTest, OneCharacterStyleRunsStillBreakAtTheLineWidth) {
         const std::int16_t start = view.lineStart(0, k);
         const std::int16_t w = view.lineLength(0, start);
         ASSERT_GT(w, 0);
-        for (std::int16_t c = 0; c < w; ++c) EXPECT_LT(view.charX[c], view.textWidth);
+        for (std::int16_t c = 0; c < w; ++c) EXPECT_LT(view.charX()[c], view.textWidth());
         placed += w;
     }
     EXPECT_EQ(placed, kChars);  // nothing lost at a break
@@ -169,7 +169,7 @@ TEST_F(LayoutTest, LineFunctionsAgreeOverEveryOffsetOfALongParagraph) {
     }
     ASSERT_EQ(openText("Before.\n" + paragraph + "\n\nAfter.\n"), kNoProblem);
     const std::int16_t p = 1;
-    const std::int16_t length = std::int16_t(view.store->paragraphs[p].length);
+    const std::int16_t length = std::int16_t(view.store()->paragraphs()[p].length);
     const char* text = paragraphText(p);
 
     const std::int16_t lines = view.linesIn(p);
@@ -213,7 +213,7 @@ TEST_F(LayoutTest, LinesDownAndUpWalkAcrossParagraphsAndClamp) {
     std::string longParagraph;
     for (int i = 0; i < 40; ++i) longParagraph += "word" + std::to_string(i) + " ";
     ASSERT_EQ(openText("First line.\n" + longParagraph + "\n\nLast line.\n"), kNoProblem);
-    const std::int16_t count = view.store->count;
+    const std::int16_t count = view.store()->count();
     ASSERT_EQ(count, 4);
     const std::int16_t longLines = view.linesIn(1);
     ASSERT_GT(longLines, 2);
@@ -233,13 +233,13 @@ TEST_F(LayoutTest, LinesDownAndUpWalkAcrossParagraphsAndClamp) {
     EXPECT_EQ(p, 0);
     EXPECT_EQ(c, 0);
 
-    view.topParagraph = 3;  // the last line of the last paragraph
-    view.topChar = 0;
+    view.setTop(3, view.topChar());  // the last line of the last paragraph
+    view.setTop(view.topParagraph(), 0);
     view.linesDown(1, p, c);
     EXPECT_EQ(p, count);
     EXPECT_EQ(c, 0);
 
-    view.topParagraph = count;  // the end
+    view.setTop(count, view.topChar());  // the end
     view.linesUp(1, p, c);
     EXPECT_EQ(p, 3);
     EXPECT_EQ(c, 0);
@@ -251,11 +251,11 @@ TEST_F(LayoutTest, LinesDownAndUpWalkAcrossParagraphsAndClamp) {
     EXPECT_EQ(c, 0);
 
     // Down and back up by the same count lands where it started.
-    view.topParagraph = 1;
-    view.topChar = view.lineStart(1, 1);
+    view.setTop(1, view.topChar());
+    view.setTop(view.topParagraph(), view.lineStart(1, 1));
     view.linesDown(3, p, c);
-    view.topParagraph = p;
-    view.topChar = c;
+    view.setTop(p, view.topChar());
+    view.setTop(view.topParagraph(), c);
     view.linesUp(3, p, c);
     EXPECT_EQ(p, 1);
     EXPECT_EQ(c, view.lineStart(1, 1));
@@ -267,32 +267,32 @@ TEST_F(LayoutTest, DocumentsAndFontsReplaceWhatTheViewOwns) {
 
     // A plain document pre-caches the default style up to z and nothing in other styles.
     ASSERT_EQ(openText("plain text\n"), kNoProblem);
-    EXPECT_EQ(view.engine->precachedUpTo,
-              std::min<std::int16_t>(122, view.engine->fonts[view.engine->defaultStyle].lastChar));
-    EXPECT_EQ(view.engine->fonts[1].glyphOf('p')->bits, nullptr);
-    EXPECT_EQ(view.totalLines, 1u);
+    EXPECT_EQ(view.engine()->precachedUpTo(),
+              std::min<std::int16_t>(122, view.engine()->fonts()[view.engine()->defaultStyle()].lastChar));
+    EXPECT_EQ(view.engine()->fonts()[1].glyphOf('p')->bits, nullptr);
+    EXPECT_EQ(view.totalLines(), 1u);
 
     // A new font keeps the palette: it moves from the old engine to the new one.
-    RampPalette* palette = view.engine->palette;
+    RampPalette* palette = view.engine()->palette();
     ASSERT_NE(palette, nullptr);
-    const TypeEngine* oldEngine = view.engine.get();
+    const TypeEngine* oldEngine = view.engine();
     ASSERT_EQ(chooseFont("DejaVu Sans", 14), kNoProblem);
-    EXPECT_NE(view.engine.get(), oldEngine);
-    EXPECT_EQ(view.engine->palette, palette);
-    EXPECT_EQ(view.engine->precachedUpTo, 0);  // plain: nothing pre-cached after a font change
+    EXPECT_NE(view.engine(), oldEngine);
+    EXPECT_EQ(view.engine()->palette(), palette);
+    EXPECT_EQ(view.engine()->precachedUpTo(), 0);  // plain: nothing pre-cached after a font change
 
     // A font that cannot be made leaves the old engine in place.
-    const TypeEngine* kept = view.engine.get();
+    const TypeEngine* kept = view.engine();
     LOGFONT bad = logFontFor("Liberation Serif", 12);
     bad.lfHeight = -100000;
     EXPECT_NE(chooseFont(bad), kNoProblem);
-    EXPECT_EQ(view.engine.get(), kept);
+    EXPECT_EQ(view.engine(), kept);
 }
 
 TEST_F(LayoutTest, DocumentWithoutParagraphsIsRefusedButKeptAndSafeToUse) {
     prepare(400, 300);
     ASSERT_EQ(openText(numberedLines(30)), kNoProblem);
-    view.topParagraph = 20;
+    view.setTop(20, view.topChar());
     // The skip text is on the last line, so nothing of the document is left.
     const std::filesystem::path settings = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) /
                                            "vellumix" / "vellumix.ini";
@@ -306,9 +306,9 @@ TEST_F(LayoutTest, DocumentWithoutParagraphsIsRefusedButKeptAndSafeToUse) {
     const ErrorCode error = openText("one\ntwo\nTHE END\n");
     std::filesystem::remove(settings);
     EXPECT_EQ(error, kNewFailed);
-    ASSERT_NE(view.store, nullptr);
-    EXPECT_EQ(view.store->count, 0);
-    EXPECT_EQ(view.topParagraph, 0);
+    ASSERT_NE(view.store(), nullptr);
+    EXPECT_EQ(view.store()->count(), 0);
+    EXPECT_EQ(view.topParagraph(), 0);
 
     for (auto move : {&aaBrowse::lineDown, &aaBrowse::lineUp, &aaBrowse::pageDown,
                       &aaBrowse::toBottom, &aaBrowse::reDraw}) {
@@ -328,20 +328,20 @@ TEST_F(LayoutTest, MarkupDocumentPrecachesEveryStyleUnderTheWaitCursor) {
     ASSERT_EQ(openText("\x1b" "E\x1b" "A\x1b" "Nnormal \x1b" "Bbold \x1b" "Iitalic \x1b"
                        "Hjoint \x1b" "T\x1b" "Nplain\n"),
               kNoProblem);
-    ASSERT_TRUE(view.store->hasMarkup);
+    ASSERT_TRUE(view.store()->hasMarkup());
     const HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
     ASSERT_GE(host.cursorHistory.size(), 2u);
     EXPECT_EQ(host.cursorHistory.front(), wait);
     EXPECT_EQ(host.cursorHistory.back(), arrow);
-    EXPECT_NE(view.engine->fonts[1].glyphOf('b')->bits, nullptr);
-    EXPECT_NE(view.engine->fonts[2].glyphOf('c')->bits, nullptr);
-    EXPECT_NE(view.engine->fonts[3].glyphOf('j')->bits, nullptr);
-    EXPECT_NE(view.engine->fonts[0].glyphOf('e')->bits, nullptr);  // the frequent letters
-    EXPECT_EQ(view.engine->fonts[1].glyphOf('x')->bits, nullptr);  // not in the document
+    EXPECT_NE(view.engine()->fonts()[1].glyphOf('b')->bits, nullptr);
+    EXPECT_NE(view.engine()->fonts()[2].glyphOf('c')->bits, nullptr);
+    EXPECT_NE(view.engine()->fonts()[3].glyphOf('j')->bits, nullptr);
+    EXPECT_NE(view.engine()->fonts()[0].glyphOf('e')->bits, nullptr);  // the frequent letters
+    EXPECT_EQ(view.engine()->fonts()[1].glyphOf('x')->bits, nullptr);  // not in the document
 
     // A font change pre-caches a markup document again, in the new engine.
     ASSERT_EQ(chooseFont("Liberation Sans", 11), kNoProblem);
-    EXPECT_NE(view.engine->fonts[3].glyphOf('j')->bits, nullptr);
+    EXPECT_NE(view.engine()->fonts()[3].glyphOf('j')->bits, nullptr);
 }
 
 }  // namespace

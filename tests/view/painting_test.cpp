@@ -45,17 +45,17 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 TEST_F(PaintingTest, ShowFillsTheRowsOfTheDocumentAndLeavesTheRestWhite) {
     prepare(400, 400);
-    ASSERT_GE(view.linesPerPage, 10);
-    const int rh = view.rowHeight;
-    const int lineBitmapRows = view.engine->grayRows;
+    ASSERT_GE(view.linesPerPage(), 10);
+    const int rh = view.rowHeight();
+    const int lineBitmapRows = view.engine()->grayRows();
 
     showDocument("One line.\nAnother line.\nA third line.\n");
     for (int row = 0; row < 3; ++row) EXPECT_TRUE(inked(row * rh, (row + 1) * rh)) << row;
-    EXPECT_FALSE(inked(2 * rh + lineBitmapRows, view.clientHeight - 1));
+    EXPECT_FALSE(inked(2 * rh + lineBitmapRows, view.clientHeight() - 1));
     std::int16_t p = 0, c = 0;
     std::int32_t count = 0, y = 0;
     view.getDrawRange(p, c, count, y);
-    EXPECT_EQ(count, view.linesPerPage);  // a later unprepared paint draws a whole page
+    EXPECT_EQ(count, view.linesPerPage());  // a later unprepared paint draws a whole page
 
     // An empty first paragraph is a blank first row.
     showDocument("\nSecond row.\n");
@@ -67,14 +67,14 @@ TEST_F(PaintingTest, FirstPageOfAMarkupDocumentIsThePageEveryLaterPaintShows) {
     // Markup changes the line pitch: this face and size have a taller one with markup, so the
     // page opened as plain text holds more rows than the markup page.
     prepare(777, 500, "Liberation Sans", 14);
-    const std::int32_t plainPitch = view.rowHeight;
+    const std::int32_t plainPitch = view.rowHeight();
     std::string text = "\x1b" "E\x1b" "A\x1b" "N";
     for (int p = 0; p < 40; ++p)
         text += "Antialiased words \x1b" "Tthen plain TrueType gjpqy \x1b" "Aand gray again.\n";
     ASSERT_EQ(openText(text), kNoProblem);
-    ASSERT_NE(view.engine->lineHeight(), plainPitch);
-    EXPECT_EQ(view.rowHeight, view.engine->lineHeight());
-    EXPECT_EQ(view.linesPerPage, view.clientHeight / view.rowHeight);
+    ASSERT_NE(view.engine()->lineHeight(), plainPitch);
+    EXPECT_EQ(view.rowHeight(), view.engine()->lineHeight());
+    EXPECT_EQ(view.linesPerPage(), view.clientHeight() / view.rowHeight());
 
     // The page from the top, painted on white straight after opening and again later, must
     // be the same picture: whole lines of the markup pitch, whatever pitch came before.
@@ -137,7 +137,7 @@ TEST_F(PaintingTest, TinyAndVeryWideWindowsPaintSafely) {
     prepare(100, 40);
     ASSERT_EQ(openText(text), kNoProblem);
     ASSERT_EQ(view.setClientRect(RECT{0, 0, 12, 40}), kNoProblem);
-    ASSERT_LE(view.textWidth, 0);
+    ASSERT_LE(view.textWidth(), 0);
     ASSERT_EQ(view.reDraw(hwnd), kNoProblem);
     paint();
     EXPECT_EQ(lastShowError, kNoProblem);
@@ -149,15 +149,14 @@ TEST_F(PaintingTest, TinyAndVeryWideWindowsPaintSafely) {
     // Wider than 3276 pixels: the estimate and the line buffer need more than 16 bits.
     DestroyWindow(hwnd);
     hwnd = nullptr;
-    view.store.reset();
-    view.engine.reset();
+    view.releaseFont();
     prepare(4000, 120);
     showDocument(text);
-    EXPECT_GT(view.textWidth, 3276);
-    EXPECT_GT(view.engine->lineBufferSize, 65520u);
+    EXPECT_GT(view.textWidth(), 3276);
+    EXPECT_GT(view.engine()->lineComposer().lineBufferSize(), 65520u);
     EXPECT_EQ(view.linesIn(0), 1);
-    EXPECT_TRUE(inked(0, view.rowHeight));
-    EXPECT_EQ(view.totalLines, 3u);
+    EXPECT_TRUE(inked(0, view.rowHeight()));
+    EXPECT_EQ(view.totalLines(), 3u);
 }
 
 // Every font of the engine, one per row, then a row mixing both kinds of type.
@@ -195,10 +194,9 @@ TEST_F(PaintingTest, PagesOfEveryFontAtThreeSizesAsPng) {
         SCOPED_TRACE(points);
         if (hwnd) DestroyWindow(hwnd);
         hwnd = nullptr;
-        view.store.reset();
-        view.engine.reset();
+        view.releaseFont();
         prepare(720, 520, "Liberation Serif", points);
-        const int rh = view.rowHeight;
+        const int rh = view.rowHeight();
 
         showDocument(allFontsDocument());
         ASSERT_TRUE(host.writeWindowPng(
@@ -242,26 +240,26 @@ TEST_F(PaintingTest, BlanksKeptPastTheWidthNeverUseAnotherLinesPositions) {
             for (int j = 0; j < words; ++j) text += "ab ";
             text += std::string(wide, 'm') + " \x1bT          \x1b" "Acd ef gh ij kl mn op qr\r\n";
             ASSERT_EQ(openText(text), kNoProblem);
-            view.store->curParagraph = 0;
-            view.store->curChar = 0;
+            view.store()->gotoParagraph(0);
+            view.store()->setCurChar(0);
             std::vector<std::int16_t> positions(kCharXCapacity);
             std::int16_t fitted = 0;
             SIZE size{};
-            ASSERT_TRUE(view.engine->fitLine(view.store.get(), view.store->paragraphs[0].length,
-                                             view.textWidth, fitted, positions.data(), size));
+            ASSERT_TRUE(view.engine()->fitLine(view.store()->cursorText(), view.store()->paragraphs()[0].length,
+                                             view.textWidth(), fitted, positions.data(), size));
             const std::int16_t w = view.lineLength(0, 0);
-            view.store->curChar = 0;
-            const std::uint8_t* attrs = view.store->getAttrs();
+            view.store()->setCurChar(0);
+            const std::uint8_t* attrs = view.store()->getAttrs();
             if (!(attrs && w > fitted && fitted > 0 && attrs[fitted] >= 4 && attrs[fitted - 1] < 4))
                 continue;
             found = true;
             std::vector<std::uint8_t> first[2];
             for (int trial = 0; trial < 2; ++trial) {
-                std::fill(std::begin(view.charX), std::end(view.charX), trial == 0 ? 20 : 200);
+                std::fill(view.charX(), view.charX() + kCharXCapacity, trial == 0 ? 20 : 200);
                 InvalidateRect(hwnd, nullptr, TRUE);
                 view.resetDrawRange();
                 paint();
-                first[trial] = rows(pixels(), 0, view.rowHeight);
+                first[trial] = rows(pixels(), 0, view.rowHeight());
             }
             EXPECT_EQ(first[0], first[1]) << words << " words, " << wide << " wide";
         }

@@ -14,13 +14,13 @@ protected:
         openWindow(width, 100);
         ASSERT_EQ(chooseFont("Liberation Serif", 12), kNoProblem);
         attachPalette();
-        const int rowHeight = view.engine->lineHeight();
+        const int rowHeight = view.engine()->lineHeight();
         user::resizeClient(hwnd, width, rows * rowHeight + 5, false);
         user::pumpMessages();
         RECT rect{};
         GetClientRect(hwnd, &rect);
         ASSERT_EQ(view.setClientRect(rect), kNoProblem);
-        ASSERT_EQ(view.linesPerPage, rows);
+        ASSERT_EQ(view.linesPerPage(), rows);
     }
 
     void openAndShow(const std::string& text) {
@@ -31,15 +31,15 @@ protected:
     }
 
     void expectTop(std::int16_t paragraph, std::int16_t offset) {
-        EXPECT_EQ(view.topParagraph, paragraph);
-        EXPECT_EQ(view.topChar, offset);
+        EXPECT_EQ(view.topParagraph(), paragraph);
+        EXPECT_EQ(view.topChar(), offset);
     }
 };
 
 TEST_F(ScrollingTest, LineDownMovesTheSurfaceAndDrawsOnlyTheNewRow) {
     prepareRows(20);
     openAndShow(numberedLines(60));
-    const int rh = view.rowHeight;
+    const int rh = view.rowHeight();
     const std::vector<std::uint8_t> before = pixels();
 
     ASSERT_EQ(view.lineDown(hwnd), kNoProblem);
@@ -196,7 +196,7 @@ TEST_F(ScrollingTest, PageDownWithOneRowIsARedraw) {
 TEST_F(ScrollingTest, ThumbAndScrollPositionUseTheEstimate) {
     prepareRows(20);
     openAndShow(numberedLines(1000));
-    ASSERT_EQ(view.totalLines, 1000u);
+    ASSERT_EQ(view.totalLines(), 1000u);
     ASSERT_EQ(view.thumbTo(hwnd, 0.5), kNoProblem);
     expectTop(500, 0);
     EXPECT_EQ(view.scrollPosition(), 2500u);
@@ -205,9 +205,9 @@ TEST_F(ScrollingTest, ThumbAndScrollPositionUseTheEstimate) {
     EXPECT_EQ(view.scrollPosition(), 0u);
 
     openAndShow(numberedLines(100));
-    view.topParagraph = 10;
+    view.setTop(10, view.topChar());
     EXPECT_EQ(view.scrollPosition(), 500u);
-    view.topParagraph = view.store->count;  // the end
+    view.setTop(view.store()->count(), view.topChar());  // the end
     EXPECT_EQ(view.scrollPosition(), 5000u);
 }
 
@@ -223,9 +223,9 @@ TEST_F(ScrollingTest, ThumbBeyondTheRealEndShowsTheLastPage) {
     for (int i = 0; i < 100; ++i) text += narrow + "\n";
     openAndShow(text);
     ASSERT_EQ(view.linesIn(0), 1);          // each paragraph is one real line...
-    ASSERT_EQ(view.totalLines, 200u);       // ...estimated at two
+    ASSERT_EQ(view.totalLines(), 200u);       // ...estimated at two
     ASSERT_EQ(view.toBottom(hwnd), kNoProblem);
-    const std::int16_t lastP = view.topParagraph, lastC = view.topChar;
+    const std::int16_t lastP = view.topParagraph(), lastC = view.topChar();
     ASSERT_EQ(lastP, 80);
 
     struct Case {
@@ -240,7 +240,7 @@ TEST_F(ScrollingTest, ThumbBeyondTheRealEndShowsTheLastPage) {
         ASSERT_EQ(lastShowError, kNoProblem);
         // The first row holds ink: the window is never left blank.
         const auto surface = pixels();
-        const auto firstRow = rows(surface, 0, view.rowHeight);
+        const auto firstRow = rows(surface, 0, view.rowHeight());
         EXPECT_NE(std::count(firstRow.begin(), firstRow.end(), kWhiteIndex),
                   std::ptrdiff_t(firstRow.size()));
     }
@@ -255,15 +255,15 @@ TEST_F(ScrollingTest, ThumbReachesEveryPartOfADocumentBeyond32767Lines) {
     std::string text;
     for (int i = 0; i < 4000; ++i) text += paragraph + "\n";
     ASSERT_EQ(openFile(text), kNoProblem);
-    ASSERT_GT(view.totalLines, 40000u);
+    ASSERT_GT(view.totalLines(), 40000u);
 
     ASSERT_EQ(view.thumbTo(hwnd, 0.8), kNoProblem);  // beyond line 32767, before the end
-    const std::int16_t p = view.topParagraph, c = view.topChar;
+    const std::int16_t p = view.topParagraph(), c = view.topChar();
     EXPECT_GT(p, 3000);  // not a wrapped or clamped line number
-    view.topParagraph = view.topChar = 0;
+    view.setTop(0, 0);
     std::int16_t expectP = 0, expectC = 0;
-    view.linesDown(std::int32_t(view.totalLines * 0.8), expectP, expectC);
-    ASSERT_GT(view.totalLines * 0.8, 32767.0);
+    view.linesDown(std::int32_t(view.totalLines() * 0.8), expectP, expectC);
+    ASSERT_GT(view.totalLines() * 0.8, 32767.0);
     ASSERT_LT(expectP, 3990);  // a line well before the last page
     EXPECT_EQ(p, expectP);
     EXPECT_EQ(c, expectC);
@@ -271,9 +271,9 @@ TEST_F(ScrollingTest, ThumbReachesEveryPartOfADocumentBeyond32767Lines) {
     ASSERT_EQ(view.toBottom(hwnd), kNoProblem);
     std::int16_t endP = 0, endC = 0;  // the top is a page above the end
     view.linesDown(20, endP, endC);
-    EXPECT_EQ(endP, view.store->count);
+    EXPECT_EQ(endP, view.store()->count());
     view.linesDown(19, endP, endC);
-    EXPECT_LT(endP, view.store->count);
+    EXPECT_LT(endP, view.store()->count());
     EXPECT_EQ(view.scrollPosition() / 10, 499u);
 }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/type_engine.h"
-#include "platform/host/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "platform/internal/host_bridge.h"
 #include "platform/win.h"
 #include "render/ramp_palette.h"
@@ -105,10 +105,10 @@ protected:
     void attachPalette(COLORREF textColour = RGB(0, 0, 0)) {
         auto* palette = new RampPalette();
         palette->setForeground(RGBTriple::fromColorRef(textColour));
-        if (RampPalette* old = view.engine->detachPalette()) delete old;
-        ASSERT_EQ(view.engine->attachPalette(palette), kNoProblem);
+        if (RampPalette* old = view.engine()->detachPalette()) delete old;
+        ASSERT_EQ(view.engine()->attachPalette(palette), kNoProblem);
         HDC hdc = GetDC(hwnd);
-        ASSERT_EQ(view.engine->getReadyToPaint(hdc), kNoProblem);
+        ASSERT_EQ(view.engine()->getReadyToPaint(hdc), kNoProblem);
         ReleaseDC(hwnd, hdc);
     }
 

@@ -1,7 +1,7 @@
 // The platform's window services: classes and windows, the message queue, painting, menus,
 // accelerators, the scroll bar, clipboard, cursors, message boxes, dialogs, drag and drop and
 // the common dialogs. The outside world (a real desktop or the headless test host) is reached
-// only through the Host interface (platform/host/host.h).
+// only through the Host interface (platform/internal/host.h).
 #pragma once
 
 #include "platform/kernel.h"
@@ -159,21 +159,6 @@ struct CHOOSEFONT {
     int nSizeMin;
     int nSizeMax;
 };
-constexpr DWORD CF_SCREENFONTS = 0x00000001;
-constexpr DWORD CF_PRINTERFONTS = 0x00000002;
-constexpr DWORD CF_SHOWHELP = 0x00000004;
-constexpr DWORD CF_ENABLEHOOK = 0x00000008;
-constexpr DWORD CF_INITTOLOGFONTSTRUCT = 0x00000040;
-constexpr DWORD CF_USESTYLE = 0x00000080;
-constexpr DWORD CF_EFFECTS = 0x00000100;
-constexpr DWORD CF_ANSIONLY = 0x00000400;
-constexpr DWORD CF_NOVECTORFONTS = 0x00000800;
-constexpr DWORD CF_NOSIMULATIONS = 0x00001000;
-constexpr DWORD CF_LIMITSIZE = 0x00002000;
-constexpr DWORD CF_FIXEDPITCHONLY = 0x00004000;
-constexpr DWORD CF_FORCEFONTEXIST = 0x00010000;
-constexpr DWORD CF_SCALABLEONLY = 0x00020000;
-constexpr DWORD CF_TTONLY = 0x00040000;
 constexpr WORD SCREEN_FONTTYPE = 0x2000;
 
 struct CHOOSECOLOR {

@@ -102,6 +102,23 @@ struct RECT {
 };
 
 // ---- Fonts ---------------------------------------------------------------------------------
+// CHOOSEFONT's Flags. Here rather than beside the dialog in user.h: gdi's face enumeration
+// filters by the same flags, and gdi stands below user.
+constexpr DWORD CF_SCREENFONTS = 0x00000001;
+constexpr DWORD CF_PRINTERFONTS = 0x00000002;
+constexpr DWORD CF_SHOWHELP = 0x00000004;
+constexpr DWORD CF_ENABLEHOOK = 0x00000008;
+constexpr DWORD CF_INITTOLOGFONTSTRUCT = 0x00000040;
+constexpr DWORD CF_USESTYLE = 0x00000080;
+constexpr DWORD CF_EFFECTS = 0x00000100;
+constexpr DWORD CF_ANSIONLY = 0x00000400;
+constexpr DWORD CF_NOVECTORFONTS = 0x00000800;
+constexpr DWORD CF_NOSIMULATIONS = 0x00001000;
+constexpr DWORD CF_LIMITSIZE = 0x00002000;
+constexpr DWORD CF_FIXEDPITCHONLY = 0x00004000;
+constexpr DWORD CF_FORCEFONTEXIST = 0x00010000;
+constexpr DWORD CF_SCALABLEONLY = 0x00020000;
+constexpr DWORD CF_TTONLY = 0x00040000;
 constexpr int LF_FACESIZE = 32;
 struct LOGFONT {
     LONG lfHeight;  // < 0: character height (em size) in pixels; > 0: cell height

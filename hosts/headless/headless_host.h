@@ -1,0 +1,100 @@
+// The headless host: a screen of a size the test sets, scripted answers for every dialog, a
+// clipboard the test fills, and a record of every message box, title, cursor and surface for
+// tests to assert on. Surfaces can be written as PNG files for a person to look at.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/internal/host.h"
+#include "platform/internal/surface.h"
+#include "platform/win.h"
+
+namespace host {
+
+class HeadlessHost : public Host {
+public:
+    // Installs itself as the current host and starts a new run of the program: the message
+    // queue is emptied (user::resetSession). The destructor puts the previous host back.
+    HeadlessHost();
+    ~HeadlessHost() override;
+
+    // ---- The screen (set before the program asks) ----
+    ScreenInfo screenInfo;
+
+    // ---- Records ----
+    struct MessageBoxRecord {
+        HWND owner;
+        std::string text;
+        std::string caption;
+        UINT style;
+    };
+    std::vector<MessageBoxRecord> messageBoxes;
+    std::vector<HCURSOR> cursorHistory;  // every cursor set, in order
+    int paletteChanges = 0;              // systemPaletteChanged() calls
+    std::vector<DialogLayout> dialogsShown;
+    int openDialogsShown = 0, fontDialogsShown = 0, colorDialogsShown = 0;
+    std::vector<std::vector<host::FontFace>> fontDialogFaces;  // the faces each dialog got
+    std::vector<OPENFILENAME> openDialogRecords;  // the record as each Open dialog received it
+
+    // ---- Scripted answers (an empty queue answers IDOK / cancel) ----
+    std::deque<int> messageBoxAnswers;
+    // Runs inside a message box's modal loop, after pumping messages once (for re-entry tests).
+    std::function<void(const MessageBoxRecord&)> onMessageBox;
+    std::deque<std::optional<std::string>> openFileAnswers;  // nullopt: Cancel
+    struct FontAnswer {
+        LOGFONT font;     // written to *lpLogFont
+        int pointSize10;  // written to iPointSize
+    };
+    std::deque<std::optional<FontAnswer>> fontAnswers;  // nullopt: Cancel
+    DWORD fontDialogError = 0;  // non-zero: ChooseFont fails with this extended error
+    std::deque<std::optional<COLORREF>> colorAnswers;  // nullopt: Cancel
+    std::deque<int> dialogAnswers;  // control ids "pressed" in turn; empty queue: IDOK
+
+    // ---- Clipboard ----
+    std::optional<std::string> clipboard;  // Windows-1252 text, or none
+
+    // ---- Input script: waitForInput() runs the next step; an empty script ends the loop ----
+    std::deque<std::function<void()>> script;
+
+    // ---- Driving the program as a person at the screen would ----
+    // Resizes the client area of hwnd to widthPx x heightPx, as dragging its frame would, and
+    // dispatches the messages that follow; returns the client size the window accepted.
+    static SIZE resizeClient(HWND hwnd, int widthPx, int heightPx);
+    // Dispatches every message that is ready (posted ones, then pending paints) without
+    // waiting; false once WM_QUIT was seen.
+    static bool pumpMessages();
+
+    // ---- Pictures ----
+    // Writes a surface, seen through the current system palette, as an RGB PNG.
+    static bool writePng(const gdi::Surface& surface, const std::string& path);
+    bool writeWindowPng(HWND hwnd, const std::string& path) const;
+    // The RGB colour shown at a surface pixel (through the current system palette).
+    static COLORREF colourAt(const gdi::Surface& surface, int x, int y);
+
+    // ---- Host ----
+    ScreenInfo screen() const override;
+    void windowCreated(HWND hwnd) override;
+    void windowDestroyed(HWND hwnd) override;
+    void windowChanged(HWND hwnd) override;
+    void surfaceChanged(HWND hwnd, const RECT& rect) override;
+    void systemPaletteChanged() override;
+    void cursorChanged(HCURSOR cursor) override;
+    bool waitForInput() override;
+    int messageBox(HWND owner, const std::string& text, const std::string& caption,
+                   UINT style) override;
+    bool openFileDialog(OPENFILENAME& dialog) override;
+    bool fontDialog(CHOOSEFONT& dialog, const std::vector<FontFace>& faces) override;
+    bool colorDialog(CHOOSECOLOR& dialog) override;
+    void runDialog(HWND dialog, const DialogLayout& layout) override;
+    bool clipboardHasText() override;
+    std::string clipboardText() override;
+
+private:
+    Host* previous_ = nullptr;
+};
+
+}  // namespace host

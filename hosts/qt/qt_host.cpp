@@ -1,0 +1,253 @@
+// The Qt host: owns the Qt application when it started it, keeps one HostWindow per platform
+// window, waits for input, and runs the modal interactions.
+#include "hosts/qt/qt_host.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/gdi.h"
+#include "hosts/qt/dialogs.h"
+#include "hosts/qt/host_context.h"
+#include "hosts/qt/host_window.h"
+#include "hosts/qt/text_codec.h"
+#include "platform/internal/host_bridge.h"
+#include "platform/internal/surface.h"
+#include "platform/user.h"
+
+namespace host {
+
+struct QtHost::Impl {
+    std::unique_ptr<QApplication> ownedApp;
+    std::map<HWND, qt::HostWindow*> windows;
+    bool waitCursor = false;
+};
+
+namespace qt {
+namespace {
+
+constexpr int kPaletteSize = 256;
+constexpr double kBaseDpi = 96.0;
+
+// The one running Qt host; the shared state below belongs to it.
+QtHost::Impl* g_impl = nullptr;
+std::uint64_t g_deliveries = 0;
+int g_modalDepth = 0;
+QList<QRgb> g_colours;
+
+// The 16 colours of a VGA-class display, in the order of their 4-bit indices.
+constexpr QRgb kVgaColours[16] = {
+    qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+    qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+    qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+    qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+constexpr BYTE kTransparentIndex = 0xFF;
+constexpr int kMaxIconSide = 256;
+
+}  // namespace
+
+void delivered() {
+    ++g_deliveries;
+    if (g_modalDepth > 0) user::pumpMessages();
+}
+std::uint64_t deliveryCount() { return g_deliveries; }
+
+ModalScope::ModalScope() : returnTo_(QApplication::activeWindow()) {
+    ++g_modalDepth;
+    QTimer::singleShot(0, [] {
+        if (g_modalDepth > 0) user::pumpMessages();
+    });
+}
+ModalScope::~ModalScope() {
+    --g_modalDepth;
+    if (returnTo_ && returnTo_->isVisible() && QApplication::activeWindow() != returnTo_)
+        returnTo_->activateWindow();
+}
+
+double devicePixelRatio() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+void refreshSystemColours() {
+    const PALETTEENTRY* entries = gdi::systemPalette();
+    g_colours.resize(kPaletteSize);
+    for (int i = 0; i < kPaletteSize; ++i)
+        g_colours[i] = entries ? qRgb(entries[i].peRed, entries[i].peGreen, entries[i].peBlue)
+                               : qRgb(255, 255, 255);
+}
+
+const QList<QRgb>& systemColours() {
+    if (g_colours.size() != kPaletteSize) refreshSystemColours();
+    return g_colours;
+}
+
+QImage iconToImage(const void* iconImage) {
+    const auto* icon = static_cast<const IconImage*>(iconImage);
+    if (!icon || !icon->pixels || icon->width <= 0 || icon->height <= 0 ||
+        icon->width > kMaxIconSide || icon->height > kMaxIconSide)
+        return QImage();
+    QImage image(icon->width, icon->height, QImage::Format_ARGB32);
+    for (int y = 0; y < icon->height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < icon->width; ++x) {
+            const BYTE index = icon->pixels[std::size_t(y) * std::size_t(icon->width) + std::size_t(x)];
+            row[x] = (index == kTransparentIndex || index >= 16) ? qRgba(0, 0, 0, 0) : kVgaColours[index];
+        }
+    }
+    return image;
+}
+
+QWidget* ownerWidget(HWND hwnd) {
+    if (!g_impl) return nullptr;
+    const auto found = g_impl->windows.find(hwnd);
+    if (found != g_impl->windows.end()) return found->second;
+    for (const auto& [handle, window] : g_impl->windows)
+        if (window->isVisible()) return window;
+    return nullptr;
+}
+
+}  // namespace qt
+
+// ---- QtHost -------------------------------------------------------------------------------
+
+QtHost::QtHost(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
+    if (!QApplication::instance()) impl_->ownedApp = std::make_unique<QApplication>(argc, argv);
+    // Windows go when the program destroys them, never because Qt closed the last one.
+    QApplication::setQuitOnLastWindowClosed(false);
+    qt::g_impl = impl_.get();
+
+    // The frame this host puts around a client area: a menu bar above, the scroll bar beside.
+    QMenuBar probe;
+    probe.addMenu(QStringLiteral("&File"));
+    const double dpr = qt::devicePixelRatio();
+    user::FrameMetrics metrics;
+    metrics.border = 0;
+    metrics.caption = 0;
+    metrics.menuBar = int(std::lround(probe.sizeHint().height() * dpr));
+    metrics.scrollBar =
+        int(std::lround(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) * dpr));
+    user::setFrameMetrics(metrics);
+
+    previous_ = host::current();
+    host::install(this);
+}
+
+QtHost::~QtHost() {
+    host::install(previous_);
+    for (auto& [hwnd, window] : impl_->windows) delete window;
+    impl_->windows.clear();
+    if (impl_->waitCursor) QApplication::restoreOverrideCursor();
+    qt::g_impl = nullptr;
+}
+
+ScreenInfo QtHost::screen() const {
+    ScreenInfo info;
+    info.kind = DisplayKind::Palette8;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const double dpr = screen->devicePixelRatio();
+        info.devicePixelRatio = dpr;
+        info.widthPx = int(std::lround(screen->geometry().width() * dpr));
+        info.heightPx = int(std::lround(screen->geometry().height() * dpr));
+    }
+    return info;
+}
+
+void QtHost::windowCreated(HWND hwnd) {
+    if (impl_->windows.count(hwnd)) return;
+    // Only top-level windows are presented; dialogs come through runDialog.
+    const std::vector<HWND> tops = user::topLevelWindows();
+    if (std::find(tops.begin(), tops.end(), hwnd) == tops.end()) return;
+    impl_->windows[hwnd] = new qt::HostWindow(hwnd);
+}
+
+void QtHost::windowDestroyed(HWND hwnd) {
+    const auto found = impl_->windows.find(hwnd);
+    if (found == impl_->windows.end()) return;
+    qt::HostWindow* window = found->second;
+    impl_->windows.erase(found);
+    window->hide();
+    // It may be on the stack of its own event handler (a modal loop inside a command).
+    window->deleteLater();
+}
+
+void QtHost::windowChanged(HWND hwnd) {
+    const auto found = impl_->windows.find(hwnd);
+    if (found == impl_->windows.end()) {
+        windowCreated(hwnd);
+        return;
+    }
+    found->second->refresh();
+}
+
+void QtHost::surfaceChanged(HWND hwnd, const RECT& rect) {
+    const auto found = impl_->windows.find(hwnd);
+    if (found != impl_->windows.end()) found->second->surfaceChanged(rect);
+}
+
+void QtHost::systemPaletteChanged() {
+    qt::refreshSystemColours();
+    for (auto& [hwnd, window] : impl_->windows) window->recolour();
+}
+
+void QtHost::cursorChanged(HCURSOR cursor) {
+    const bool wait = cursor && cursor == LoadCursor(nullptr, IDC_WAIT);
+    if (wait == impl_->waitCursor) return;
+    impl_->waitCursor = wait;
+    if (wait)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+bool QtHost::waitForInput() {
+    const std::uint64_t start = qt::deliveryCount();
+    while (qt::deliveryCount() == start) {
+        if (impl_->windows.empty()) return false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
+int QtHost::messageBox(HWND owner, const std::string& text, const std::string& caption,
+                       UINT style) {
+    return qt::runMessageBox(qt::ownerWidget(owner), text, caption, style);
+}
+
+bool QtHost::openFileDialog(OPENFILENAME& dialog) {
+    return qt::runOpenFileDialog(qt::ownerWidget(dialog.hwndOwner), dialog);
+}
+
+bool QtHost::fontDialog(CHOOSEFONT& dialog, const std::vector<FontFace>& faces) {
+    int logPixelsY = dialog.hDC ? GetDeviceCaps(dialog.hDC, LOGPIXELSY) : 0;
+    if (logPixelsY <= 0) logPixelsY = int(std::lround(qt::kBaseDpi * qt::devicePixelRatio()));
+    return qt::runFontDialog(qt::ownerWidget(dialog.hwndOwner), dialog, faces, logPixelsY);
+}
+
+bool QtHost::colorDialog(CHOOSECOLOR& dialog) {
+    return qt::runColorDialog(qt::ownerWidget(dialog.hwndOwner), dialog);
+}
+
+void QtHost::runDialog(HWND dialog, const DialogLayout& layout) {
+    qt::runTemplateDialog(qt::ownerWidget(nullptr), dialog, layout);
+}
+
+bool QtHost::clipboardHasText() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText() && !data->text().isEmpty();
+}
+
+std::string QtHost::clipboardText() { return qt::toWindows1252(QGuiApplication::clipboard()->text()); }
+
+}  // namespace host
