@@ -6,13 +6,14 @@
 # fuzz/corpus/<target>/ and the kept findings in fuzz/regressions/<target>/, grows a working
 # corpus in build-fuzz/corpus/<target>/, and writes any crash or oracle failure to
 # build-fuzz/findings/<target>/. Prints executions, executions per second, coverage and
-# findings per target; exits non-zero when anything was found. VX_BUILD_JOBS caps the build.
+# findings per target; exits non-zero when anything was found. VX_BUILD_JOBS caps the build;
+# VX_FUZZ_BUILD_DIR names another build folder (a long run beside the test command's short one).
 #
 #   bash scripts/fuzz.sh [all|target[,target...]] [seconds]
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$root/build-fuzz"
+build="${VX_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 which_target="${1:-all}"
 seconds="${2:-600}"
 jobs="${VX_FUZZ_JOBS:-5}"
