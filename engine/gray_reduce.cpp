@@ -13,6 +13,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "render/translate_bytes.h"
+
 namespace {
 
 constexpr int kGrayPerMonoByte = 2;    // a mono byte holds two blocks' widths
@@ -94,6 +96,37 @@ void reduceToGray(const GrayRasters& r, std::int32_t cellCols, std::int32_t cell
     }
 }
 
+bool foldAbovePen(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows,
+                  std::int32_t penY) {
+    const std::int32_t cols = std::max(0, std::min(cellCols, r.grayPitch));
+    const std::int32_t rows = std::min(cellRows, r.grayRows);
+    // The pen row must lie inside the cell and the raster to take the ink.
+    if (penY <= 0 || penY >= rows || cols == 0) return false;
+    bool lifted = false;
+    for (std::int32_t y = 0; y < penY && !lifted; ++y) {
+        const std::uint8_t* row = r.gray + std::size_t(y) * r.grayPitch;
+        lifted = std::any_of(row, row + cols, [](std::uint8_t v) { return v != 0; });
+    }
+    if (!lifted) return false;  // nothing above the pen: the picture stays as it is
+    for (std::int32_t c = 0; c < cols; ++c) {
+        int carry = 0;
+        for (std::int32_t y = 0; y < penY; ++y) {
+            std::uint8_t& above = r.gray[std::size_t(y) * r.grayPitch + c];
+            carry += above;
+            above = 0;
+        }
+        // What a full pixel cannot take goes on to the pixel below it, so no ink is lost;
+        // in practice the pen row, or the one under it, takes it all.
+        for (std::int32_t y = penY; y < rows && carry > 0; ++y) {
+            std::uint8_t& gray = r.gray[std::size_t(y) * r.grayPitch + c];
+            const int taken = std::min(carry, int(kFullInk) - gray);
+            gray = static_cast<std::uint8_t>(gray + taken);
+            carry -= taken;
+        }
+    }
+    return true;
+}
+
 InkBox inkBox(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows) {
     const std::int32_t rows = std::min(cellRows, r.grayRows);
     const std::int32_t cols = std::max(0, std::min(cellCols, r.grayPitch));
@@ -141,12 +174,15 @@ ErrorCode storeGlyph(const GrayRasters& r, GlyphRec& glyph, std::int32_t code,
                      std::int32_t cellCols, std::int32_t cellRows, std::int32_t penX,
                      std::int32_t penY) {
     glyph.code = static_cast<std::int16_t>(code);
-    const InkBox ink = inkBox(r, cellCols, cellRows);
+    InkBox ink = inkBox(r, cellCols, cellRows);
     // The box of an empty cell is (0, 0, 0, 0), as is the box of ink in the top-left gray pixel
     // alone; that pixel tells them apart, so such ink is kept rather than dropped.
     const bool cornerInked = cellCols > 0 && cellRows > 0 && r.grayPitch > 0 && r.grayRows > 0 &&
                              r.gray[0] != 0;
     if (ink.right == 0 && ink.bottom == 0 && !cornerInked) return kNoProblem;
+    // The box tells whether any ink lies above the line's cell, so only such a glyph pays
+    // for the fold and a second look at its box.
+    if (ink.top < penY && foldAbovePen(r, cellCols, cellRows, penY)) ink = inkBox(r, cellCols, cellRows);
     const std::int32_t inkWidth = ink.right - ink.left + 1;
     const std::int32_t rows = ink.bottom - ink.top + 1;
     const std::int32_t width = (inkWidth + kGlyphRowAlign - 1) / kGlyphRowAlign * kGlyphRowAlign;

@@ -1,5 +1,6 @@
 // The pure stages of glyph generation: counting each 4 x 4 block of a 1-bit raster into one
-// gray level 0..16, finding the ink box of the gray image, and cropping it into a glyph record.
+// gray level 0..16, keeping ink inside the line's cell, finding the ink box of the gray image,
+// and cropping it into a glyph record.
 // Work on plain buffers; know nothing of fonts or device contexts.
 #pragma once
 
@@ -33,13 +34,23 @@ struct InkBox {
 // them. The gray raster must hold zeros where nothing is inked.
 void reduceToGray(const GrayRasters& rasters, std::int32_t cellCols, std::int32_t cellRows);
 
+// Ink that hinting lifted above the pen row (the top of the line's cell, and so of the line
+// buffer) is added into the pen row column by column, and the rows above it are cleared; what
+// a pixel cannot take beyond full coverage goes on to the pixel below. The glyph keeps all its
+// ink and its place on the baseline, and the line pitch and buffer stay what the font box
+// gives. Rows 0..penY-1 of columns 0..cellCols-1 are looked at; a cell without ink there is
+// left as it is. Returns whether ink moved.
+bool foldAbovePen(const GrayRasters& rasters, std::int32_t cellCols, std::int32_t cellRows,
+                  std::int32_t penY);
+
 // The ink box of gray rows 0..cellRows-1, columns 0..cellCols-1.
 InkBox inkBox(const GrayRasters& rasters, std::int32_t cellCols, std::int32_t cellRows);
 
 // Sets glyph.code and, when the cell has ink (in any pixel, the top-left one included), crops
 // it into glyph.bits (rows padded with zeros to a multiple of 4 bytes), placed relative to the
-// pen position (penX, penY) in gray pixels.
-// A cell without ink leaves bits null and the other fields 0.
+// pen position (penX, penY) in gray pixels. Ink above the pen row is first folded into it
+// (foldAbovePen), so the glyph's top is never above the pen. A cell without ink leaves bits null
+// and the other fields 0.
 ErrorCode storeGlyph(const GrayRasters& rasters, GlyphRec& glyph, std::int32_t code,
                      std::int32_t cellCols, std::int32_t cellRows, std::int32_t penX,
                      std::int32_t penY);

@@ -2,7 +2,8 @@
 // cell, inside or larger than the rasters. Each gray pixel must be the count of ink subpixels of
 // its own block (so the levels add up to the inked subpixels), nothing outside the reduced area
 // may be written, the ink box must be the box of the non-zero pixels, and the crop must keep
-// every inked pixel of the cell at its place relative to the pen.
+// every inked pixel of the cell at its place relative to the pen, ink lifted above the pen row
+// folded into that row.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -32,6 +33,46 @@ constexpr int kPenBias = 128;
 int inkAt(const std::vector<std::uint8_t>& mono, int rowBytes, int x, int y) {
     const std::uint8_t byte = mono[std::size_t(y) * rowBytes + x / kBitsPerByte];
     return ((byte >> (kBitsPerByte - 1 - x % kBitsPerByte)) & 1) == 0 ? 1 : 0;  // 0 is ink
+}
+
+// Ink hinting lifted above the pen row, as the crop first treats it: each column's ink above the
+// pen row is added into the pen row, what a pixel cannot take going on to the pixel below, and
+// the rows above are cleared. Only when the pen row lies inside the cell and some ink is above.
+void foldModel(std::vector<std::uint8_t>& gray, int pitch, int cols, int rows, int penY) {
+    if (penY <= 0 || penY >= rows || cols <= 0) return;
+    bool lifted = false;
+    for (int y = 0; y < penY; ++y)
+        for (int x = 0; x < cols; ++x) lifted = lifted || gray[std::size_t(y) * pitch + x] != 0;
+    if (!lifted) return;
+    for (int x = 0; x < cols; ++x) {
+        int carry = 0;
+        for (int y = 0; y < penY; ++y) {
+            carry += gray[std::size_t(y) * pitch + x];
+            gray[std::size_t(y) * pitch + x] = 0;
+        }
+        for (int y = penY; y < rows && carry > 0; ++y) {
+            std::uint8_t& level = gray[std::size_t(y) * pitch + x];
+            const int taken = std::min(carry, kMaxLevel - level);
+            level = std::uint8_t(level + taken);
+            carry -= taken;
+        }
+    }
+}
+
+// The inclusive box of the non-zero pixels of rows 0..rows-1, columns 0..cols-1; left < 0 when
+// there are none.
+InkBox boxOf(const std::vector<std::uint8_t>& gray, int pitch, int cols, int rows) {
+    InkBox box{-1, -1, -1, -1};
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < cols; ++x) {
+            if (gray[std::size_t(y) * pitch + x] == 0) continue;
+            if (box.left < 0 || x < box.left) box.left = x;
+            if (box.top < 0) box.top = y;
+            box.right = std::max(box.right, x);
+            box.bottom = y;
+        }
+    }
+    return box;
 }
 
 }  // namespace
@@ -88,27 +129,27 @@ void grayReduce(const std::uint8_t* data, std::size_t size) {
 
     // The ink box over the cell's part of the gray raster.
     const int scanCols = std::max(0, std::min(cellCols, grayPitch));
-    int left = -1, top = -1, right = -1, bottom = -1;
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < scanCols; ++x) {
-            if (gray[std::size_t(y) * grayPitch + x] == 0) continue;
-            if (left < 0 || x < left) left = x;
-            if (top < 0) top = y;
-            right = std::max(right, x);
-            bottom = y;
-        }
-    }
+    const InkBox found = boxOf(gray, grayPitch, scanCols, rows);
     const InkBox box = inkBox(rasters, cellCols, cellRows);
-    const bool inked = left >= 0;
-    const InkBox want = inked ? InkBox{left, top, right, bottom} : InkBox{};
+    const bool inked = found.left >= 0;
+    const InkBox want = inked ? found : InkBox{};
     expect(box.left == want.left && box.top == want.top && box.right == want.right &&
                box.bottom == want.bottom,
            "ink box (%d, %d, %d, %d), the pixels give (%d, %d, %d, %d)", box.left, box.top,
            box.right, box.bottom, want.left, want.top, want.right, want.bottom);
 
+    // The crop works on the raster with lifted ink folded down.
+    std::vector<std::uint8_t> folded = gray;
+    if (inked && found.top < penY) foldModel(folded, grayPitch, scanCols, rows, penY);
+    const InkBox kept = boxOf(folded, grayPitch, scanCols, rows);
+    const int left = kept.left, top = kept.top, right = kept.right, bottom = kept.bottom;
     GlyphRec glyph;
     const ErrorCode stored = storeGlyph(rasters, glyph, 'g', cellCols, cellRows, penX, penY);
     if (!expect(stored == kNoProblem, "storeGlyph gives %d", int(stored))) return;
+    if (!expect(gray == folded, "the raster after the crop is not the raster with its lifted ink "
+                                "folded into the pen row %d", penY)) {
+        return;
+    }
     if (!inked) {
         expect(glyph.bits == nullptr && glyph.width == 0 && glyph.rows == 0,
                "a cell without ink has a glyph image");
@@ -128,7 +169,7 @@ void grayReduce(const std::uint8_t* data, std::size_t size) {
             const std::uint8_t got = glyph.bits[std::size_t(y) * glyph.width + x];
             const int gx = left + x, gy = top + y;
             const std::uint8_t source =
-                gx <= right ? gray[std::size_t(gy) * grayPitch + gx] : std::uint8_t(0);
+                gx <= right ? folded[std::size_t(gy) * grayPitch + gx] : std::uint8_t(0);
             if (!expect(got == source, "the crop's pixel (%d, %d) is %d, the cell's %d", x, y,
                         int(got), int(source))) {
                 return;

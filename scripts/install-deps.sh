@@ -13,6 +13,8 @@ packages=(
     libpng-dev                                  # surfaces and glyph sheets as PNG
     qt6-base-dev qt6-qpa-plugins                # the real window host (and its offscreen platform)
     fonts-liberation2 fonts-dejavu-core         # the default face and more faces
+    fonts-dejavu-extra fonts-noto-mono          # faces with styles simulated in the tests
+    fonts-urw-base35                            # scalable faces that are not TrueType
     xvfb xauth imagemagick                      # a virtual display and screenshots
 )
 

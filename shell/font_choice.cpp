@@ -41,18 +41,23 @@ void chooseFontErrorText(DWORD error, char (&text)[kErrorTextSize]) {
     }
 }
 
+// The record's height for a size in points on the screen: negative, a character height.
+LONG fontHeightFor(int points) {
+    HDC screen = GetDC(nullptr);
+    const LONG height = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), kPointsPerInch);
+    ReleaseDC(nullptr, screen);
+    return height;
+}
+
 }  // namespace
 
 void MainWindow::readFontSettings() {
     shell.fontDialog = CHOOSEFONT{};
     shell.currentFont = LOGFONT{};
 
-    HDC screen = GetDC(nullptr);
     shell.pointSize = std::int16_t(readLastPointSize(shell.pointSize));
     if (COLORREF color = 0; readLastColor(color)) shell.textColor = color;
-    shell.currentFont.lfHeight = -MulDiv(shell.pointSize, GetDeviceCaps(screen, LOGPIXELSY),
-                                         kPointsPerInch);
-    ReleaseDC(nullptr, screen);
+    shell.currentFont.lfHeight = fontHeightFor(shell.pointSize);
 
     LOGFONT& font = shell.currentFont;
     font.lfWidth = 0;
@@ -85,15 +90,31 @@ void MainWindow::prepareFontDialog() {
 }
 
 ErrorCode MainWindow::defaultFont() {
-    prepareFontDialog();
-    shell.fontDialog.hDC = GetDC(hwnd);
-    ErrorCode code = view.setFont(shell.fontDialog);
-    // The device context is released on the failure path too.
-    ReleaseDC(hwnd, shell.fontDialog.hDC);
-    shell.fontDialog.hDC = nullptr;
+    ErrorCode code = makeCurrentFont();
+    // A stored face or size the fonts cannot be made at would otherwise stop every start until
+    // the file is edited by hand: the default face and size come next. The stored keys stay
+    // until the user chooses a font.
+    const bool stored = std::strcmp(shell.currentFont.lfFaceName, kDefaultFaceName) != 0 ||
+                        shell.pointSize != kDefaultPointSize;
+    if (code != kNoProblem && stored) {
+        std::snprintf(shell.currentFont.lfFaceName, LF_FACESIZE, "%s", kDefaultFaceName);
+        shell.pointSize = kDefaultPointSize;
+        shell.currentFont.lfHeight = fontHeightFor(shell.pointSize);
+        code = makeCurrentFont();
+    }
     if (code != kNoProblem) return code;
     shell.fontReady = true;
     return newPalette();
+}
+
+ErrorCode MainWindow::makeCurrentFont() {
+    prepareFontDialog();
+    shell.fontDialog.hDC = GetDC(hwnd);
+    const ErrorCode code = view.setFont(shell.fontDialog);
+    // The device context is released on the failure path too.
+    ReleaseDC(hwnd, shell.fontDialog.hDC);
+    shell.fontDialog.hDC = nullptr;
+    return code;
 }
 
 void MainWindow::cmChooseFont() {

@@ -22,7 +22,18 @@ void loadClassName() {
     LoadString(shell.appInstance, IDS_CLASSNAME, shell.className, kClassNameSize);
 }
 
+// The density at which the desktop's pixels are device pixels.
+constexpr int kDesktopPixelsPerInch = 96;
+
 }  // namespace
+
+int desktopToDevicePx(int desktopPx) {
+    HDC screen = GetDC(nullptr);
+    const int perInch = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    if (perInch <= 0) return desktopPx;
+    return MulDiv(desktopPx, perInch, kDesktopPixelsPerInch);
+}
 
 void registerMainClass() {
     loadClassName();
@@ -48,8 +59,10 @@ MainWindow::MainWindow() {
     LoadString(shell.appInstance, IDS_TITLE, title, kTitleSize);
 
     // WM_CREATE arrives during the call and reads the font and colour settings.
-    hwnd = CreateWindow(shell.className, title, WS_OVERLAPPEDWINDOW | WS_VSCROLL, kMainWindowXPx,
-                        kMainWindowYPx, kMainWindowWidthPx, kMainWindowHeightPx, nullptr, nullptr,
+    hwnd = CreateWindow(shell.className, title, WS_OVERLAPPEDWINDOW | WS_VSCROLL,
+                        desktopToDevicePx(kMainWindowXPx), desktopToDevicePx(kMainWindowYPx),
+                        desktopToDevicePx(kMainWindowWidthPx),
+                        desktopToDevicePx(kMainWindowHeightPx), nullptr, nullptr,
                         shell.appInstance, this);
     shell.mainHwnd = hwnd;
     if (hwnd == nullptr) endProgram();

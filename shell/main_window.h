@@ -18,14 +18,20 @@ class TextSrc;
 constexpr int kRecentFileCount = 4;
 constexpr int kRecentNameSize = 256;  // bytes per entry, NUL included
 
-// The main window's size and place when it is created, in pixels.
+// The main window's size and place when it is created, in the desktop's pixels (device pixels
+// on a screen of 96 pixels per inch; see desktopToDevicePx).
 constexpr int kMainWindowXPx = 40;
 constexpr int kMainWindowYPx = 40;
 constexpr int kMainWindowWidthPx = 500;
 constexpr int kMainWindowHeightPx = 400;
 // The vertical scroll bar's range is 0..kScrollScale (base/scroll_scale.h).
-// The window cannot be made smaller than this by dragging.
+// The window cannot be made smaller than this by dragging, in the desktop's pixels.
 constexpr int kMinTrackSizePx = 300;
+
+// The device pixels of a length in the desktop's pixels: window geometry is given for a screen
+// of 96 pixels per inch and grows with the screen's density, as the menus, the scroll bar and
+// the type do, while the surface the view draws on stays in device pixels.
+int desktopToDevicePx(int desktopPx);
 
 class MainWindow : public Window {
 public:
@@ -70,6 +76,7 @@ public:
     void readFontSettings();
     void prepareFontDialog();
     ErrorCode defaultFont();
+    ErrorCode makeCurrentFont();  // the view takes shell.currentFont through the dialog record
     void cmChooseFont();
     ErrorCode autoSize();
     void cmFGColor();

@@ -68,7 +68,10 @@ LRESULT MainWindow::onEraseBackground() {
 
 LRESULT MainWindow::onGetMinMaxInfo(MINMAXINFO* info) {
     // The only notice of a size change the shell takes: the next paint lays out and draws anew.
-    if (info != nullptr) info->ptMinTrackSize = POINT{kMinTrackSizePx, kMinTrackSizePx};
+    if (info != nullptr) {
+        const LONG leastPx = desktopToDevicePx(kMinTrackSizePx);
+        info->ptMinTrackSize = POINT{leastPx, leastPx};
+    }
     shell.viewIsCurrent = false;
     shell.sizeChanged = true;
     view.resetDrawRange();

@@ -22,6 +22,12 @@ static_assert(kOpenDialogFlags == 0x1814);
 
 constexpr const char kFileTitleSeparator[] = ": ";
 constexpr const char kPastedTitle[] = " (Pasted Text)";
+// A paste keeps at most what a memory source holds; the user is told, as when a document has
+// more paragraphs than the store holds, in the same kind of box.
+constexpr char kPasteCutText[] =
+    "The clipboard holds more text than can be pasted: only its beginning was taken";
+constexpr char kPasteCutCaption[] = "For Your Information";
+constexpr UINT kPasteCutStyle = MB_OK | MB_ICONHAND | MB_TASKMODAL;
 constexpr const char kSplashTitle[] = " (Look At This!)";
 // Looked up without regard to case; the resource is stored as SPLASHTEXT.
 constexpr const char kSplashName[] = "SplashText";
@@ -130,11 +136,13 @@ void MainWindow::cmPaste() {
         reportProblem("Failed StringSrc open", opened);
         return;
     }
+    const bool cut = source->cut;  // the view owns the source from here on
     if (ErrorCode code = perTextSource(source, nullptr); code != kNoProblem) {
         reportProblem("Cannot perTextSource", code);
         return;
     }
     setTitle(kPastedTitle);
+    if (cut) MessageBox(hwnd, kPasteCutText, kPasteCutCaption, kPasteCutStyle);
 }
 
 ErrorCode MainWindow::showSplashText() {

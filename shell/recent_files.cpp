@@ -1,4 +1,4 @@
-// The recent files: four names, newest first, kept in the settings file under LastFile1..4 and
+// The recent files: four distinct names, newest first, kept in the settings file under LastFile1..4 and
 // shown after a separator at the end of the File menu as "&1 name" .. "&4 name".
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +21,7 @@ HMENU filePopup(HWND hwnd) {
 }
 
 void copyName(char (&entry)[kRecentNameSize], const char* name) {
-    std::snprintf(entry, sizeof entry, "%s", name);  // a longer name is cut to fit the entry
+    std::snprintf(entry, sizeof entry, "%s", name);  // the callers pass names that fit
 }
 
 }  // namespace
@@ -40,14 +40,21 @@ void MainWindow::loadRecentFiles() {
 
 void MainWindow::addRecentFile(const char* name) {
     if (name == nullptr || name[0] == '\0') return;
+    // A cut name would name another file, or none: such a name is not kept at all.
+    if (std::strlen(name) >= std::size_t(kRecentNameSize)) return;
     char newest[kRecentNameSize];
     copyName(newest, name);  // the name may live in one of the entries that move below
 
+    // A name already in the list moves to the top instead of taking a second entry.
+    int already = -1;
+    for (int i = 0; i < recentCount && already < 0; ++i)
+        if (std::strcmp(recentFiles[i], newest) == 0) already = i;
+
     removeRecentMenu();
-    int moving = std::min<int>(recentCount, kRecentFileCount - 1);
+    int moving = already >= 0 ? already : std::min<int>(recentCount, kRecentFileCount - 1);
     for (int j = moving; j >= 1; --j) std::memcpy(recentFiles[j], recentFiles[j - 1], kRecentNameSize);
     copyName(recentFiles[0], newest);
-    if (recentCount < kRecentFileCount) ++recentCount;
+    if (already < 0 && recentCount < kRecentFileCount) ++recentCount;
     for (int i = recentCount; i < kRecentFileCount; ++i) recentFiles[i][0] = '\0';
     appendRecentMenu();
 

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -16,7 +17,10 @@ constexpr const char kLastFontKey[] = "LastFont";
 constexpr const char kFilesSection[] = "Files";
 // The recent-file keys are this template with its last character replaced by '1' + i.
 constexpr const char kRecentKeyTemplate[] = "LastFile0";
-constexpr const char kDefaultFace[] = "Times New Roman";
+// The sizes LastPointSize may hold; GetPrivateProfileInt gives 0 for a negative number and
+// its largest value for a number too long for it, so both fall outside.
+constexpr UINT kSmallestStoredPoints = 1;
+constexpr UINT kLargestStoredPoints = INT16_MAX;
 constexpr int kColorByteMask = 0xFF;
 constexpr int kNumberTextSize = 16;
 
@@ -55,8 +59,10 @@ int readShowSplashText() {
 }
 
 int readLastPointSize(int defaultPoints) {
-    return int(GetPrivateProfileInt(kSettingsSection, kLastPointSizeKey, defaultPoints,
-                                    kSettingsFile));
+    const UINT points = GetPrivateProfileInt(kSettingsSection, kLastPointSizeKey, defaultPoints,
+                                             kSettingsFile);
+    if (points < kSmallestStoredPoints || points > kLargestStoredPoints) return defaultPoints;
+    return int(points);
 }
 
 bool readLastColor(COLORREF& color) {
@@ -74,7 +80,7 @@ void readLastFont(char (&faceName)[LF_FACESIZE]) {
     char value[kSettingValueSize] = {};
     GetPrivateProfileString(kSettingsSection, kLastFontKey, "", value, sizeof value,
                             kSettingsFile);
-    const char* face = value[0] != '\0' ? value : kDefaultFace;
+    const char* face = value[0] != '\0' ? value : kDefaultFaceName;
     // A face name longer than a LOGFONT holds is cut to fit (31 characters and the NUL).
     std::snprintf(faceName, sizeof faceName, "%s", face);
 }

@@ -10,9 +10,16 @@ inline constexpr const char kSettingsFile[] = "vellumix.ini";
 // Size of the buffers LastColor and LastFont are read into, NUL included.
 constexpr int kSettingValueSize = 99;
 
+// The face and size of a start without settings, and of a start whose stored font cannot be
+// made.
+inline constexpr const char kDefaultFaceName[] = "Times New Roman";
+constexpr int kDefaultPointSize = 10;
+
 // Section Settings.
 int readShowSplashText();                      // 0 when absent
-int readLastPointSize(int defaultPoints);      // the current size when absent
+// LastPointSize: `defaultPoints` when absent or when the stored number is not a size the
+// shell's 16-bit point size holds (1 to 32767); every such number gets that one answer.
+int readLastPointSize(int defaultPoints);
 // The text colour from LastColor: true with `color` set when the value holds three numbers;
 // each number gives its low 8 bits.
 bool readLastColor(COLORREF& color);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/win.h"
+#include "shell/settings.h"
 
 struct DropGroup;
 
@@ -42,7 +43,7 @@ struct ShellState {
     bool inPaint = false;         // a WM_PAINT is being handled
 
     // Font and colour.
-    std::int16_t pointSize = 10;
+    std::int16_t pointSize = kDefaultPointSize;
     COLORREF textColor = RGB(0, 0, 0);
     COLORREF backColor = RGB(255, 255, 255);  // nothing changes it
     LOGFONT currentFont = {};

@@ -14,6 +14,7 @@ ErrorCode StringSrc::open(const char* text) {
     bufferStart = 0;
     bufferCount = 0;  // what the buffer held belongs to the previous text
     size = 0;
+    cut = false;
     if (text == nullptr) return kNullPointer;
     // Counted in 32 bits and only then clamped, so a long text keeps its first
     // kMaxStringSrcBytes bytes; nothing past the clamp is looked at.
@@ -25,6 +26,7 @@ ErrorCode StringSrc::open(const char* text) {
     std::memcpy(data.get(), text, kept);
     data[kept] = '\0';
     size = kept;
+    cut = kept < length;
     isOpen = 1;
     return kNoProblem;
 }

@@ -22,4 +22,5 @@ public:
     std::int16_t read(std::uint32_t position, char* destination, std::uint16_t count) override;
 
     std::unique_ptr<char[]> data;  // the copy, NUL-terminated; null when closed
+    bool cut = false;              // the last text opened was longer than the copy keeps
 };

@@ -18,8 +18,10 @@ namespace {
 constexpr unsigned char kTab = 9;
 constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kCarriageReturn = 13;
-// A lone Ctrl+Z after the last line end is an old end-of-text mark, not a paragraph.
+// Ctrl+Z is an old end-of-text mark, and a text saved from a fixed-size block ends in NULs: a
+// run of either that ends the data is not text.
 constexpr unsigned char kCtrlZ = 26;
+constexpr unsigned char kNul = 0;
 // Every byte the reader acts on (TAB, LF, CR) is below this value.
 constexpr std::uint64_t kFirstPlainByte = 14;
 // The reader stores at most capacity - 2 characters and a NUL; below this capacity a call
@@ -27,6 +29,10 @@ constexpr std::uint64_t kFirstPlainByte = 14;
 constexpr std::uint16_t kMinParagraphCapacity = 3;
 
 constexpr char kOutOfMemoryText[] = "Out of memory in TextSrc constructor";
+
+inline bool isEndFiller(char c) {
+    return static_cast<unsigned char>(c) == kCtrlZ || static_cast<unsigned char>(c) == kNul;
+}
 
 inline bool actsOn(unsigned char c) { return c == kTab || c == kLineFeed || c == kCarriageReturn; }
 
@@ -124,7 +130,6 @@ std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
     const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.get());
     const std::size_t limit = std::size_t(capacity) - 2;
     std::size_t stored = 0;       // characters stored in the destination
-    std::size_t taken = 0;        // source bytes taken, line end excluded
     bool atEnd = false;           // the data ended inside this paragraph
     bool lineEnded = false;
     // The buffer's last byte has been taken: refill at the end of the buffer before that byte
@@ -139,7 +144,6 @@ std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
         const std::size_t run = plainRun(bytes + offset, std::min(limit - stored, available));
         std::memcpy(destination + stored, bytes + offset, run);
         stored += run;
-        taken += run;
         offset += run;
         if (offset == std::size_t(bufferCount)) {
             refillAfterLastByte();
@@ -148,7 +152,6 @@ std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
         if (stored >= limit) break;
 
         const unsigned char byte = bytes[offset++];
-        ++taken;
         if (offset == std::size_t(bufferCount)) refillAfterLastByte();
         if (byte == kTab) {
             std::size_t spaces = stored == 0 ? kLeadingTabSpaces : 1;
@@ -164,9 +167,11 @@ std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
         break;
     }
 
-    if (atEnd && !lineEnded && taken == 1 && stored == 1 &&
-        static_cast<unsigned char>(destination[0]) == kCtrlZ) {
-        return endOfData();
+    if (atEnd && !lineEnded && stored > 0) {
+        // The filler bytes were copied as they stand, so they are the stored text's tail; a
+        // TAB stored blanks, which stay.
+        while (stored > 0 && isEndFiller(destination[stored - 1])) --stored;
+        if (stored == 0) return endOfData();  // nothing but filler: no paragraph
     }
     destination[stored] = '\0';
     return bufferStart + std::uint32_t(offset);

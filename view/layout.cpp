@@ -124,6 +124,13 @@ std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
     const BOOL ok = engine_->fitLine(line, remaining, textWidth_, fitted, charX_, size);
     const std::uint8_t* attrs = line.attrs;
     if (!ok) return -1;
+    if (fitted < 1) {
+        // Not even the first character fits the width (a wide glyph, a narrow window): it goes
+        // on the line all the same, at the line's start, or the rest of the paragraph could
+        // never be shown.
+        fitted = 1;
+        charX_[0] = 0;
+    }
     // A one-character style run always counts as fitting, so a stretch of such runs can run
     // past the right edge; a character that starts beyond the line's width is not on it.
     // The first character stays, so that every line makes progress.

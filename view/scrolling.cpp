@@ -36,14 +36,12 @@ ErrorCode aaBrowse::scrollWide(HWND hwnd, bool relative, std::int32_t n, bool to
             linesDown(n, p, c);
             // The line number comes from the estimate, which can exceed the real line count:
             // a thumb near the bottom would then name a line past the end and leave the
-            // window blank. No absolute move goes further than the last page.
-            std::int16_t lastP = 0, lastC = 0;
-            topParagraph_ = paragraphCount();
-            topChar_ = 0;
-            linesUp(linesPerPage_, lastP, lastC);
-            if (p > lastP || (p == lastP && c > lastC)) {
-                p = lastP;
-                c = lastC;
+            // window blank. Only such a target is pulled back, to the last page; a line that
+            // exists stays the top, as a line or page move could also make it.
+            if (p >= paragraphCount()) {
+                topParagraph_ = paragraphCount();
+                topChar_ = 0;
+                linesUp(linesPerPage_, p, c);
             }
         }
         topParagraph_ = p;

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStyleHints>
+#include <QWindow>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -321,13 +322,41 @@ void HostWindow::applyGeometry(const user::WindowView& view) {
     const double dpr = devicePixelRatioF();
     const QSize wanted(toLogical(view.clientRect.right - view.clientRect.left, dpr),
                        toLogical(view.clientRect.bottom - view.clientRect.top, dpr));
+    if (isVisible() && windowHandle() != nullptr && !windowHandle()->isExposed()) {
+        // Shown but not yet on the screen: the window manager has not placed the frame, and a
+        // geometry sent now would carry a place that does not count it. It is applied once
+        // the window is there.
+        if (!geometryPending_) {
+            geometryPending_ = true;
+            windowHandle()->installEventFilter(this);
+        }
+        return;
+    }
     applying_ = true;
     if (layout()) layout()->activate();
     if (wanted.width() > 0 && wanted.height() > 0 && client_->size() != wanted && !isMaximized())
         resize(size() - client_->size() + wanted);
-    const QPoint wantedPos(toLogical(view.windowRect.left, dpr), toLogical(view.windowRect.top, dpr));
-    if (!isMaximized() && pos() != wantedPos) move(wantedPos);
+    const QPoint placePx(view.windowRect.left, view.windowRect.top);
+    if (!isMaximized() && knownPos_ != placePx) {
+        move(QPoint(toLogical(placePx.x(), dpr), toLogical(placePx.y(), dpr)));
+        knownPos_ = placePx;
+    }
     applying_ = false;
+}
+
+bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (geometryPending_ && watched == windowHandle() && event->type() == QEvent::Expose) {
+        // After Qt has taken the exposure in, so that the window counts as on the screen.
+        QMetaObject::invokeMethod(this, &HostWindow::applyPendingGeometry, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HostWindow::applyPendingGeometry() {
+    if (!geometryPending_ || windowHandle() == nullptr || !windowHandle()->isExposed()) return;
+    geometryPending_ = false;
+    windowHandle()->removeEventFilter(this);
+    applyGeometry(user::viewOf(hwnd_));
 }
 
 void HostWindow::applyVisibility(const user::WindowView& view) {
@@ -390,6 +419,7 @@ void HostWindow::moveEvent(QMoveEvent*) {
     const double dpr = devicePixelRatioF();
     const int x = toDevice(pos().x(), dpr);
     const int y = toDevice(pos().y(), dpr);
+    knownPos_ = QPoint(x, y);
     const user::WindowView view = user::viewOf(hwnd_);
     if (view.windowRect.left == x && view.windowRect.top == y) return;
     user::moved(hwnd_, x, y);

@@ -4,6 +4,8 @@
 // platform's messages; it never draws into the surface and never decides anything itself.
 #pragma once
 
+#include <optional>
+
 #include <QScrollBar>
 #include <QWidget>
 #include <vector>
@@ -94,6 +96,8 @@ private:
     void applyGeometry(const user::WindowView& view);
     void applyVisibility(const user::WindowView& view);
     void keepMinimumSize();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void applyPendingGeometry();
 
     HWND hwnd_;
     QMenuBar* menuBar_;
@@ -104,6 +108,12 @@ private:
     int menuOpeningDepth_ = 0;   // inside a popup's aboutToShow: the bar must not be rebuilt
     const void* shownIcon_ = nullptr;
     bool minimumKnown_ = false;
+    // The window's place as the platform last knew it, in device pixels: what was applied
+    // from it or reported to it. The window moves only when the program asks for another
+    // place; a window manager's frame, which Qt may account for only once it has appeared,
+    // must not turn a resize in place into a move.
+    std::optional<QPoint> knownPos_;
+    bool geometryPending_ = false;  // a geometry waits for the window to be on the screen
     bool applying_ = false;  // geometry is being set from the platform: do not report it back
     bool zoomedShown_ = false;   // the program's last zoomed state that was applied
     bool zoomedReported_ = false;  // the maximized state last reported with a resize

@@ -1,7 +1,8 @@
 // Profile (settings) files: sections in square brackets, lines of key=value, comments starting
 // with ';'. Reading never changes the file; a write changes one key (or removes a key or a
 // section), keeps every other line byte for byte, and replaces the file by renaming a complete
-// temporary file over it, so a crash leaves either the old file or the new one.
+// temporary file over it, so a crash leaves either the old file or the new one. A settings file
+// that is a symbolic link is written through to the link's target.
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -22,6 +23,11 @@ namespace {
 constexpr const char kSettingsFolderName[] = "vellumix";
 // A settings file beyond this size is not a settings file of ours; it is left alone.
 constexpr std::size_t kMaxProfileBytes = 16u << 20;
+// Links followed from the settings file to the file it stands for, as the kernel's own limit
+// for a path; a longer chain is taken as a loop.
+constexpr int kMaxLinkHops = 40;
+// Room for a link's target; a longer target is refused.
+constexpr std::size_t kLinkTargetBufferSize = 4096;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -70,6 +76,11 @@ void classify(Line& line) {
     line.kind = LineKind::Key;
     line.name = std::string(trim(text.substr(0, eq)));
     line.value = std::string(trim(text.substr(eq + 1)));
+}
+
+bool isCommentOrBlank(const Line& line) {
+    const std::string_view text = trim(line.raw);
+    return text.empty() || text.front() == ';';
 }
 
 struct Profile {
@@ -205,7 +216,39 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// Writes `content` to a temporary file beside `path` and renames it over `path`.
+// A settings file kept as a symbolic link (to a file in a folder of the user's own, say) is
+// written through the link: the file replaced is the link's final target. Empty when the
+// chain of links cannot be read or loops.
+std::optional<std::string> finalTarget(const std::string& path) {
+    std::string current = path;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::vector<char> target(kLinkTargetBufferSize);
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length <= 0 || std::size_t(length) >= target.size()) return std::nullopt;
+        std::string next(target.data(), std::size_t(length));
+        if (next.front() != '/') {
+            // A relative target counts from the folder that holds the link.
+            const std::size_t slash = current.rfind('/');
+            if (slash != std::string::npos) next = current.substr(0, slash + 1) + next;
+        }
+        current = std::move(next);
+    }
+    return std::nullopt;
+}
+
+// Makes a rename in `folder` durable: without this a power cut can bring back the old entry.
+bool syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Writes `content` to a temporary file beside `path` and renames it over `path`, then makes
+// the rename itself durable.
 bool replaceFile(const std::string& path, const std::string& content, std::optional<mode_t> mode) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -218,8 +261,11 @@ bool replaceFile(const std::string& path, const std::string& content, std::optio
     if (ok && mode) ok = ::fchmod(fd, *mode) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return syncFolder(folder);
 }
 
 // ---- Lookups -------------------------------------------------------------------------------
@@ -347,7 +393,9 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     }
     if (value != nullptr && !fitsOnLine(value)) return FALSE;
     if (trim(section).empty()) return FALSE;
-    std::optional<std::string> path = resolve(fileName);
+    std::optional<std::string> named = resolve(fileName);
+    if (!named) return FALSE;
+    std::optional<std::string> path = finalTarget(*named);
     if (!path) return FALSE;
 
     std::string content;
@@ -391,7 +439,9 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
                 if (inSection && !sectionEnd) sectionEnd = i + 1;
             } else if (inSection) {
                 if (line.kind == LineKind::Key && equalNoCase(line.name, keyName)) keyLine = i;
-                if (line.kind != LineKind::Other || !trim(line.raw).empty()) {
+                // A new key goes after the section's last key or other content: the comments
+                // and blank lines below it lead into what follows.
+                if (line.kind != LineKind::Other || !isCommentOrBlank(line)) {
                     if (sectionEnd && *sectionEnd <= i) sectionEnd = i + 1;
                 }
             }

@@ -7,6 +7,8 @@
 #include "engine/raster_size.h"
 #include "engine_fixture.h"
 #include "platform/gdi/font_instance.h"
+#include "base/units.h"
+#include "support/test_support.h"
 
 namespace enginetest {
 namespace {
@@ -160,9 +162,11 @@ TEST_F(EngineTest, LargeSizesAreMadeAndEveryCellKeepsItsMargin) {
 }
 
 TEST_F(EngineTest, AFaceWithoutOutlinesHasNoMetrics) {
-    const char* path = "/usr/share/fonts/X11/misc/10x20-ISO8859-1.pcf.gz";
-    HFONT bitmapOnly = gdi::createFontFromFile(path, 0, -20);
-    if (bitmapOnly == nullptr) GTEST_SKIP() << "no bitmap-only face at " << path;
+    vxtest::TempDir dir;
+    const std::string path = dir.file("strike.bdf");
+    ASSERT_TRUE(vxtest::writeFile(path, vxtest::kBitmapOnlyFace));
+    HFONT bitmapOnly = gdi::createFontFromFile(path, 0, -8);
+    ASSERT_NE(bitmapOnly, nullptr) << "the bitmap-only face opens";
     HDC dc = CreateCompatibleDC(nullptr);
     SelectObject(dc, reinterpret_cast<HGDIOBJ>(bitmapOnly));
     FontRec font;

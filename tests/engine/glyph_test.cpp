@@ -55,6 +55,33 @@ TEST_F(EngineTest, GrayGlyphsKeepEveryInkSubpixelOfTheMonochromeImage) {
     }
 }
 
+// Hinting lifts the top row of some accented capitals a pixel above the line's cell; the line
+// buffer starts at the cell's top, so such a row was never drawn. Every glyph now lies inside
+// the rows a line shows, with the pitch still what the font box gives.
+TEST_F(EngineTest, EveryGlyphKeepsItsInkInsideTheLineBuffer) {
+    for (const FaceSize fs : {FaceSize{"Liberation Mono", 12}, FaceSize{"DejaVu Sans", 8},
+                              FaceSize{"DejaVu Serif", 8}, FaceSize{"DejaVu Sans", 12},
+                              FaceSize{"DejaVu Serif", 10}, FaceSize{"Liberation Serif", 12}}) {
+        ErrorCode error = -1;
+        auto engine = makeEngine(chosenFont(fs.face, fs.points), 0, error);
+        ASSERT_EQ(error, kNoProblem);
+        const std::int16_t pitch = engine->lineHeight();
+        EXPECT_EQ(pitch, units::subToPxUp(engine->fonts()[engine->sizingFont()].boxHeight));
+        for (int style = 0; style < kStyleCount; ++style) {
+            SCOPED_TRACE(std::string(fs.face) + " " + std::to_string(fs.points) + " style " +
+                         std::to_string(style));
+            ASSERT_EQ(engine->cacheRange(255, style), kNoProblem);
+            const FontRec& font = engine->fonts()[style];
+            for (int code = std::max<int>(32, font.firstChar); code <= font.lastChar; ++code) {
+                const GlyphRec& glyph = *font.glyphOf(std::uint8_t(code));
+                if (glyph.bits == nullptr) continue;
+                EXPECT_GE(glyph.top, 0) << "code " << code;
+                EXPECT_LE(glyph.top + glyph.rows, engine->grayRows()) << "code " << code;
+            }
+        }
+    }
+}
+
 TEST_F(EngineTest, TheSpaceHasNoBitsAndAGlyphIsGeneratedOnce) {
     ErrorCode error = -1;
     auto engine = makeEngine(chosenFont("Times New Roman", 12), 0, error);

@@ -165,6 +165,48 @@ TEST(StoreGlyph, CropsToTheInkWithZeroPaddedRowsOfFourBytes) {
     EXPECT_EQ(bits, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 0, 0, 0, 6, 7, 8, 9, 10, 0, 0, 0}));
 }
 
+// Ink above the pen row (a hinted accent's top row) moves into the pen row; what a full pixel
+// cannot take goes on down, so the column's ink is the same; everything else stays as it was.
+TEST(FoldAbovePen, LiftedInkMovesIntoThePenRowAndNoneIsLost) {
+    constexpr int kPitch = 8, kRows = 6, kPenY = 2;
+    HandRaster r(kPitch, kRows);
+    auto set = [&](int x, int y, int v) { r.gray[std::size_t(y) * kPitch + x] = std::uint8_t(v); };
+    set(1, 1, 5);                          // one row above the pen, onto paper
+    set(2, 0, 3);  set(2, 1, 9);  set(2, 2, 6);                 // two rows above: 18 in all
+    set(3, 1, 12); set(3, 2, 14); set(3, 3, 16); set(3, 4, 1);  // a full pixel passes ink on
+    set(6, 3, 7);                          // below the pen: untouched
+    set(7, 1, 4);                          // outside the cell's columns: untouched
+    std::vector<int> columnInk(kPitch, 0);
+    for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kPitch; ++x) columnInk[x] += r.at(x, y);
+
+    EXPECT_TRUE(foldAbovePen(r.rasters, 7, kRows, kPenY));
+    for (int x = 0; x < 7; ++x) {
+        SCOPED_TRACE(x);
+        int ink = 0;
+        for (int y = 0; y < kRows; ++y) ink += r.at(x, y);
+        EXPECT_EQ(ink, columnInk[x]);
+        EXPECT_EQ(r.at(x, 0) | r.at(x, 1), 0);
+        for (int y = 0; y < kRows; ++y) EXPECT_LE(r.at(x, y), 16);
+    }
+    EXPECT_EQ(r.at(1, 2), 5);
+    EXPECT_EQ(r.at(2, 2), 16);
+    EXPECT_EQ(r.at(2, 3), 2);
+    EXPECT_EQ(r.at(3, 2), 16);
+    EXPECT_EQ(r.at(3, 3), 16);
+    EXPECT_EQ(r.at(3, 4), 11);
+    EXPECT_EQ(r.at(6, 3), 7);
+    EXPECT_EQ(r.at(7, 1), 4);
+
+    // Nothing above the pen: nothing changes (the other glyphs keep their pictures).
+    const std::vector<std::uint8_t> before = r.gray;
+    EXPECT_FALSE(foldAbovePen(r.rasters, 7, kRows, kPenY));
+    EXPECT_EQ(r.gray, before);
+    set(0, 0, 9);  // a pen at the raster's top has no room above it to look at
+    EXPECT_FALSE(foldAbovePen(r.rasters, 7, kRows, 0));
+    EXPECT_EQ(r.at(0, 0), 9);
+}
+
 TEST(StoreGlyph, ACellWithoutInkKeepsAnEmptyRecord) {
     HandRaster r(16, 4);
     GlyphRec glyph;

@@ -281,34 +281,10 @@ TEST(FontResolution, CellHeightEdgeSizesAndBadRequests) {
     DeleteObject(font);
 }
 
-// A bitmap-only face of one 8-pixel strike (ascent 7, descent 1) holding the letter A, in the
-// text format FreeType reads, so the test needs no bitmap fonts installed on the machine.
-constexpr char kBitmapOnlyFace[] =
-    "STARTFONT 2.1\n"
-    "FONT -fixture-strike-medium-r-normal--8-80-75-75-c-80-iso8859-1\n"
-    "SIZE 8 75 75\n"
-    "FONTBOUNDINGBOX 8 8 0 -1\n"
-    "STARTPROPERTIES 4\n"
-    "FONT_ASCENT 7\n"
-    "FONT_DESCENT 1\n"
-    "CHARSET_REGISTRY \"ISO8859\"\n"
-    "CHARSET_ENCODING \"1\"\n"
-    "ENDPROPERTIES\n"
-    "CHARS 1\n"
-    "STARTCHAR A\n"
-    "ENCODING 65\n"
-    "SWIDTH 500 0\n"
-    "DWIDTH 8 0\n"
-    "BBX 8 8 0 -1\n"
-    "BITMAP\n"
-    "18\n24\n42\n7E\n42\n42\n42\n00\n"
-    "ENDCHAR\n"
-    "ENDFONT\n";
-
 TEST(FontResolution, FaceWithoutOutlinesHasNoOutlineMetrics) {
     vxtest::TempDir dir;
     const std::string path = dir.file("strike.bdf");
-    ASSERT_TRUE(vxtest::writeFile(path, kBitmapOnlyFace));
+    ASSERT_TRUE(vxtest::writeFile(path, vxtest::kBitmapOnlyFace));
     HFONT font = gdi::createFontFromFile(path, 0, -8);
     ASSERT_NE(font, nullptr) << "the bitmap-only face opens";
     HDC dc = CreateCompatibleDC(nullptr);

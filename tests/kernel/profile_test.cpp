@@ -126,6 +126,55 @@ TEST_F(Profile, WriteChangesOneKeyAndKeepsEverythingElse) {
     EXPECT_EQ(get("Files", "LastFile1"), "/a.txt");
 }
 
+// A key added to a section goes after its last key: the comment and blank line that lead into
+// the next section stay with that section.
+TEST_F(Profile, AnAddedKeyGoesBeforeTheCommentsThatLeadIntoTheNextSection) {
+    writeIni("[Settings]\nLastFont=A\n; about the size\nLastPointSize=12\n\n; recent files\n"
+             "[Files]\nLastFile1=/a.txt\n; the end\n");
+    ASSERT_TRUE(WritePrivateProfileString("Settings", "LastColor", "1 2 3", kIni));
+    ASSERT_TRUE(WritePrivateProfileString("Files", "LastFile2", "/b.txt", kIni));
+    EXPECT_EQ(vxtest::readFile(iniPath()),
+              "[Settings]\nLastFont=A\n; about the size\nLastPointSize=12\nLastColor=1 2 3\n\n"
+              "; recent files\n[Files]\nLastFile1=/a.txt\nLastFile2=/b.txt\n; the end\n");
+}
+
+// A settings file kept as a link (into a folder of dotfiles, say) stays a link: the write goes
+// to the file it names, through a chain of links and relative targets, and leaves no temporary
+// file in either folder.
+TEST_F(Profile, ASettingsFileThatIsALinkIsWrittenThroughToItsTarget) {
+    vxtest::TempDir dotfiles;
+    ::mkdir(config.settingsDir().c_str(), 0700);
+    const std::string target = dotfiles.file("vellumix.ini");
+    ASSERT_TRUE(vxtest::writeFile(target, "[Settings]\nLastFont=A\n"));
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    const std::string middle = dotfiles.file("current.ini");
+    ASSERT_EQ(::symlink("vellumix.ini", middle.c_str()), 0);  // relative to its own folder
+    ASSERT_EQ(::symlink(middle.c_str(), iniPath().c_str()), 0);
+
+    ASSERT_TRUE(WritePrivateProfileString("Settings", "LastFont", "B", kIni));
+    struct stat info {};
+    ASSERT_EQ(::lstat(iniPath().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(::lstat(middle.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(vxtest::readFile(target), "[Settings]\nLastFont=B\n");
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(get("Settings", "LastFont"), "B");
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{kIni});
+    EXPECT_EQ(vxtest::readFile(dotfiles.file("current.ini")), "[Settings]\nLastFont=B\n");
+
+    // A link whose target is not there yet makes that file; a loop of links is refused.
+    ASSERT_EQ(::unlink(target.c_str()), 0);
+    ASSERT_TRUE(WritePrivateProfileString("Settings", "LastFont", "C", kIni));
+    EXPECT_EQ(vxtest::readFile(target), "[Settings]\nLastFont=C\n");
+    ASSERT_EQ(::unlink(target.c_str()), 0);
+    ASSERT_EQ(::symlink(middle.c_str(), target.c_str()), 0);
+    EXPECT_FALSE(WritePrivateProfileString("Settings", "LastFont", "D", kIni));
+    ASSERT_EQ(::lstat(iniPath().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
 TEST_F(Profile, WriteKeepsCrLfLineEnds) {
     writeIni("[Settings]\r\nLastFont=A\r\n");
     ASSERT_TRUE(WritePrivateProfileString("Settings", "LastFont", "B", kIni));

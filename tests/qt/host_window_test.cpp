@@ -459,6 +459,74 @@ TEST_F(QtWindowTest, ResizingRunsTheResizeProtocolAndHonoursTheMinimum) {
     EXPECT_EQ(client.bottom, window->client()->height());
 }
 
+// Swallows the move events of one widget: its place changes without the widget hearing of it.
+class MoveSwallower : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Move; }
+};
+
+// A window manager puts a frame around the window, and Qt may count it into the window's place
+// only after the frame has appeared, so Qt's idea of the place changes while the program's
+// does not. Widening the window where it is (as the start does) must keep it there; a move
+// the program asks for still moves it.
+TEST_F(QtWindowTest, AResizeInPlaceKeepsTheWindowWhereTheWindowSystemHasIt) {
+    // The change of place unheard by the window is made here by holding back its move event;
+    // a real window system's own later answers would undo that, so this runs offscreen only.
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+        GTEST_SKIP() << "needs the offscreen platform; the start's widening under a window "
+                        "manager is AGeometrySetBeforeTheWindowIsOnTheScreenWaitsForIt";
+    RECT before;
+    GetWindowRect(hwnd, &before);
+    MoveSwallower swallower;
+    window->installEventFilter(&swallower);
+    const QPoint placed = window->pos() + QPoint(-1, -20);
+    window->move(placed);
+    QCoreApplication::processEvents();
+    window->removeEventFilter(&swallower);
+    ASSERT_EQ(window->pos(), placed);
+    RECT unchanged;
+    GetWindowRect(hwnd, &unchanged);
+    ASSERT_EQ(unchanged.left, before.left) << "the platform did not hear of the move";
+
+    MoveWindow(hwnd, before.left, before.top, before.right - before.left + 120,
+               before.bottom - before.top, TRUE);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    EXPECT_TRUE(qttest::waitUntil([&] { return window->client()->width() == client.right; }));
+    EXPECT_EQ(window->pos(), placed) << "a widening in place moved the window";
+
+    MoveWindow(hwnd, 60, 70, 640, 420, TRUE);
+    EXPECT_TRUE(qttest::waitUntil([&] { return window->pos() == QPoint(60, 70); }));
+}
+
+// The start widens its window right after showing it, before the window system has put it on
+// the screen; a window manager has then not placed its frame yet, and a geometry sent at that
+// moment carries a place that does not count the frame, so the window jumps. Such a geometry
+// waits until the window is on the screen.
+TEST_F(QtWindowTest, AGeometrySetBeforeTheWindowIsOnTheScreenWaitsForIt) {
+    HWND second = CreateWindow("QtHostTest", "Second", WS_OVERLAPPEDWINDOW | WS_VSCROLL, 40, 40,
+                               500, 400, nullptr, nullptr, instance, nullptr);
+    ASSERT_TRUE(second);
+    ShowWindow(second, SW_SHOWNORMAL);
+    host::qt::HostWindow* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->property("vx-hwnd").value<quintptr>() == quintptr(second))
+            shown = dynamic_cast<host::qt::HostWindow*>(w);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(shown->isVisible());
+    ASSERT_FALSE(shown->windowHandle()->isExposed()) << "the window system has not answered yet";
+    const QSize before = shown->size();
+    MoveWindow(second, 40, 40, 640, 400, TRUE);
+    EXPECT_EQ(shown->size(), before) << "nothing is sent before the window is on the screen";
+    RECT client;
+    GetClientRect(second, &client);
+    ASSERT_TRUE(qttest::waitUntil([&] { return shown->client()->width() == client.right; }));
+    EXPECT_TRUE(shown->windowHandle()->isExposed());
+    EXPECT_EQ(shown->client()->height(), client.bottom);
+    EXPECT_EQ(shown->pos(), QPoint(40, 40));
+    DestroyWindow(second);
+}
+
 TEST_F(QtWindowTest, DropsOfLocalFilesBecomeWmDropFiles) {
     DragAcceptFiles(hwnd, TRUE);
     QCoreApplication::processEvents();

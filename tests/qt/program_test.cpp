@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -140,6 +141,16 @@ int rampColours(const QImage& picture, QRgb paper, QRgb ink) {
 }
 
 bool painted() {
+    // A geometry the program set waits until the window is on the screen: until then the
+    // picture is not the one the program drew for its size.
+    host::qt::HostWindow* window = mainWindow();
+    if (!window) return false;
+    RECT client{};
+    GetClientRect(window->hwnd(), &client);
+    const double dpr = window->client()->devicePixelRatioF();
+    if (std::lround(window->client()->width() * dpr) != client.right ||
+        std::lround(window->client()->height() * dpr) != client.bottom)
+        return false;
     const QImage picture = clientPicture();
     return !picture.isNull() && rampColours(picture, qRgb(255, 255, 255), qRgb(0, 0, 0)) >= 3;
 }
@@ -390,6 +401,14 @@ TEST(ProgramInQt, OnADenseScreenOneSurfacePixelIsOneDevicePixel) {
         ASSERT_TRUE(surface);
         EXPECT_EQ(surface->width, window->client()->width() * 2);
         EXPECT_EQ(surface->height, window->client()->height() * 2);
+        // The window has its desktop height and place (the document widens it to what the
+        // small offscreen screen allows), and its minimum is 300 of the desktop's pixels,
+        // menus and scroll bar included.
+        EXPECT_EQ(window->y(), 40);
+        EXPECT_NEAR(window->height(), 400, 1);
+        const QSize nonClient = window->size() - window->client()->size();
+        EXPECT_NEAR(window->client()->minimumWidth() + nonClient.width(), 300, 1);
+        EXPECT_NEAR(window->client()->minimumHeight() + nonClient.height(), 300, 1);
         const QImage picture = window->client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(picture.width(), surface->width);
         ASSERT_EQ(picture.height(), surface->height);

@@ -246,6 +246,30 @@ TEST_F(ShellTest, WindowKeepsAMinimumTrackingSizeOf300By300) {
     EXPECT_EQ(rect.bottom - rect.top, 300);
 }
 
+// On a screen of twice the density the window keeps the size it has on the desktop: its place,
+// size and minimum double in device pixels, as the menus, scroll bar and type do.
+TEST_F(ShellTest, OnADenseScreenTheWindowGeometryIsInTheDesktopsPixels) {
+    host->screenInfo.widthPx = 2048;
+    host->screenInfo.heightPx = 1536;
+    host->screenInfo.devicePixelRatio = 2.0;
+    start();
+    pump();
+    RECT rect;
+    GetWindowRect(hwnd(), &rect);
+    EXPECT_EQ(rect.left, 80);
+    EXPECT_EQ(rect.top, 80);
+    EXPECT_EQ(rect.right - rect.left, 1000);
+    EXPECT_EQ(rect.bottom - rect.top, 800);
+    MINMAXINFO info = {};
+    SendMessage(hwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, 600);
+    EXPECT_EQ(info.ptMinTrackSize.y, 600);
+    user::resizeClient(hwnd(), 40, 40, false);
+    GetWindowRect(hwnd(), &rect);
+    EXPECT_EQ(rect.right - rect.left, 600);
+    EXPECT_EQ(rect.bottom - rect.top, 600);
+}
+
 TEST_F(ShellTest, PaletteChangedByTheWindowItselfIsIgnored) {
     std::string path = writeLines("doc.txt", 10);
     start();

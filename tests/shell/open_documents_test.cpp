@@ -1,6 +1,7 @@
 // Opening documents: the recent files and their menu items and keys, the window titles,
 // dropped files with their retry rule, paste, and the demonstration text.
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "shell/drop_list.h"
@@ -30,24 +31,53 @@ protected:
     }
 };
 
-TEST_F(RecentFilesTest, OpeningPutsANameOnTopTwiceFromTheDialogAndNotAgainFromTheMenu) {
-    std::string a = writeLines("a.txt", 3), b = writeLines("b.txt", 3);
+// One file opened again moves to the top rather than filling a second entry; opening it from
+// the menu does not move it.
+TEST_F(RecentFilesTest, OpeningAgainMovesANameToTheTopAndTheMenuDoesNotMoveIt) {
+    std::string a = writeLines("a.txt", 3), b = writeLines("b.txt", 3), c = writeLines("c.txt", 3);
     start();
     openThroughDialog(a);
     EXPECT_EQ(menuItems(hwnd()), (std::vector<std::string>{"&Open", "E&xit", "-", "&1 " + a}));
+    openThroughDialog(a);
+    EXPECT_EQ(window->recentCount, 1);
     openThroughDialog(b);
+    openThroughDialog(c);
     openThroughDialog(a);
     EXPECT_EQ(window->recentCount, 3);
-    EXPECT_EQ(keys(), (std::vector<std::string>{a, b, a, ""}));
+    EXPECT_EQ(keys(), (std::vector<std::string>{a, c, b, ""}));
     // The separator came once.
     EXPECT_EQ(menuItems(hwnd()), (std::vector<std::string>{"&Open", "E&xit", "-", "&1 " + a,
-                                                           "&2 " + b, "&3 " + a}));
+                                                           "&2 " + c, "&3 " + b}));
 
-    SendMessage(hwnd(), WM_COMMAND, 241, 0);  // b from the menu
+    SendMessage(hwnd(), WM_COMMAND, 242, 0);  // b from the menu
     EXPECT_EQ(title(), "Vellumix: " + b);
-    EXPECT_EQ(keys(), (std::vector<std::string>{a, b, a, ""}));
+    EXPECT_EQ(keys(), (std::vector<std::string>{a, c, b, ""}));
     EXPECT_STREQ(window->recentFiles[0], a.c_str());
     EXPECT_TRUE(host->messageBoxes.empty());
+}
+
+// A name longer than an entry holds opens, but would be kept cut, naming another file.
+TEST_F(RecentFilesTest, ANameLongerThanAnEntryHoldsIsNotAdded) {
+    std::string folder = files.path();
+    while (folder.size() < 300) {
+        folder += "/" + std::string(60, 'd');
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+    }
+    const std::string shortName = writeLines("short.txt", 2);
+    const std::string longName = folder + "/long.txt";
+    ASSERT_TRUE(vxtest::writeFile(longName, "a line\r\n"));
+    start();
+    openThroughDialog(shortName);
+    ASSERT_EQ(window->openFileByName(longName.c_str(), true), 0);
+    ASSERT_TRUE(window->view.store());
+    EXPECT_EQ(window->view.store()->count(), 1);
+    EXPECT_EQ(window->recentCount, 1);
+    EXPECT_EQ(keys(), (std::vector<std::string>{shortName, "", "", ""}));
+    const std::string fits = files.path() + "/" + std::string(255 - files.path().size() - 1, 'f');
+    ASSERT_EQ(fits.size(), 255u);
+    ASSERT_TRUE(vxtest::writeFile(fits, "a line\r\n"));
+    ASSERT_EQ(window->openFileByName(fits.c_str(), true), 0);
+    EXPECT_EQ(keys(), (std::vector<std::string>{fits, shortName, "", ""}));
 }
 
 TEST_F(RecentFilesTest, AFifthNamePushesOutTheOldestAndExactlyFourKeysAreWritten) {
@@ -195,6 +225,33 @@ TEST_F(ShellTest, PasteWithoutTextDoesNothingAndWithTextShowsItWithoutARecentFil
     ASSERT_EQ(host->messageBoxes.size(), 1u);
     EXPECT_EQ(host->messageBoxes[0].text, "Failed StringSrc open Empty Stream");
     EXPECT_EQ(title(), "Vellumix (Pasted Text)");
+}
+
+// The memory source keeps the first 65520 bytes of the clipboard; a longer text is pasted cut,
+// and the user is told so instead of losing its end without a word.
+TEST_F(ShellTest, PasteLongerThanTheSourceHoldsShowsItsBeginningAndSaysSo) {
+    start();
+    std::string line(78, 'p');
+    line += "\r\n";
+    std::string text;
+    while (text.size() < 230 * 1024) text += line;
+    for (const std::size_t bytes : {std::size_t(65520), text.size()}) {
+        SCOPED_TRACE(bytes);
+        host->messageBoxes.clear();
+        host->clipboard = text.substr(0, bytes);
+        SendMessage(hwnd(), WM_COMMAND, 770, 0);
+        EXPECT_EQ(title(), "Vellumix (Pasted Text)");
+        ASSERT_TRUE(window->view.store());
+        EXPECT_EQ(window->view.store()->count(), 65520 / 80);  // whole lines of 80 bytes
+        if (bytes == 65520) {
+            EXPECT_TRUE(host->messageBoxes.empty());
+            continue;
+        }
+        ASSERT_EQ(host->messageBoxes.size(), 1u);
+        EXPECT_EQ(host->messageBoxes[0].text,
+                  "The clipboard holds more text than can be pasted: only its beginning was taken");
+        EXPECT_EQ(host->messageBoxes[0].caption, "For Your Information");
+    }
 }
 
 class DemonstrationTest : public ShellTest {

@@ -69,6 +69,49 @@ TEST_F(ShellTest, LastFontEmptyGivesTimesNewRomanAndALongOneIsCutToTheFaceName) 
     EXPECT_EQ(shell.currentFont.lfHeight, -19);
 }
 
+// Every stored size gets a font at start: a number the point size cannot hold is taken as
+// absent, and a size the fonts cannot be made at gives way to the default face and size. The
+// stored keys stay as they were.
+TEST_F(ShellTest, AStoredFontThatCannotBeMadeStartsWithTheDefaultFont) {
+    start();
+    struct Row {
+        const char* points;
+        const char* face;
+    } rows[] = {
+        {"5000", "Times New Roman"}, {"32767", "Times New Roman"},  {"40000", "Times New Roman"},
+        {"100000", "Times New Roman"}, {"99999999999999999999", "Times New Roman"},
+        {"0", "Times New Roman"},    {"-12", "Times New Roman"},    {"5000", "DejaVu Sans"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.points) + " " + row.face);
+        setSetting("Settings", "LastPointSize", row.points);
+        setSetting("Settings", "LastFont", row.face);
+        window->readFontSettings();
+        ASSERT_EQ(window->defaultFont(), kNoProblem);
+        EXPECT_EQ(shell.pointSize, 10);
+        EXPECT_EQ(shell.currentFont.lfHeight, -13);
+        EXPECT_STREQ(shell.currentFont.lfFaceName, "Times New Roman");
+        EXPECT_EQ(setting("Settings", "LastPointSize"), row.points);
+        EXPECT_EQ(setting("Settings", "LastFont"), row.face);
+    }
+    // A size that can be made is kept, in a stored face.
+    setSetting("Settings", "LastPointSize", "36");
+    setSetting("Settings", "LastFont", "DejaVu Sans");
+    window->readFontSettings();
+    ASSERT_EQ(window->defaultFont(), kNoProblem);
+    EXPECT_EQ(shell.pointSize, 36);
+    EXPECT_STREQ(shell.currentFont.lfFaceName, "DejaVu Sans");
+
+    // The whole start, which used to end the program with "Cannot defaultFont".
+    window.reset();
+    setSetting("Settings", "LastPointSize", "32767");
+    window = std::make_unique<MainWindow>();
+    EXPECT_TRUE(shell.fontReady);
+    EXPECT_TRUE(reports().empty());
+    EXPECT_EQ(shell.pointSize, 10);
+    EXPECT_NE(window->view.engine(), nullptr);
+}
+
 TEST_F(ShellTest, ChoosingAFontOf12PointsWritesLastPointSize12AndTheFace) {
     start();
     LOGFONT chosen = shell.currentFont;

@@ -1,6 +1,7 @@
 // Shared test helpers: a temporary folder removed afterwards, a scoped XDG_CONFIG_HOME override
 // (so settings never touch the user's own files), writing a file with given bytes, and the
-// folder where tests leave output for a person to look at. Knows nothing of the program.
+// folder where tests leave output for a person to look at, and a font file's text for tests
+// that need a face without outlines. Knows nothing of the program.
 #pragma once
 
 #include <string>
@@ -56,5 +57,29 @@ bool exists(const std::string& path);
 // The folder for test output (PNG pictures and the like): $VX_TEST_OUTPUT_DIR when set, else
 // the build's test-output folder; created when missing. No trailing slash.
 std::string testOutputDir();
+
+// A bitmap-only face of one 8-pixel strike (ascent 7, descent 1) holding the letter A, in the
+// text format FreeType reads, so the test needs no bitmap fonts installed on the machine.
+inline constexpr char kBitmapOnlyFace[] =
+    "STARTFONT 2.1\n"
+    "FONT -fixture-strike-medium-r-normal--8-80-75-75-c-80-iso8859-1\n"
+    "SIZE 8 75 75\n"
+    "FONTBOUNDINGBOX 8 8 0 -1\n"
+    "STARTPROPERTIES 4\n"
+    "FONT_ASCENT 7\n"
+    "FONT_DESCENT 1\n"
+    "CHARSET_REGISTRY \"ISO8859\"\n"
+    "CHARSET_ENCODING \"1\"\n"
+    "ENDPROPERTIES\n"
+    "CHARS 1\n"
+    "STARTCHAR A\n"
+    "ENCODING 65\n"
+    "SWIDTH 500 0\n"
+    "DWIDTH 8 0\n"
+    "BBX 8 8 0 -1\n"
+    "BITMAP\n"
+    "18\n24\n42\n7E\n42\n42\n42\n00\n"
+    "ENDCHAR\n"
+    "ENDFONT\n";
 
 }  // namespace vxtest

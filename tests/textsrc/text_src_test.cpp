@@ -89,7 +89,11 @@ TEST(ReadParagraph, LineEndsLastLinesTabsAndSplits) {
         {"only a line end", "\r\n", {""}},
         {"final Ctrl+Z after the last line end", "one\r\n\x1A", {"one"}},
         {"Ctrl+Z alone", "\x1A", {}},
-        {"Ctrl+Z with more after it", "one\r\n\x1A\x1A", {"one", "\x1A\x1A"}},
+        {"four Ctrl+Z after the last line end", "one\r\n\x1A\x1A\x1A\x1A", {"one"}},
+        {"Ctrl+Z and NULs after the last line end", std::string("one\r\n\x1A\0\0\0", 9), {"one"}},
+        {"Ctrl+Z after text without a line end", "one\x1A\x1A", {"one"}},
+        {"only Ctrl+Z and NULs", std::string("\x1A\0\x1A", 3), {}},
+        {"Ctrl+Z before the last line", "\x1A\r\ntwo", {"\x1A", "two"}},
         {"Ctrl+Z inside a line", "a\x1A" "b\r\n", {"a\x1A" "b"}},
         {"ESC bytes are kept", "\x1B" "E\x1B" "Bbold\r\n", {"\x1B" "E\x1B" "Bbold"}},
         {"tabs at start and inside", "\tword\tword\r\n", {"     word word"}},
@@ -282,7 +286,11 @@ std::vector<Expected> referenceParagraphs(const std::string& data, std::size_t c
                 paragraph += c;
             }
         }
-        if (!lineEnded && pos == data.size() && pos - start == 1 && paragraph == "\x1A") break;
+        if (!lineEnded && pos == data.size()) {
+            while (!paragraph.empty() && (paragraph.back() == '\x1A' || paragraph.back() == '\0'))
+                paragraph.pop_back();
+            if (paragraph.empty() && pos > start) break;
+        }
         out.push_back({paragraph, std::uint32_t(pos)});
     }
     return out;
@@ -312,6 +320,7 @@ TEST(ReadParagraph, MatchesTheByteByByteRulesOnRandomTexts) {
     for (int round = 0; round < 30; ++round) {
         std::string text = randomText(random, round < 4 ? round + 1 : lengthOf(random));
         if (round % 5 == 0) text += "\r\n\x1A";
+        if (round % 4 == 1) text += std::string("\x1A\0\x1A\0", 4);
         if (round % 7 == 0) text[text.size() / 2] = '\0';
         // Line end pairs and lone line ends on the last byte of the first buffer fill.
         if (text.size() > kReadBufferSize && round % 3 != 0) {

@@ -157,6 +157,47 @@ TEST_F(LayoutTest, OneCharacterStyleRunsStillBreakAtTheLineWidth) {
     EXPECT_EQ(placed, kChars);  // nothing lost at a break
 }
 
+// A line whose first character is wider than the line still takes that character: otherwise
+// the paragraph's lines end there and the rest of its text is never shown.
+TEST_F(LayoutTest, EveryLineTakesAtLeastOneCharacterSoAllTextIsReached) {
+    struct Case {
+        const char* face;
+        int points;
+        std::string text;  // one paragraph, markup allowed
+        std::int32_t textWidthPx;
+        std::int16_t length;  // of the paragraph without its markup codes
+    };
+    const Case cases[] = {
+        {"Nimbus Roman", 36, "\x1b" "E" "\x1b" "H" "Be NUL here", 64, 11},  // "N" wider than 64 px
+        {"Liberation Serif", 36, "WWW WWW", 12, 7},  // no character fits at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        prepare(300, 200, c.face, c.points);
+        ASSERT_EQ(openText(c.text + "\n"), kNoProblem);
+        ASSERT_EQ(view.store()->paragraphs()[0].length, c.length);
+        // The narrowest window whose lines are textWidthPx wide (the margins grow with the
+        // type's size).
+        for (int clientPx = c.textWidthPx; view.textWidth() != c.textWidthPx &&
+                                           clientPx < c.textWidthPx * 4 + 200; ++clientPx)
+            ASSERT_EQ(view.setClientRect(RECT{0, 0, clientPx, 200}), kNoProblem);
+        ASSERT_EQ(view.textWidth(), c.textWidthPx);
+        const std::int16_t lines = view.linesIn(0);
+        int placed = 0;
+        for (std::int16_t k = 0; k < lines; ++k) {
+            const std::int16_t start = view.lineStart(0, k);
+            const std::int16_t w = view.lineLength(0, start);
+            ASSERT_GT(w, 0) << "line " << k;
+            EXPECT_EQ(view.charX()[0], 0);
+            EXPECT_EQ(view.lineOf(0, start), k);
+            placed += w;
+        }
+        EXPECT_EQ(placed, c.length) << "every character is on a line";
+        DestroyWindow(hwnd);
+        hwnd = nullptr;
+    }
+}
+
 TEST_F(LayoutTest, LineFunctionsAgreeOverEveryOffsetOfALongParagraph) {
     prepare(360, 300);
     std::string paragraph;

@@ -230,9 +230,9 @@ TEST_F(ScrollingTest, ThumbBeyondTheRealEndShowsTheLastPage) {
 
     struct Case {
         double fraction;
-        std::int16_t paragraph;  // 200 x fraction, but never past the last page
+        std::int16_t paragraph;  // 200 x fraction, but never past the real end
     };
-    for (const Case& c : {Case{1.0, lastP}, Case{0.6, lastP}, Case{0.45, lastP}, Case{0.35, 70}}) {
+    for (const Case& c : {Case{1.0, lastP}, Case{0.6, lastP}, Case{0.45, 90}, Case{0.35, 70}}) {
         SCOPED_TRACE(c.fraction);
         ASSERT_EQ(view.thumbTo(hwnd, c.fraction), kNoProblem);
         expectTop(c.paragraph, c.paragraph == lastP ? lastC : 0);
@@ -244,6 +244,19 @@ TEST_F(ScrollingTest, ThumbBeyondTheRealEndShowsTheLastPage) {
         EXPECT_NE(std::count(firstRow.begin(), firstRow.end(), kWhiteIndex),
                   std::ptrdiff_t(firstRow.size()));
     }
+}
+
+// A target inside the document is the new top even on the last page's lines: pulling it back
+// to the last page would put the top 17 lines above the thumb and make the thumb jump.
+TEST_F(ScrollingTest, ThumbToALineOfTheLastPageKeepsThatLine) {
+    prepareRows(20);
+    openAndShow(numberedLines(30));
+    ASSERT_EQ(view.totalLines(), 30u);
+    ASSERT_EQ(view.thumbTo(hwnd, 0.9), kNoProblem);
+    expectTop(27, 0);
+    EXPECT_EQ(view.scrollPosition(), 4500u);
+    ASSERT_EQ(view.thumbTo(hwnd, 1.0), kNoProblem);  // line 30 is the end: the last page
+    expectTop(10, 0);
 }
 
 TEST_F(ScrollingTest, ThumbReachesEveryPartOfADocumentBeyond32767Lines) {
