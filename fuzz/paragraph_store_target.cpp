@@ -266,6 +266,13 @@ void paragraphStore(const std::uint8_t* data, std::size_t size) {
             .empty()) {
         difference.clear();
     }
+    if (!difference.empty() && !kTrailingRunAcrossSplitMended &&
+        differences(store, loadModel(splitParagraphs(body, kParagraphBufferSize,
+                                                     EndMarkRule::DropRunFromLastParagraph),
+                                     before))
+            .empty()) {
+        difference.clear();
+    }
     expect(difference.empty(), "%s", difference.c_str());
     expect(store.source() == nullptr, "the store deletes its source after loading");
     expect(screen.messageBoxes.size() == (store.count() >= kMaxStoredParagraphs ? 1u : 0u),

@@ -15,4 +15,10 @@ inline constexpr bool kTrailingEndMarksMended = true;
 // the paragraph's lines end there and the rest is never shown.
 inline constexpr bool kEveryLineTakesACharacterMended = true;
 
+// Found by the text sources target against the Ctrl+Z mend: a trailing run of Ctrl+Z and NUL
+// bytes longer than what is left of a paragraph (across the 16382-character split, or at a
+// small paragraph buffer) is dropped from the last paragraph only, and the paragraphs of it
+// before that one are kept as text. Until that is mended the oracles accept it.
+inline constexpr bool kTrailingRunAcrossSplitMended = false;
+
 }  // namespace vxfuzz

@@ -54,6 +54,11 @@ std::vector<RefParagraph> splitParagraphs(std::string_view bytes, std::size_t ca
             paragraph.text == std::string(1, kCtrlZ)) {
             break;
         }
+        if (rule == EndMarkRule::DropRunFromLastParagraph && lastLineWithoutEnd) {
+            std::string& text = paragraph.text;
+            while (!text.empty() && (text.back() == kCtrlZ || text.back() == kNul)) text.pop_back();
+            if (text.empty()) break;
+        }
         out.push_back(std::move(paragraph));
     }
     return out;

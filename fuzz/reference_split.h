@@ -18,6 +18,9 @@ enum class EndMarkRule {
     DropTrailingRun,
     // Only a single Ctrl+Z that is all of the last paragraph is dropped.
     DropLoneCtrlZ,
+    // The run is dropped from the last paragraph only: where it is longer than a paragraph
+    // holds, the paragraphs of it before the last are kept as text.
+    DropRunFromLastParagraph,
 };
 
 struct RefParagraph {

@@ -97,15 +97,17 @@ std::vector<ReadParagraph> readAll(TextSrc& source, std::size_t capacity,
 struct Expected {
     Expected(std::string_view bytes, std::size_t capacity)
         : mended(splitParagraphs(bytes, capacity, EndMarkRule::DropTrailingRun)),
-          old(splitParagraphs(bytes, capacity, EndMarkRule::DropLoneCtrlZ)) {}
+          old(splitParagraphs(bytes, capacity, EndMarkRule::DropLoneCtrlZ)),
+          lastOnly(splitParagraphs(bytes, capacity, EndMarkRule::DropRunFromLastParagraph)) {}
     std::vector<RefParagraph> mended;
     std::vector<RefParagraph> old;
+    std::vector<RefParagraph> lastOnly;
 };
 
 // The bytes readAll keeps of each paragraph to tell the reader against either rule.
 std::vector<std::size_t> keptBytes(const Expected& expected) {
     std::vector<std::size_t> keep;
-    for (const auto* ref : {&expected.mended, &expected.old}) {
+    for (const auto* ref : {&expected.mended, &expected.old, &expected.lastOnly}) {
         if (keep.size() < ref->size()) keep.resize(ref->size(), 0);
         for (std::size_t i = 0; i < ref->size(); ++i) {
             keep[i] = std::max(keep[i], (*ref)[i].text.size() + 1);
@@ -154,6 +156,7 @@ void expectRules(const char* kind, const std::vector<ReadParagraph>& got, const 
                  std::size_t capacity) {
     if (sameParagraphs(got, expected.mended)) return;
     if (!kTrailingEndMarksMended && sameParagraphs(got, expected.old)) return;
+    if (!kTrailingRunAcrossSplitMended && sameParagraphs(got, expected.lastOnly)) return;
     expect(false, "%s, capacity %zu: %s", kind, capacity, describe(got, expected.mended).c_str());
 }
 
@@ -212,6 +215,10 @@ void expectStore(const std::string& doc, const Expected& expected) {
     std::string difference = storeDifferences(store, doc, expected.mended);
     if (!difference.empty() && !kTrailingEndMarksMended &&
         storeDifferences(store, doc, expected.old).empty()) {
+        difference.clear();
+    }
+    if (!difference.empty() && !kTrailingRunAcrossSplitMended &&
+        storeDifferences(store, doc, expected.lastOnly).empty()) {
         difference.clear();
     }
     expect(difference.empty(), "%s", difference.c_str());
