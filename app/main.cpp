@@ -1,26 +1,14 @@
-// The process entry: starts the desktop host, makes the program's instance with its
-// resources, and hands the whole command-line tail to WinMain.
+// The viewer's process entry: reads the command line (help and version need no display),
+// starts the desktop host, makes the program's instance with its resources and hands the file
+// name to WinMain.
+#include <cstdio>
 #include <string>
 
+#include "app/command_line/viewer_command_line.h"
 #include "hosts/qt/qt_host.h"
 #include "platform/kernel.h"
 #include "resources/resources.h"
 #include "shell/win_main.h"
-
-namespace {
-
-// The arguments after the program's name joined by single spaces: the program takes the whole
-// tail as one file name and splits nothing itself.
-std::string commandLineTail(int argc, char** argv) {
-    std::string tail;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) tail += ' ';
-        tail += argv[i];
-    }
-    return tail;
-}
-
-}  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
 // A sanitizer build run by hand (outside the test command, which names its own suppression
@@ -40,16 +28,27 @@ extern "C" const char* __lsan_default_options() { return "print_suppressions=0";
 #endif
 
 int main(int argc, char** argv) {
-    // Every argument belongs to the file name, so Qt sees none of them (it would take words
-    // such as "-reverse" or "-style" for its own options); Qt is set up through its
-    // environment variables instead (QT_QPA_PLATFORM, QT_SCALE_FACTOR, ...).
-    const std::string tail = commandLineTail(argc, argv);
+    const ViewerCommand command = readViewerCommandLine(argc, argv);
+    switch (command.action) {
+        case ViewerAction::ShowHelp:
+        case ViewerAction::ShowVersion:
+            std::fputs(command.message.c_str(), stdout);
+            return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
+        case ViewerAction::Refuse:
+            std::fputs(command.message.c_str(), stderr);
+            return kExitUsage;
+        case ViewerAction::Run: break;
+    }
+
+    // Qt sees none of the arguments (it would take words such as "-reverse" or "-style" for
+    // its own options); Qt is set up through its environment variables instead
+    // (QT_QPA_PLATFORM, QT_SCALE_FACTOR, ...).
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     host::QtHost desktop(qtArgc, qtArgv);
     const auto resources = programResources();
     HINSTANCE instance = platform::createInstance(resources.data(), resources.size());
-    const int exitCode = WinMain(instance, nullptr, tail.c_str(), SW_SHOWNORMAL);
+    const int exitCode = WinMain(instance, nullptr, command.fileName.c_str(), SW_SHOWNORMAL);
     platform::destroyInstance(instance);
     return exitCode;
 }

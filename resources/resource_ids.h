@@ -16,6 +16,10 @@ constexpr unsigned IDM_TEXTCOLOR = 211;
 constexpr unsigned IDM_TOP = 231;
 constexpr unsigned IDM_BOTTOM = 232;
 constexpr unsigned IDM_RECENT1 = 240;  // the recent files are IDM_RECENT1 + 0..3
+constexpr unsigned IDM_RELOAD = 250;       // read the document again from its file
+constexpr unsigned IDM_FONTLARGER = 251;   // one point larger
+constexpr unsigned IDM_FONTSMALLER = 252;  // one point smaller
+constexpr unsigned IDM_FONTNORMAL = 253;   // the start size
 constexpr unsigned IDM_PASTE = 770;
 
 // String table.

@@ -16,6 +16,7 @@ namespace {
 
 constexpr MenuTemplateItem kFileItems[] = {
     {"&Open", IDM_OPEN, MF_STRING, nullptr, 0},
+    {"&Reload", IDM_RELOAD, MF_STRING, nullptr, 0},
     {"E&xit", IDM_EXIT, MF_STRING, nullptr, 0},
 };
 constexpr MenuTemplateItem kEditItems[] = {
@@ -25,6 +26,10 @@ constexpr MenuTemplateItem kViewItems[] = {
     {"&Fonts", IDM_FONTS, MF_STRING, nullptr, 0},
     {nullptr, 0, MF_SEPARATOR, nullptr, 0},
     {"Text &Color", IDM_TEXTCOLOR, MF_STRING, nullptr, 0},
+    {nullptr, 0, MF_SEPARATOR, nullptr, 0},
+    {"&Larger Type", IDM_FONTLARGER, MF_STRING, nullptr, 0},
+    {"&Smaller Type", IDM_FONTSMALLER, MF_STRING, nullptr, 0},
+    {"&Normal Size", IDM_FONTNORMAL, MF_STRING, nullptr, 0},
 };
 constexpr MenuTemplateItem kHelpItems[] = {
     {"&Look at This!", IDM_LOOKATTHIS, MF_STRING, nullptr, 0},
@@ -52,6 +57,20 @@ constexpr ACCEL kAccelEntries[] = {
     {FVIRTKEY, VK_DOWN, IDM_LINEDOWN},
     {FVIRTKEY | FCONTROL, VK_HOME, IDM_TOP},
     {FVIRTKEY | FCONTROL, VK_END, IDM_BOTTOM},
+    // The everyday keys of a viewer. Menus show the first entry of a command, so Ctrl++
+    // comes before its shifted and keypad forms.
+    {FVIRTKEY, VK_SPACE, IDM_PAGEDOWN},
+    {FVIRTKEY | FSHIFT, VK_SPACE, IDM_PAGEUP},
+    {FVIRTKEY, VK_HOME, IDM_TOP},
+    {FVIRTKEY, VK_END, IDM_BOTTOM},
+    {FVIRTKEY | FCONTROL, 'Q', IDM_EXIT},
+    {FVIRTKEY | FCONTROL, VK_OEM_PLUS, IDM_FONTLARGER},
+    {FVIRTKEY | FCONTROL | FSHIFT, VK_OEM_PLUS, IDM_FONTLARGER},
+    {FVIRTKEY | FCONTROL, VK_ADD, IDM_FONTLARGER},
+    {FVIRTKEY | FCONTROL, VK_OEM_MINUS, IDM_FONTSMALLER},
+    {FVIRTKEY | FCONTROL, VK_SUBTRACT, IDM_FONTSMALLER},
+    {FVIRTKEY | FCONTROL, '0', IDM_FONTNORMAL},
+    {FVIRTKEY, VK_F5, IDM_RELOAD},
 };
 
 // ---- About box "ABOUT" ---------------------------------------------------------------------

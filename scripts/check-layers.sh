@@ -77,7 +77,9 @@ def resolve(root, including, name):
     here = os.path.dirname(including)
     for base in [here] + INCLUDE_PATHS:
         candidate = os.path.normpath(os.path.join(base, name))
-        if os.path.isfile(os.path.join(root, candidate)):
+        # A header the build makes from a template (app/command_line/version.h from its .h.in)
+        # sits in the build tree, in the same folder as its template would.
+        if any(os.path.isfile(os.path.join(root, candidate + suffix)) for suffix in ("", ".in")):
             return candidate
     return None
 
@@ -140,6 +142,8 @@ def self_test():
         "platform/gdi/g.h": '#include "platform/internal/host.h"\n#include <ft2build.h>\n',
         "view/w.h": '#include "engine/e.h"\n#include "base/b.h"\n',
         "base/b.h": "",
+        "base/made.h.in": "",
+        "base/c.cpp": '#include "base/made.h"\n',
     }
     with tempfile.TemporaryDirectory() as root:
         for name, text in {**faults, **clean}.items():

@@ -16,6 +16,8 @@ packages=(
     fonts-dejavu-extra fonts-noto-mono          # faces with styles simulated in the tests
     fonts-urw-base35                            # scalable faces that are not TrueType
     xvfb xauth imagemagick                      # a virtual display and screenshots
+    desktop-file-utils appstream                # validating the desktop entry and metainfo
+    dpkg-dev groff-base                         # the package's dependencies, the man pages
 )
 
 installed() {

@@ -1,6 +1,8 @@
 // The font the program shows: the record read from the settings at window creation, the first
-// type engine made from it, the Fonts command with its common dialog, and the widening of the
-// window to the document's usual line after a new document or font.
+// type engine made from it, the Fonts command with its common dialog, the keys that step the
+// point size, and the widening of the window to the document's usual line after a new
+// document or font.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -135,6 +137,22 @@ void MainWindow::cmChooseFont() {
         return;
     }
 
+    applyChosenFont(hdc, points);
+}
+
+void MainWindow::changePointSize(int points) {
+    points = std::clamp(points, kSmallestPoints, kLargestPoints);
+    if (points == shell.pointSize || !shell.fontReady) return;
+    // The record the font dialog would start from, with only the height changed: the same
+    // face, weight and slant at the new size.
+    prepareFontDialog();
+    HDC hdc = GetDC(hwnd);
+    shell.fontDialog.hDC = hdc;
+    shell.dialogFont.lfHeight = -MulDiv(points, GetDeviceCaps(hdc, LOGPIXELSY), kPointsPerInch);
+    applyChosenFont(hdc, points);
+}
+
+void MainWindow::applyChosenFont(HDC hdc, int points) {
     ErrorCode made = view.setFont(shell.fontDialog);
     ReleaseDC(hwnd, hdc);
     shell.fontDialog.hDC = nullptr;
@@ -142,6 +160,7 @@ void MainWindow::cmChooseFont() {
         reportProblem("Couldn't Make Font", kNoProblem);
         return;
     }
+    shell.pointSize = std::int16_t(points);
     // Weight and italic are shown but not stored: the next run starts with the regular style.
     std::memcpy(shell.currentFont.lfFaceName, shell.dialogFont.lfFaceName, LF_FACESIZE);
     shell.currentFont.lfWeight = shell.dialogFont.lfWeight;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/error_code.h"
 #include "base/scroll_scale.h"
@@ -62,6 +63,9 @@ public:
     void initOpenDialog();
     void cmPaste();
     ErrorCode showSplashText();
+    // Reads the document again from its file, keeping the top line where the new text still
+    // has it; nothing happens for a text that came from no file.
+    void cmReload();
 
     // ---- Dropped files (drop_list.cpp) ----
     void onDropFiles(HDROP drop);
@@ -78,6 +82,9 @@ public:
     ErrorCode defaultFont();
     ErrorCode makeCurrentFont();  // the view takes shell.currentFont through the dialog record
     void cmChooseFont();
+    // The same face at `points` (kept within the font dialog's 2..24), as choosing it in the
+    // font dialog would: new engine, settings written, window widened, view redrawn.
+    void changePointSize(int points);
     ErrorCode autoSize();
     void cmFGColor();
     ErrorCode newPalette();
@@ -102,10 +109,15 @@ private:
     LRESULT onCommand(WPARAM command);
     LRESULT onVScroll(WPARAM code, LPARAM lParam);
     LRESULT onInitMenu();
+    LRESULT onMouseWheel(WPARAM wParam);
+    // The font dialog's outcome made real: the engine for shell.dialogFont at `points`.
+    void applyChosenFont(HDC hdc, int points);
     // Sets the title to string 302 followed by `suffix`.
     void setTitle(const char* suffix);
 
     bool windowAlive_ = false;
+    std::string documentPath_;  // the file the view shows; empty for pasted or built-in text
+    int wheelUnits_ = 0;        // Ctrl+wheel turn not yet a whole step, in 1/8 degree
 };
 
 // The scroll thumb for a view position (0..5000) in a client area of the given height: the

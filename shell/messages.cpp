@@ -12,6 +12,8 @@ namespace {
 
 // WM_COMMAND and WM_VSCROLL results: 1 for the rows that handled a scroll, 0 otherwise.
 constexpr LRESULT kHandled = 1;
+// Ctrl+0: the size the program starts with when its settings hold none.
+constexpr int kNormalPointSize = ShellState{}.pointSize;
 
 // The keyboard's scroll commands post the scroll bar's own message, so both run the same code.
 bool scrollCodeOfCommand(WPARAM command, WPARAM& code) {
@@ -39,6 +41,7 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_COMMAND: return onCommand(wParam);
         case WM_VSCROLL: return onVScroll(wParam, lParam);
         case WM_INITMENU: return onInitMenu();
+        case WM_MOUSEWHEEL: return onMouseWheel(wParam);
         case WM_DROPFILES: onDropFiles(reinterpret_cast<HDROP>(wParam)); return 0;
         case WM_QUERYNEWPALETTE: return realizeViewPalette();
         case WM_PALETTECHANGED:
@@ -100,6 +103,10 @@ LRESULT MainWindow::onCommand(WPARAM command) {
         case IDM_OPEN: cmOpen(); break;
         case IDM_TEXTCOLOR: cmFGColor(); break;
         case IDM_PASTE: cmPaste(); break;
+        case IDM_RELOAD: cmReload(); break;
+        case IDM_FONTLARGER: changePointSize(shell.pointSize + 1); break;
+        case IDM_FONTSMALLER: changePointSize(shell.pointSize - 1); break;
+        case IDM_FONTNORMAL: changePointSize(kNormalPointSize); break;
         default: break;  // an unknown command does nothing; DefWindowProc is not called
     }
     return 0;
@@ -128,6 +135,17 @@ LRESULT MainWindow::onVScroll(WPARAM code, LPARAM lParam) {
     makeItShow(false);
     updateScrollThumb();
     return kHandled;
+}
+
+LRESULT MainWindow::onMouseWheel(WPARAM wParam) {
+    // Only Ctrl+wheel reaches the program as this message: a notch is one point, away from the
+    // user larger. A wheel that sends finer turns adds them up to whole notches.
+    if ((LOWORD(wParam) & MK_CONTROL) == 0) return DefWindowProc(hwnd, WM_MOUSEWHEEL, wParam, 0);
+    wheelUnits_ += static_cast<std::int16_t>(HIWORD(wParam));
+    const int steps = wheelUnits_ / WHEEL_DELTA;
+    wheelUnits_ -= steps * WHEEL_DELTA;
+    if (steps != 0) changePointSize(shell.pointSize + steps);
+    return 0;
 }
 
 LRESULT MainWindow::onInitMenu() {

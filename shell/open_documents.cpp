@@ -1,5 +1,6 @@
 // The five ways a document reaches the view (command line, Open dialog, dropped file,
-// clipboard, demonstration text), all ending in perTextSource, and the window titles they set.
+// clipboard, demonstration text), all ending in perTextSource, and the window titles they set;
+// reading the file again.
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -66,10 +67,42 @@ ErrorCode MainWindow::openFileByName(const char* name, bool addToRecent) {
     // perTextSource may add `name` to the recent files and thereby overwrite the buffer it
     // lives in; the title is made from a copy taken now.
     std::string title = std::string(kFileTitleSeparator) + name;
+    std::string path = name;
     if (ErrorCode code = perTextSource(source, addToRecent ? name : nullptr); code != kNoProblem)
         return code;
     setTitle(title.c_str());
+    documentPath_ = std::move(path);
     return kNoProblem;
+}
+
+void MainWindow::cmReload() {
+    if (documentPath_.empty() || !shell.documentLoaded) return;
+    auto* source = new (std::nothrow) FileSrc();
+    if (source == nullptr) {
+        reportProblem("Failure using text file", kNewFailed);
+        return;
+    }
+    // A file that cannot be read now leaves the document on the screen as it was.
+    if (ErrorCode code = source->open(documentPath_.c_str()); code != kNoProblem) {
+        delete source;
+        reportProblem("Failure using text file", code);
+        return;
+    }
+    const std::int16_t topParagraph = view.topParagraph(), topChar = view.topChar();
+    if (ErrorCode code = view.setTextSource(source); code != kNoProblem) {
+        reportProblem("Failure using text file", code);
+        makeItShow(true);
+        return;
+    }
+    // The window keeps its size: the user is reading on where they were.
+    RECT client = {};
+    GetClientRect(hwnd, &client);
+    view.setClientRect(client);
+    ErrorCode placed = view.placeTop(topParagraph, topChar) ? view.reDraw(hwnd)
+                                                            : view.toBottom(hwnd);
+    if (placed != kNoProblem) reportProblem("Vert Scroll ", placed);
+    updateScrollThumb();
+    makeItShow(true);
 }
 
 void MainWindow::initOpenDialog() {
@@ -141,6 +174,7 @@ void MainWindow::cmPaste() {
         reportProblem("Cannot perTextSource", code);
         return;
     }
+    documentPath_.clear();
     setTitle(kPastedTitle);
     if (cut) MessageBox(hwnd, kPasteCutText, kPasteCutCaption, kPasteCutStyle);
 }
@@ -176,6 +210,7 @@ ErrorCode MainWindow::showSplashText() {
         release();
         return code;
     }
+    documentPath_.clear();
     setTitle(kSplashTitle);
     release();
     return kNoProblem;

@@ -61,6 +61,10 @@ public:
     std::uint32_t estimateLines(std::int16_t p, std::int32_t cpl) const;
     std::uint32_t estimateTotalLines() const;
     ErrorCode precache();
+    // Puts the top line at the start of the line of paragraph p that holds `offset` (the
+    // paragraph's last line when it is now shorter) and marks the page for a whole redraw.
+    // False, with the top unchanged, when the document has no paragraph p.
+    bool placeTop(std::int16_t p, std::int16_t offset);
 
     // ---- Painting (painting.cpp) ----
     ErrorCode show(HDC hdc);

@@ -343,6 +343,18 @@ ErrorCode aaBrowse::setFont(const CHOOSEFONT& fontDialog) {
     return kNoProblem;
 }
 
+bool aaBrowse::placeTop(std::int16_t p, std::int16_t offset) {
+    if (p < 0 || p >= paragraphCount()) return false;
+    if (updateLayout() != kNoProblem) return false;
+    const std::int16_t lines = linesIn(p);
+    std::int16_t line = lineOf(p, offset);
+    if (lines > 0 && line >= lines) line = std::int16_t(lines - 1);
+    topParagraph_ = p;
+    topChar_ = lineStart(p, line);
+    resetDrawRange();
+    return true;
+}
+
 void aaBrowse::releaseFont() { engine_.reset(); }
 
 ErrorCode aaBrowse::precache() {

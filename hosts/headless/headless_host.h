@@ -3,6 +3,7 @@
 // tests to assert on. Surfaces can be written as PNG files for a person to look at.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -74,6 +75,10 @@ public:
     bool writeWindowPng(HWND hwnd, const std::string& path) const;
     // The RGB colour shown at a surface pixel (through the current system palette).
     static COLORREF colourAt(const gdi::Surface& surface, int x, int y);
+    // The client area of hwnd as the screen shows it (through the current system palette):
+    // 8-bit RGB, three bytes a pixel, row-major, widthPx x heightPx pixels. False, with the
+    // outputs untouched, when hwnd has no surface.
+    static bool clientRgb(HWND hwnd, int& widthPx, int& heightPx, std::vector<std::uint8_t>& rgb);
 
     // ---- Host ----
     ScreenInfo screen() const override;

@@ -1,11 +1,13 @@
 // Pictures of surfaces: a surface's palette indices seen through the current system palette,
-// written as an RGB PNG with libpng's simplified interface (no setjmp in our code).
+// handed out as RGB bytes or written as an RGB PNG with libpng's simplified interface (no
+// setjmp in our code).
 #include <png.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "hosts/headless/headless_host.h"
+#include "platform/internal/host_bridge.h"
 
 namespace host {
 namespace {
@@ -18,19 +20,25 @@ bool wellFormed(const gdi::Surface& s) {
            s.pixels.size() >= std::size_t(s.width) * std::size_t(s.height);
 }
 
-}  // namespace
-
-bool HeadlessHost::writePng(const gdi::Surface& surface, const std::string& path) {
-    if (!wellFormed(surface) || path.empty()) return false;
+// The surface's pixels through the current system palette; the surface is well formed.
+std::vector<std::uint8_t> rgbOf(const gdi::Surface& surface) {
     const PALETTEENTRY* palette = gdi::systemPalette();
     const std::size_t count = std::size_t(surface.width) * std::size_t(surface.height);
     std::vector<std::uint8_t> rgb(count * kBytesPerRgbPixel);
     for (std::size_t i = 0; i < count; ++i) {
         const PALETTEENTRY& e = palette[surface.pixels[i]];
-        rgb[i * 3 + 0] = e.peRed;
-        rgb[i * 3 + 1] = e.peGreen;
-        rgb[i * 3 + 2] = e.peBlue;
+        rgb[i * kBytesPerRgbPixel + 0] = e.peRed;
+        rgb[i * kBytesPerRgbPixel + 1] = e.peGreen;
+        rgb[i * kBytesPerRgbPixel + 2] = e.peBlue;
     }
+    return rgb;
+}
+
+}  // namespace
+
+bool HeadlessHost::writePng(const gdi::Surface& surface, const std::string& path) {
+    if (!wellFormed(surface) || path.empty()) return false;
+    const std::vector<std::uint8_t> rgb = rgbOf(surface);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = png_uint_32(surface.width);
@@ -49,6 +57,16 @@ COLORREF HeadlessHost::colourAt(const gdi::Surface& surface, int x, int y) {
     const PALETTEENTRY& e =
         gdi::systemPalette()[surface.pixels[std::size_t(y) * std::size_t(surface.width) + x]];
     return RGB(e.peRed, e.peGreen, e.peBlue);
+}
+
+bool HeadlessHost::clientRgb(HWND hwnd, int& widthPx, int& heightPx,
+                             std::vector<std::uint8_t>& rgb) {
+    const gdi::Surface* surface = user::surfaceOf(hwnd);
+    if (!surface || !wellFormed(*surface)) return false;
+    widthPx = surface->width;
+    heightPx = surface->height;
+    rgb = rgbOf(*surface);
+    return true;
 }
 
 }  // namespace host

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
 #include <algorithm>
 #include <cstring>
 
@@ -18,6 +22,49 @@ QString qtPatterns(const std::string& patterns) {
     QString text = fromWindows1252(patterns);
     text.replace(QLatin1Char(';'), QLatin1Char(' '));
     return text.simplified();
+}
+
+// The dialog's least size, in logical pixels: room for the name column beside the others.
+constexpr int kLeastDialogWidth = 760;
+constexpr int kLeastDialogHeight = 460;
+// The share of the screen the dialog may take at most.
+constexpr double kMostScreenShare = 0.9;
+constexpr int kNameColumn = 0;
+
+// The detail view's columns after the name (size, type, date) always fit what they show; the
+// name takes the rest. Qt's own widths cut "145 bytes" and "plain text document" short.
+void fitColumns(QFileDialog& dialog) {
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!details) return;
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    for (int column = 0; column < header->count(); ++column)
+        header->setSectionResizeMode(column, column == kNameColumn ? QHeaderView::Stretch
+                                                                   : QHeaderView::ResizeToContents);
+}
+
+// Large enough for its columns, within the screen, and centred on the owner's window (on the
+// screen when there is none).
+void placeDialog(QFileDialog& dialog, QWidget* owner) {
+    QWidget* anchor = owner ? owner->window() : nullptr;
+    QScreen* screen = anchor && anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    QSize size = dialog.sizeHint().expandedTo(QSize(kLeastDialogWidth, kLeastDialogHeight));
+    if (available.isValid())
+        size = size.boundedTo(QSize(int(available.width() * kMostScreenShare),
+                                    int(available.height() * kMostScreenShare)));
+    dialog.resize(size);
+    const QPoint centre = anchor && anchor->isVisible() ? anchor->frameGeometry().center()
+                                                        : available.center();
+    QRect frame(QPoint(0, 0), size);
+    frame.moveCenter(centre);
+    if (available.isValid()) {
+        frame.moveLeft(std::clamp(frame.left(), available.left(),
+                                  std::max(available.left(), available.right() - frame.width())));
+        frame.moveTop(std::clamp(frame.top(), available.top(),
+                                 std::max(available.top(), available.bottom() - frame.height())));
+    }
+    dialog.move(frame.topLeft());
 }
 
 bool copyWithNul(const QByteArray& bytes, char* buffer, DWORD size) {
@@ -84,6 +131,9 @@ bool runOpenFileDialog(QWidget* owner, OPENFILENAME& record) {
     } else if (record.lpstrInitialDir && *record.lpstrInitialDir) {
         dialog.setDirectory(QFile::decodeName(record.lpstrInitialDir));
     }
+
+    fitColumns(dialog);
+    placeDialog(dialog, owner);
 
     int result;
     {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -34,7 +35,8 @@ bool sameStructure(const std::vector<user::MenuItemView>& a,
                    const std::vector<user::MenuItemView>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].text != b[i].text || a[i].id != b[i].id || a[i].separator != b[i].separator)
+        if (a[i].text != b[i].text || a[i].id != b[i].id || a[i].separator != b[i].separator ||
+            a[i].shortcut != b[i].shortcut)
             return false;
         if (!sameStructure(a[i].children, b[i].children)) return false;
     }
@@ -48,6 +50,16 @@ QRect logicalCover(const RECT& r, double dpr) {
     const int right = int(std::ceil(r.right / dpr));
     const int bottom = int(std::ceil(r.bottom / dpr));
     return QRect(left, top, right - left, bottom - top);
+}
+
+// The menu shows the program's key beside the item. The key stays the program's: the action
+// answers it only while its own open menu has the keyboard, and everywhere else the key
+// reaches the window and the program's accelerators as before.
+void showShortcut(QAction* action, const std::string& shortcut) {
+    if (shortcut.empty()) return;
+    action->setShortcut(QKeySequence::fromString(QString::fromStdString(shortcut),
+                                                 QKeySequence::PortableText));
+    action->setShortcutContext(Qt::WidgetShortcut);
 }
 
 int toDevice(int logical, double dpr) { return int(std::lround(logical * dpr)); }
@@ -293,6 +305,7 @@ void HostWindow::fillPopup(QMenu* popup, const std::vector<user::MenuItemView>& 
         } else {
             QAction* action = popup->addAction(fromProgramText(item.text));
             action->setEnabled(!item.grayed);
+            showShortcut(action, item.shortcut);
             const UINT id = item.id;
             connect(action, &QAction::triggered, this, [this, id] {
                 user::menuCommand(hwnd_, id);
@@ -463,6 +476,18 @@ void HostWindow::deliverScroll(WPARAM code, int pos) {
 
 void HostWindow::deliverWheel(QWheelEvent* event) {
     event->accept();
+    // With Ctrl the wheel is the program's to interpret (the type's size), a message a notch.
+    if (event->modifiers() & Qt::ControlModifier) {
+        zoomUnits_ += event->angleDelta().y();
+        const int notches = std::clamp(zoomUnits_ / kEighthsPerNotch, -kMaxWheelLinesPerEvent,
+                                       kMaxWheelLinesPerEvent);
+        zoomUnits_ -= notches * kEighthsPerNotch;
+        const bool shift = event->modifiers() & Qt::ShiftModifier;
+        for (int i = 0; i < std::abs(notches); ++i)
+            user::wheelTurned(hwnd_, notches > 0 ? WHEEL_DELTA : -WHEEL_DELTA, true, shift);
+        if (notches != 0) delivered();
+        return;
+    }
     const int linesPerNotch = QGuiApplication::styleHints()->wheelScrollLines();
     wheelUnits_ += event->angleDelta().y() * linesPerNotch;
     int lines = wheelUnits_ / kEighthsPerNotch;

@@ -120,6 +120,7 @@ private:
     // Wheel rotation not yet turned into whole lines, in 1/8 degree × lines per notch, so that
     // a touchpad's fine steps add up exactly.
     int wheelUnits_ = 0;
+    int zoomUnits_ = 0;  // Ctrl+wheel turn not yet delivered, in 1/8 degree
 };
 
 }  // namespace host::qt

@@ -114,6 +114,7 @@ HMENU LoadMenu(HINSTANCE instance, const char* name) {
         destroyMenuTree(bar);
         return nullptr;
     }
+    bar->resourceName = resourceKey(name);
     return bar;
 }
 

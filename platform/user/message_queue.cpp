@@ -1,6 +1,7 @@
 // The one message queue: posting and sending, GetMessage's order (posted messages, then
 // WM_PAINT for a window with something to paint, then WM_QUIT, else wait for the host),
 // TranslateMessage, DispatchMessage, the modal pump and the keyboard half of the host bridge.
+#include <cstdint>
 #include <algorithm>
 #include <chrono>
 
@@ -201,6 +202,13 @@ void keyDown(HWND hwnd, WPARAM virtualKey, bool shift, bool control, bool alt) {
     const UINT message = alt && !control ? WM_SYSKEYDOWN : WM_KEYDOWN;
     post(hwnd, message, virtualKey, kRepeatOnce | (alt ? kAltContext : 0),
          KeyState{shift, control, alt});
+}
+
+void wheelTurned(HWND hwnd, int delta, bool control, bool shift) {
+    if (!liveWindow(hwnd)) return;
+    const WPARAM keys = (control ? MK_CONTROL : 0) | (shift ? MK_SHIFT : 0);
+    const WPARAM wParam = keys | (WPARAM(WORD(std::int16_t(delta))) << 16);
+    post(hwnd, WM_MOUSEWHEEL, wParam, 0, KeyState{shift, control, false});
 }
 
 void keyUp(HWND hwnd, WPARAM virtualKey) {

@@ -24,10 +24,12 @@ struct MenuObject {
     std::vector<Item> items;
     MenuObject* parent = nullptr;     // the menu that holds this one as a popup
     WindowObject* window = nullptr;   // the window whose menu bar this is
+    std::string resourceName;         // LoadMenu's name (resourceKey); empty when built by hand
 };
 
 struct AccelTable {
     std::vector<ACCEL> entries;
+    std::string resourceName;  // LoadAccelerators' name (resourceKey)
 };
 
 struct IconObject {
@@ -68,6 +70,9 @@ struct WindowObject {
     HWND parent = nullptr;
     HINSTANCE instance = nullptr;
     HMENU menu = nullptr;
+    // The table TranslateAccelerator last translated this window's keys with: the menu view
+    // shows its keys beside the items they command.
+    HACCEL accelerators = nullptr;
     std::vector<LONG_PTR> words;  // cbWndExtra in 4-byte steps, each slot pointer-sized
     LONG_PTR userData = 0;        // GWLP_USERDATA
 
@@ -153,6 +158,16 @@ RECT clientRectOf(const WindowObject& w);  // (0, 0, width, height); empty when 
 
 // Tells the host that a window's presentation changed (title, menu, scroll bar, size, ...).
 void notifyChanged(HWND hwnd);
+// The key of the first entry of `table` that sends `command`, as "Ctrl+O", "Shift+Ins", "F5"
+// (modifiers first, then the key's name); empty when no entry sends it.
+std::string shortcutText(HACCEL table, UINT command);
+// A resource name as menus and accelerator tables are matched by: upper case, "#n" for a
+// numeric id.
+std::string resourceKey(const char* name);
+// The keys a window's menu shows: the table that last translated the window's keys, and until
+// the first translation the accelerator table loaded under the menu's own resource name (a
+// program names its menu and its accelerators alike).
+HACCEL menuAccelerators(const WindowObject& window);
 
 // DCs handed out by GetDC, BeginPaint and the erase protocol.
 HDC openWindowDC(WindowObject* w, const gdi::Region* clip);

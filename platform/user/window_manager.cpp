@@ -580,7 +580,8 @@ WindowView viewOf(HWND hwnd) {
     if (w->windowClass && w->windowClass->wc.hIcon) v.icon = w->windowClass->wc.hIcon->image;
     if (MenuObject* m = liveMenu(w->menu)) {
         struct Walk {
-            static std::vector<MenuItemView> items(const MenuObject& menu, int depth) {
+            static std::vector<MenuItemView> items(const MenuObject& menu, int depth,
+                                                   HACCEL keys) {
                 std::vector<MenuItemView> out;
                 for (const MenuObject::Item& it : menu.items) {
                     MenuItemView item;
@@ -588,16 +589,17 @@ WindowView viewOf(HWND hwnd) {
                     item.text = item.separator ? "" : it.text;
                     item.id = it.popup ? 0 : it.id;
                     item.grayed = (it.flags & (MF_GRAYED | MF_DISABLED)) != 0;
+                    if (item.id != 0 && keys) item.shortcut = shortcutText(keys, item.id);
                     MenuObject* popup = liveMenu(it.popup);
                     if (popup && depth < kMaxMenuViewDepth) {
-                        item.children = items(*popup, depth + 1);
+                        item.children = items(*popup, depth + 1, keys);
                     }
                     out.push_back(std::move(item));
                 }
                 return out;
             }
         };
-        v.menu = Walk::items(*m, 0);
+        v.menu = Walk::items(*m, 0, menuAccelerators(*w));
     }
     v.vscroll.present = (w->style & WS_VSCROLL) != 0;
     v.vscroll.minPos = w->vscroll.minPos;

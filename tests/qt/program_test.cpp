@@ -14,6 +14,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QScrollBar>
+#include <QTreeView>
+#include <QWheelEvent>
+#include <QtTest/QTest>
 #include <QTimer>
 #include <cmath>
 #include <cstdlib>
@@ -232,9 +238,10 @@ TEST(ProgramInQt, OpensTheCommandLineDocumentPaintsItAntialiasedAndClosesWithZer
             for (QAction* a : popups[i]->menu()->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
             return items;
         };
-        EXPECT_EQ(itemsOf(0), (QStringList{"&Open", "E&xit", "-", QString::fromStdString("&1 " + path)}));
+        EXPECT_EQ(itemsOf(0), (QStringList{"&Open", "&Reload", "E&xit", "-", QString::fromStdString("&1 " + path)}));
         EXPECT_EQ(itemsOf(1), QStringList{"&Paste"});
-        EXPECT_EQ(itemsOf(2), (QStringList{"&Fonts", "-", "Text &Color"}));
+        EXPECT_EQ(itemsOf(2), (QStringList{"&Fonts", "-", "Text &Color", "-", "&Larger Type",
+                                           "&Smaller Type", "&Normal Size"}));
         EXPECT_EQ(itemsOf(3), (QStringList{"&Look at This!", "&About"}));
 
         QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
@@ -422,6 +429,150 @@ TEST(ProgramInQt, OnADenseScreenOneSurfacePixelIsOneDevicePixel) {
         EXPECT_EQ(mismatches, 0) << "the picture is the surface, pixel for pixel";
         savePicture(picture, "qt-program-dense-screen.png");
         closeMainWindow();
+    });
+    EXPECT_EQ(runProgram(path, script), 0);
+    EXPECT_TRUE(script.finished());
+}
+
+TEST(ProgramInQt, TheOpenDialogOpensCentredOnTheWindowWithColumnsThatFitTheirContents) {
+    if (!runsInChild()) return;
+    vxtest::ScopedConfigHome config;
+    vxtest::TempDir dir;
+    writeDocument(dir);
+    Script script;
+    script.then([] { return mainWindow() != nullptr && mainWindow()->isVisible(); }, [&] {
+        const QPoint windowCentre = mainWindow()->frameGeometry().center();
+        qttest::whenModal<QFileDialog>([&, windowCentre](QFileDialog* dialog) {
+            dialog->setDirectory(QString::fromStdString(dir.path()));
+            // The dialog sits in the middle of the main window, not at the screen's corner,
+            // unless an edge of the screen holds it back.
+            const QRect frame = dialog->frameGeometry();
+            const QRect screen = dialog->screen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(frame)) << frame.x() << ", " << frame.y();
+            const QPoint offset = frame.center() - windowCentre;
+            EXPECT_TRUE(std::abs(offset.x()) <= 2 || frame.left() == screen.left() ||
+                        frame.right() == screen.right())
+                << "dx " << offset.x();
+            EXPECT_TRUE(std::abs(offset.y()) <= 2 || frame.top() == screen.top() ||
+                        frame.bottom() == screen.bottom())
+                << "dy " << offset.y();
+            EXPECT_NE(frame.topLeft(), screen.topLeft());  // not the screen's corner
+            auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_TRUE(details);
+            // Once the folder is read, size, type and date are shown whole.
+            qttest::waitUntil([&] { return details->model()->rowCount(details->rootIndex()) > 0; });
+            qttest::waitUntil([] { return false; }, 300);
+            const QAbstractItemModel* model = details->model();
+            const QModelIndex root = details->rootIndex();
+            auto widestText = [&](int column) {
+                int widest = 0;
+                for (int row = 0; row < model->rowCount(root); ++row)
+                    widest = std::max(widest, details->fontMetrics().horizontalAdvance(
+                                                  model->index(row, column, root).data().toString()));
+                return widest;
+            };
+            ASSERT_GE(details->header()->count(), 4);
+            for (int column = 0; column < details->header()->count(); ++column) {
+                if (details->header()->isSectionHidden(column)) continue;
+                EXPECT_GT(details->header()->sectionSize(column), widestText(column))
+                    << "column " << column;
+            }
+            savePicture(dialog->grab().toImage(), "qt-program-open-dialog-columns.png");
+            dialog->reject();
+        });
+        choose(QStringLiteral("&File"), QStringLiteral("&Open"));
+    });
+    script.then([] { return QApplication::activeModalWidget() == nullptr; }, [] { closeMainWindow(); });
+    EXPECT_EQ(runProgram("", script), 0);
+    EXPECT_TRUE(script.finished());
+}
+
+TEST(ProgramInQt, EverydayKeysShortcutTextsAndCtrlWheel) {
+    if (!runsInChild()) return;
+    vxtest::ScopedConfigHome config;
+    vxtest::TempDir dir;
+    const std::string path = writeDocument(dir);
+    auto press = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+        QKeyEvent down(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(mainWindow()->client(), &down);
+        QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+        QApplication::sendEvent(mainWindow()->client(), &up);
+    };
+    auto lastPointSize = [&] {
+        const std::string settings = vxtest::readFile(config.settingsDir() + "/vellumix.ini");
+        const std::size_t at = settings.find("LastPointSize=");
+        return at == std::string::npos ? std::string() : settings.substr(at + 14, settings.find('\n', at) - at - 14);
+    };
+    auto thumb = [] { return mainWindow()->scrollBar()->value(); };
+    Script script;
+    QImage first, changed;
+    script.then(painted, [&] {
+        first = clientPicture();
+        // The menus show the program's keys beside their items.
+        const struct {
+            const char* popup;
+            const char* item;
+            const char* keys;
+        } shown[] = {
+            {"&File", "&Open", "Ctrl+O"},         {"&File", "&Reload", "F5"},
+            {"&File", "E&xit", "Ctrl+Q"},         {"&Edit", "&Paste", "Shift+Ins"},
+            {"&View", "&Fonts", "Ctrl+F"},        {"&View", "&Larger Type", "Ctrl++"},
+            {"&View", "&Smaller Type", "Ctrl+-"}, {"&View", "&Normal Size", "Ctrl+0"},
+        };
+        for (const auto& s : shown) {
+            QAction* action = menuItem(QString::fromLatin1(s.popup), QString::fromLatin1(s.item));
+            ASSERT_TRUE(action) << s.item;
+            EXPECT_EQ(action->shortcut().toString().toStdString(), s.keys) << s.item;
+        }
+        press(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    });
+    script.then([&] { return thumb() > 0 && painted(); }, [&] {
+        press(Qt::Key_Space, Qt::ShiftModifier, QStringLiteral(" "));
+    });
+    script.then([&] { return thumb() == 0 && clientPicture() == first; }, [&] {
+        press(Qt::Key_End);
+    });
+    // The last page: the thumb far down (the top line is a page above the end).
+    script.then([&] { return thumb() > mainWindow()->scrollBar()->maximum() * 4 / 5; }, [&] {
+        press(Qt::Key_Home);
+    });
+    script.then([&] { return thumb() == 0 && clientPicture() == first; }, [&] {
+        press(Qt::Key_Equal, Qt::ControlModifier, QStringLiteral("="));
+    });
+    script.then([&] { return lastPointSize() == "11"; }, [&] {
+        press(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("+"));
+    });
+    script.then([&] { return lastPointSize() == "12"; }, [&] {
+        QWheelEvent wheel(QPointF(20, 20), QPointF(20, 20), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(mainWindow()->client(), &wheel);
+    });
+    script.then([&] { return lastPointSize() == "13"; }, [&] {
+        // Through Qt's own key path, shortcut handling included: each press of a key the menu
+        // shows is one step.
+        QTest::keyClick(mainWindow()->client(), Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(mainWindow()->client(), Qt::Key_Minus, Qt::ControlModifier);
+    });
+    script.then([&] { return lastPointSize() == "11"; }, [&] {
+        QTimer::singleShot(300, [&] {  // no late second step arrives
+            EXPECT_EQ(lastPointSize(), "11");
+            press(Qt::Key_Equal, Qt::ControlModifier, QStringLiteral("="));
+        });
+    });
+    script.then([&] { return lastPointSize() == "12"; }, [&] {
+        press(Qt::Key_0, Qt::ControlModifier, QStringLiteral("0"));
+    });
+    // Back at the start size (the window stays as wide as the larger type made it).
+    script.then([&] { return lastPointSize() == "10" && painted(); }, [&] {
+        changed = clientPicture();
+        // The file changes on disk; F5 shows the new text.
+        std::string text;
+        for (int i = 1; i <= 120; ++i) text += "Changed " + std::to_string(i) + "\r\n";
+        vxtest::writeFile(path, text);
+        press(Qt::Key_F5);
+    });
+    script.then([&] { return painted() && clientPicture() != changed; }, [&] {
+        press(Qt::Key_Q, Qt::ControlModifier, QStringLiteral("\x11"));
     });
     EXPECT_EQ(runProgram(path, script), 0);
     EXPECT_TRUE(script.finished());

@@ -54,6 +54,8 @@ TEST(KeyMap, QtKeysBecomeVirtualKeys) {
         {Qt::Key_7, '7'},           {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN},
         {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_F1, VK_F1},        {Qt::Key_F12, VK_F1 + 11},
         {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Eacute, 0},      {Qt::Key_VolumeUp, 0},
+        {Qt::Key_Space, VK_SPACE},  {Qt::Key_F5, VK_F5},         {Qt::Key_Equal, VK_OEM_PLUS},
+        {Qt::Key_Plus, VK_OEM_PLUS}, {Qt::Key_Minus, VK_OEM_MINUS}, {Qt::Key_0, '0'},
     };
     for (const Case& c : cases) EXPECT_EQ(virtualKeyOf(c.qtKey), c.vk) << std::hex << c.qtKey;
 }

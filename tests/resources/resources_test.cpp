@@ -64,9 +64,11 @@ TEST_F(ResourcesTest, MenuHasTheFourPopupsWithTheirItemsFoundWithoutRegardToCase
             EXPECT_EQ(got[i].separator, want[i].separator) << i;
         }
     };
-    same(itemsOf(menu->items[0]), {{"&Open", 204, false}, {"E&xit", 102, false}});
+    same(itemsOf(menu->items[0]), {{"&Open", 204, false}, {"&Reload", 250, false}, {"E&xit", 102, false}});
     same(itemsOf(menu->items[1]), {{"&Paste", 770, false}});
-    same(itemsOf(menu->items[2]), {{"&Fonts", 203, false}, {"", 0, true}, {"Text &Color", 211, false}});
+    same(itemsOf(menu->items[2]), {{"&Fonts", 203, false}, {"", 0, true}, {"Text &Color", 211, false},
+                                   {"", 0, true}, {"&Larger Type", 251, false},
+                                   {"&Smaller Type", 252, false}, {"&Normal Size", 253, false}});
     same(itemsOf(menu->items[3]), {{"&Look at This!", 103, false}, {"&About", 101, false}});
 }
 
@@ -87,6 +89,19 @@ TEST_F(ResourcesTest, AcceleratorsInTheirOrder) {
         {FVIRTKEY, WORD(VK_DOWN), 209},
         {FVIRTKEY | FCONTROL, WORD(VK_HOME), 231},
         {FVIRTKEY | FCONTROL, WORD(VK_END), 232},
+        // The everyday keys, after the seed's own.
+        {FVIRTKEY, WORD(VK_SPACE), 207},
+        {FVIRTKEY | FSHIFT, WORD(VK_SPACE), 206},
+        {FVIRTKEY, WORD(VK_HOME), 231},
+        {FVIRTKEY, WORD(VK_END), 232},
+        {FVIRTKEY | FCONTROL, WORD('Q'), 102},
+        {FVIRTKEY | FCONTROL, WORD(VK_OEM_PLUS), 251},
+        {FVIRTKEY | FCONTROL | FSHIFT, WORD(VK_OEM_PLUS), 251},
+        {FVIRTKEY | FCONTROL, WORD(VK_ADD), 251},
+        {FVIRTKEY | FCONTROL, WORD(VK_OEM_MINUS), 252},
+        {FVIRTKEY | FCONTROL, WORD(VK_SUBTRACT), 252},
+        {FVIRTKEY | FCONTROL, WORD('0'), 253},
+        {FVIRTKEY, WORD(VK_F5), 250},
     };
     ASSERT_EQ(table->count, std::size(want));
     for (std::size_t i = 0; i < table->count; ++i) {

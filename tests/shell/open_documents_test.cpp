@@ -37,7 +37,7 @@ TEST_F(RecentFilesTest, OpeningAgainMovesANameToTheTopAndTheMenuDoesNotMoveIt) {
     std::string a = writeLines("a.txt", 3), b = writeLines("b.txt", 3), c = writeLines("c.txt", 3);
     start();
     openThroughDialog(a);
-    EXPECT_EQ(menuItems(hwnd()), (std::vector<std::string>{"&Open", "E&xit", "-", "&1 " + a}));
+    EXPECT_EQ(menuItems(hwnd()), (std::vector<std::string>{"&Open", "&Reload", "E&xit", "-", "&1 " + a}));
     openThroughDialog(a);
     EXPECT_EQ(window->recentCount, 1);
     openThroughDialog(b);
@@ -46,7 +46,7 @@ TEST_F(RecentFilesTest, OpeningAgainMovesANameToTheTopAndTheMenuDoesNotMoveIt) {
     EXPECT_EQ(window->recentCount, 3);
     EXPECT_EQ(keys(), (std::vector<std::string>{a, c, b, ""}));
     // The separator came once.
-    EXPECT_EQ(menuItems(hwnd()), (std::vector<std::string>{"&Open", "E&xit", "-", "&1 " + a,
+    EXPECT_EQ(menuItems(hwnd()), (std::vector<std::string>{"&Open", "&Reload", "E&xit", "-", "&1 " + a,
                                                            "&2 " + c, "&3 " + b}));
 
     SendMessage(hwnd(), WM_COMMAND, 242, 0);  // b from the menu
@@ -90,7 +90,7 @@ TEST_F(RecentFilesTest, AFifthNamePushesOutTheOldestAndExactlyFourKeysAreWritten
     EXPECT_EQ(setting("Files", "LastFile5"), "<absent>");
     std::string ini = vxtest::readFile(config.settingsDir() + "/vellumix.ini");
     EXPECT_EQ(std::count(ini.begin(), ini.end(), '='), 4) << ini;
-    EXPECT_EQ(menuItems(hwnd()).size(), 2u + 1u + 4u);
+    EXPECT_EQ(menuItems(hwnd()).size(), 3u + 1u + 4u);
 }
 
 TEST_F(RecentFilesTest, LoadingStopsAtTheFirstMissingKey) {
@@ -101,7 +101,7 @@ TEST_F(RecentFilesTest, LoadingStopsAtTheFirstMissingKey) {
     EXPECT_STREQ(window->recentFiles[0], "/first/name.txt");
     EXPECT_STREQ(window->recentFiles[2], "");
     EXPECT_EQ(menuItems(hwnd()),
-              (std::vector<std::string>{"&Open", "E&xit", "-", "&1 /first/name.txt"}));
+              (std::vector<std::string>{"&Open", "&Reload", "E&xit", "-", "&1 /first/name.txt"}));
 }
 
 TEST_F(RecentFilesTest, AnEmptyKeyEndsTheListAndAFailedOpenLeavesItAlone) {
@@ -109,7 +109,7 @@ TEST_F(RecentFilesTest, AnEmptyKeyEndsTheListAndAFailedOpenLeavesItAlone) {
     setSetting("Files", "LastFile2", "/second.txt");
     start();
     EXPECT_EQ(window->recentCount, 0);
-    EXPECT_EQ(menuItems(hwnd()).size(), 2u);
+    EXPECT_EQ(menuItems(hwnd()).size(), 3u);  // Open, Reload, Exit
     openThroughDialog(files.file("missing.txt"));
     EXPECT_EQ(window->recentCount, 0);
     ASSERT_EQ(host->messageBoxes.size(), 1u);

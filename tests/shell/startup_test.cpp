@@ -65,7 +65,7 @@ TEST_F(ShellTest, FirstWindowIsShownEmptyWithTheTitleTheScrollRangeAndTheClassRe
     EXPECT_EQ(view.vscroll.pos, 0);
     EXPECT_NE(view.icon, nullptr);
     ASSERT_EQ(view.menu.size(), 4u);
-    EXPECT_EQ(view.menu[0].children.size(), 2u);  // no recent files, no separator
+    EXPECT_EQ(view.menu[0].children.size(), 3u);  // Open, Reload, Exit: no recent files, no separator
     RECT rect;
     GetWindowRect(main.hwnd, &rect);
     EXPECT_EQ(rect.left, 40);

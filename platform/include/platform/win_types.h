@@ -360,6 +360,18 @@ constexpr WPARAM VK_DOWN = 0x28;
 constexpr WPARAM VK_INSERT = 0x2D;
 constexpr WPARAM VK_DELETE = 0x2E;
 constexpr WPARAM VK_F1 = 0x70;
+constexpr WPARAM VK_F5 = 0x74;
+constexpr WPARAM VK_F12 = 0x7B;
+constexpr WPARAM VK_ADD = 0x6B;        // the keypad's +
+constexpr WPARAM VK_SUBTRACT = 0x6D;   // the keypad's -
+constexpr WPARAM VK_OEM_PLUS = 0xBB;   // the main keyboard's =/+ key
+constexpr WPARAM VK_OEM_MINUS = 0xBD;  // the main keyboard's -/_ key
+
+// WM_MOUSEWHEEL: LOWORD(wParam) holds the MK_ keys down, HIWORD(wParam) the signed turn in
+// 1/8 degree, WHEEL_DELTA to a notch.
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
+constexpr int WHEEL_DELTA = 120;
 
 // Window and class styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;

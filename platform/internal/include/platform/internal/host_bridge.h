@@ -16,6 +16,9 @@ struct MenuItemView {
     UINT id = 0;       // command; 0 for popups and separators
     bool separator = false;
     bool grayed = false;
+    // The key that sends the command through the window's accelerators ("Ctrl+O", "F5"),
+    // shown beside the item; empty when none does.
+    std::string shortcut;
     std::vector<MenuItemView> children;  // a popup's items
 };
 struct ScrollView {
@@ -53,6 +56,10 @@ void setFrameMetrics(const FrameMetrics& metrics);
 // through character().
 void keyDown(HWND hwnd, WPARAM virtualKey, bool shift, bool control, bool alt);
 void keyUp(HWND hwnd, WPARAM virtualKey);
+// The wheel turned by `delta` (1/8 degree, WHEEL_DELTA a notch, away from the user positive)
+// while the program interprets it (with Ctrl): posts WM_MOUSEWHEEL. A plain turn scrolls
+// through scrollAction instead.
+void wheelTurned(HWND hwnd, int delta, bool control, bool shift);
 void character(HWND hwnd, unsigned char ch);  // a typed Windows-1252 character (WM_CHAR)
 // A popup of the menu bar is about to open: sends WM_INITMENU (wParam = the menu) at once.
 void menuOpening(HWND hwnd);
