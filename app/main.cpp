@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     host::QtHost desktop(qtArgc, qtArgv);
+    if (command.encoding) setDocumentEncoding(*command.encoding);
     const auto resources = programResources();
     HINSTANCE instance = platform::createInstance(resources.data(), resources.size());
     const int exitCode = WinMain(instance, nullptr, command.fileName.c_str(), SW_SHOWNORMAL);

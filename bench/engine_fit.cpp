@@ -62,6 +62,7 @@ struct Fixture {
         ErrorCode error = 0;
         engine = std::make_unique<TypeEngine>(choice, 1, error);
         DeleteDC(choice.hDC);
+        for (int i = 0; i < kFontCount; ++i) engine->fonts()[i].readAdvances();
         auto* source = new StringSrc();
         source->open(text.c_str());
         store = std::make_unique<TextContainer>(source);
@@ -92,13 +93,13 @@ void fitWindowLine(benchmark::State& state) { fitLine(state, false, kWindowLineP
 void sumAdvances(benchmark::State& state) {
     Fixture f(paragraph());
     const FontRec& font = f.engine->fonts()[0];
-    const auto* text = reinterpret_cast<const std::uint8_t*>(f.store->getText());
+    const char32_t* text = f.store->getText();
     long chars = 0;
     for (auto _ : state) {
         std::int32_t x = 0;
         for (int i = 0; i < f.length; ++i) {
             f.positions[i] = static_cast<std::int16_t>(x);
-            x += font.advances[text[i] - font.firstChar];
+            x += font.advances[std::int32_t(text[i]) - font.firstChar];
         }
         benchmark::DoNotOptimize(x);
         benchmark::ClobberMemory();

@@ -1,12 +1,14 @@
 // Glyph generation benchmark: the engine's cacheRange of codes 32..255 in the four
 // antialiased styles at 10, 12 and 24 points, beside FreeType's own antialiased rendering of
 // the same glyphs at screen size and FreeType's monochrome rendering at four times the size
-// (the floor of drawing at 4x and counting blocks). Figures are glyphs per second.
+// (the floor of drawing at 4x and counting blocks). Figures are glyphs per second and seconds
+// per glyph.
 //
-// The platform keeps each font size's monochrome images once rendered, so the engine's figure
-// is taken twice: "cold" (the first generation at a size in this process, which pays for
-// FreeType's 4x rendering) and "warm" (the same glyphs generated again by fresh records, which
-// pays only for the engine's own raster work).
+// The platform keeps each font size's monochrome images once rendered (and keeps the last
+// sizes open after their fonts are deleted), so the engine's figure is taken twice: "cold" (a
+// fresh engine whose fonts the platform has let go of, which pays for FreeType's 4x rendering
+// every time) and "warm" (the same glyphs generated again by fresh records, which pays only for
+// the engine's own raster work). Sizes are in pixels (the em height).
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
@@ -27,17 +29,17 @@ constexpr int kFirstCode = 32;
 constexpr int kLastCode = 255;
 constexpr const char* kFace = "Times New Roman";
 
-LOGFONT chosen(int points) {
+LOGFONT chosen(int sizePx) {
     LOGFONT lf{};
-    lf.lfHeight = -MulDiv(points, 96, 72);
+    lf.lfHeight = -sizePx;
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = ANSI_CHARSET;
     std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", kFace);
     return lf;
 }
 
-std::unique_ptr<TypeEngine> makeEngine(int points) {
-    LOGFONT lf = chosen(points);
+std::unique_ptr<TypeEngine> makeEngine(int sizePx) {
+    LOGFONT lf = chosen(sizePx);
     CHOOSEFONT choice{};
     choice.lpLogFont = &lf;
     choice.hDC = CreateCompatibleDC(nullptr);
@@ -55,6 +57,7 @@ void forgetGlyphs(TypeEngine& engine) {
         for (int i = 0; i < font.glyphCount; ++i) {
             delete[] font.glyphs[i].bits;
             font.glyphs[i].bits = nullptr;
+            font.glyphs[i].made = false;
         }
     }
 }
@@ -74,11 +77,13 @@ ErrorCode cacheAllStyles(TypeEngine& engine) {
 
 void engineCold(benchmark::State& state) {
     host::HeadlessHost host;
-    const int points = int(state.range(0));
+    const int sizePx = int(state.range(0));
     long glyphs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto engine = makeEngine(points);
+        // Nothing of an earlier repetition may be found again: every glyph is rendered anew.
+        gdi::forgetRecentInstances();
+        auto engine = makeEngine(sizePx);
         if (!engine) {
             state.SkipWithError("no engine");
             return;
@@ -91,6 +96,8 @@ void engineCold(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["glyphs/s"] = benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
+    state.counters["s/glyph"] = benchmark::Counter(
+        double(glyphs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void engineWarm(benchmark::State& state) {
@@ -110,6 +117,8 @@ void engineWarm(benchmark::State& state) {
         for (int style = 0; style < kStyleCount; ++style) glyphs += codesPerStyle(*engine, style);
     }
     state.counters["glyphs/s"] = benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
+    state.counters["s/glyph"] = benchmark::Counter(
+        double(glyphs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // FreeType rendering of the same faces and codes: the face files and sizes the platform
@@ -164,6 +173,8 @@ void freetypeRender(benchmark::State& state, int firstFont, FT_Int32 loadFlags, 
         }
     }
     state.counters["glyphs/s"] = benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
+    state.counters["s/glyph"] = benchmark::Counter(
+        double(glyphs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void freetypeNativeAA(benchmark::State& state) {
@@ -175,8 +186,8 @@ void freetypeMono4x(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(engineCold)->Arg(10)->Arg(12)->Arg(24)->Iterations(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(engineWarm)->Arg(10)->Arg(12)->Arg(24)->Unit(benchmark::kMicrosecond);
-BENCHMARK(freetypeNativeAA)->Arg(10)->Arg(12)->Arg(24)->Unit(benchmark::kMicrosecond);
-BENCHMARK(freetypeMono4x)->Arg(10)->Arg(12)->Arg(24)->Unit(benchmark::kMicrosecond);
+BENCHMARK(engineCold)->Arg(13)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(engineWarm)->Arg(13)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(freetypeNativeAA)->Arg(13)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(freetypeMono4x)->Arg(13)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 // The document view's costs on a headless window: painting a whole 800 x 600 page of a plain
 // document with a warm glyph cache, beside the memory floor (a memset and a memcpy of the same
 // line-buffer bytes), and the absolute moves toBottom and thumbTo(0.5) on a document of 4500
-// paragraphs of 200 characters beside the cost of measuring one of its lines.
+// paragraphs of 200 characters beside the cost of measuring one of its lines and beside a
+// memchr split of the same text.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -186,7 +187,25 @@ void BM_ToBottom(benchmark::State& state) {
 }
 BENCHMARK(BM_ToBottom)->Unit(benchmark::kMicrosecond);
 
-void BM_ThumbToHalf(benchmark::State& state) {
+// thumbTo(0.5) on a document it has not measured yet: every line above the middle is broken
+// once.
+void BM_ThumbToHalfFirst(benchmark::State& state) {
+    ViewRig rig(12);
+    const std::string text = longDocument();
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.openFile(text);
+        rig.view.setTop(0, 0);
+        state.ResumeTiming();
+        if (rig.view.thumbTo(rig.hwnd, 0.5) != kNoProblem) state.SkipWithError("thumbTo failed");
+    }
+    state.counters["totalLines"] = rig.view.totalLines();
+    state.counters["topParagraph"] = rig.view.topParagraph();
+}
+BENCHMARK(BM_ThumbToHalfFirst)->Unit(benchmark::kMicrosecond);
+
+// thumbTo(0.5) again on the same document, font and width.
+void BM_ThumbToHalfRepeated(benchmark::State& state) {
     ViewRig rig(12);
     rig.openFile(longDocument());
     for (auto _ : state) {
@@ -196,7 +215,32 @@ void BM_ThumbToHalf(benchmark::State& state) {
     state.counters["totalLines"] = rig.view.totalLines();
     state.counters["topParagraph"] = rig.view.topParagraph();
 }
-BENCHMARK(BM_ThumbToHalf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThumbToHalfRepeated)->Unit(benchmark::kMicrosecond);
+
+// The anchor of the absolute moves: the same document split at its line ends with memchr and
+// each line copied once, from memory.
+void BM_LongDocumentMemchrSplit(benchmark::State& state) {
+    const std::string text = longDocument();
+    std::vector<char> lines(text.size() + 1);
+    long paragraphs = 0;
+    for (auto _ : state) {
+        const char* p = text.data();
+        const char* end = p + text.size();
+        char* out = lines.data();
+        while (const void* found = std::memchr(p, '\n', std::size_t(end - p))) {
+            const auto* lineEnd = static_cast<const char*>(found);
+            const std::size_t n = std::size_t(lineEnd - p);
+            std::memcpy(out, p, n);
+            out[n] = '\0';
+            out += n + 1;
+            ++paragraphs;
+            p = lineEnd + 1;
+        }
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.counters["paragraphs"] = double(paragraphs) / double(state.iterations());
+}
+BENCHMARK(BM_LongDocumentMemchrSplit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -185,13 +185,31 @@ ErrorCode FontRec::readMetrics(HDC hdc) {
     } else {
         glyphCount = static_cast<std::int16_t>(n);
     }
+    // New metrics: the advances are read again, from this font, when first needed.
+    delete[] advances;
+    advances = nullptr;
+    fillAdvanceTable(advanceTable, nullptr, 0, -1);
+    advancesRead = false;
+    return kNoProblem;
+}
+
+ErrorCode FontRec::readAdvances() const {
+    advancesRead = true;  // once, whatever the outcome: a failure leaves zeros, not retries
+    if (hFont == nullptr || glyphCount < 1) return kGdiFailed;
     delete[] advances;
     advances = new (std::nothrow) std::int32_t[glyphCount];
     if (advances == nullptr) return kNewFailed;
+    HDC dc = CreateCompatibleDC(nullptr);
     static_assert(sizeof(int) == sizeof(std::int32_t));
-    if (!GetCharWidth(hdc, UINT(firstChar), UINT(lastChar), reinterpret_cast<int*>(advances))) {
+    bool read = false;
+    if (dc != nullptr) {
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(hFont));
+        read = GetCharWidth(dc, UINT(firstChar), UINT(lastChar), reinterpret_cast<int*>(advances));
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        DeleteDC(dc);
+    }
+    if (!read) {
         std::fill(advances, advances + glyphCount, 0);
-        fillAdvanceTable(advanceTable, nullptr, 0, -1);
         return kGdiFailed;
     }
     fillAdvanceTable(advanceTable, advances, firstChar, lastChar);

@@ -54,8 +54,12 @@ public:
     // Antialiased fonts: scales the copy's height, measures the cell and origin. Its result is
     // informative only; makeFont goes on whatever it says.
     ErrorCode measureCell(LOGFONT& copy);
-    // Character range, box, box height, advances (and glyph array) of the font selected in hdc.
+    // Character range, box, box height (and glyph array) of the font selected in hdc.
     ErrorCode readMetrics(HDC hdc);
+    // Reads the advance widths once, on first use: a font the document never measures (a
+    // style it does not use) costs no measuring. 8 "GDI Failed" or 6 "New Failed" when they
+    // cannot be read; the advances are then 0.
+    ErrorCode readAdvances() const;
     // The font box of the font selected in hdc, bottom lowered by 4.
     static ErrorCode readFontBox(HDC hdc, FontBox& box);
     // A fresh array of n empty glyph records with codes firstChar + i.
@@ -64,7 +68,12 @@ public:
     // Whether code lies in firstChar..lastChar (and so has an advance and a glyph record).
     bool hasCode(std::int32_t code) const { return code >= firstChar && code <= lastChar; }
     // The advance of code in the font's own pixels; 0 for a code outside the range.
-    std::int32_t advanceOf(std::uint8_t code) const { return advanceTable.of(code); }
+    std::int32_t advanceOf(std::uint8_t code) const { return advancesByCode().of(code); }
+    // The advances by code, read first when they have not been.
+    const AdvanceTable& advancesByCode() const {
+        if (!advancesRead) readAdvances();
+        return advanceTable;
+    }
     // The glyph record of code, or null when the font has none for it.
     GlyphRec* glyphOf(std::uint8_t code) const {
         return (glyphs != nullptr && hasCode(code)) ? &glyphs[code - firstChar] : nullptr;
@@ -77,8 +86,10 @@ public:
     std::int16_t lastChar = 0;
     FontBox box;                  // otmrcFontBox with 4 subtracted from its bottom
     std::int32_t boxHeight = 0;   // |top - bottom| + 1 of box
-    std::int32_t* advances = nullptr;  // glyphCount advance widths
-    AdvanceTable advanceTable;    // the same by character code, 0 outside the range
+    // The advance cache, filled by readAdvances on first use.
+    mutable std::int32_t* advances = nullptr;  // glyphCount advance widths
+    mutable AdvanceTable advanceTable;  // the same by character code, 0 outside the range
+    mutable bool advancesRead = false;
     HFONT hFont = nullptr;
     std::int16_t scale = 0;       // 4 antialiased, 1 plain
     std::int32_t originX = 0;     // where the cell's top-left corner is drawn in the 4x raster

@@ -1,5 +1,7 @@
 // Glyph generation: the platform draws one character at four times the screen size into the
-// 1-bit work raster, which is then counted into 17 gray levels and cropped to its ink.
+// 1-bit work raster, which is then counted into 17 gray levels and cropped to its ink. A
+// character beyond Windows-1252 is drawn the same way through the platform's wide text, from
+// whichever face the platform finds for it.
 #include <cstring>
 
 #include "base/units.h"
@@ -12,8 +14,9 @@ constexpr std::uint8_t kPaperByte = 0xFF;
 constexpr int kMonoBitsPerByte = 8;
 }  // namespace
 
-ErrorCode TypeEngine::makeGlyph(HDC hdc, int code, int font, GlyphRec& glyph) {
-    if (glyph.bits != nullptr) return kNoProblem;
+template <typename Draw>
+ErrorCode TypeEngine::renderGlyph(HDC hdc, int code, int font, GlyphRec& glyph, Draw draw) {
+    if (glyph.made) return kNoProblem;
     if (font < 0 || font >= kStyleCount) return kBadParam;
     if (monoBits_ == nullptr || grayRaster_ == nullptr || monoBitmap_ == nullptr)
         return kNullPointer;
@@ -23,8 +26,7 @@ ErrorCode TypeEngine::makeGlyph(HDC hdc, int code, int font, GlyphRec& glyph) {
     // font's origin. The results of these calls do not matter: a failed draw leaves paper.
     std::memset(monoBits_, kPaperByte, monoSize_);
     SetBitmapBits(monoBitmap_, monoSize_, monoBits_);
-    const char ch = static_cast<char>(code);
-    TextOut(hdc, rec.originX, rec.originY, &ch, 1);
+    draw(hdc, rec.originX, rec.originY);
     GetBitmapBits(monoBitmap_, static_cast<LONG>(monoSize_), monoBits_);
     std::memset(grayRaster_, 0, std::size_t(graySize_));
 
@@ -33,6 +35,21 @@ ErrorCode TypeEngine::makeGlyph(HDC hdc, int code, int font, GlyphRec& glyph) {
     const std::int32_t cellCols = units::subToPx(rec.cellWidth);
     const std::int32_t cellRows = units::subToPx(rec.cellHeight);
     reduceToGray(rasters, cellCols, cellRows);
-    return storeGlyph(rasters, glyph, code, cellCols, cellRows, units::subToPx(rec.originX),
-                      units::subToPx(rec.originY));
+    const ErrorCode stored = storeGlyph(rasters, glyph, code, cellCols, cellRows,
+                                        units::subToPx(rec.originX), units::subToPx(rec.originY));
+    glyph.made = stored == kNoProblem;
+    return stored;
+}
+
+ErrorCode TypeEngine::makeGlyph(HDC hdc, int code, int font, GlyphRec& glyph) {
+    const char ch = static_cast<char>(code);
+    return renderGlyph(hdc, code, font, glyph,
+                       [ch](HDC dc, int x, int y) { TextOut(dc, x, y, &ch, 1); });
+}
+
+ErrorCode TypeEngine::makeWideGlyph(HDC hdc, char32_t c, int font, GlyphRec& glyph) {
+    // A wide glyph is found by its key, not by a code of the font's range.
+    constexpr int kNoCode = -1;
+    return renderGlyph(hdc, kNoCode, font, glyph,
+                       [c](HDC dc, int x, int y) { TextOutW(dc, x, y, &c, 1); });
 }

@@ -16,4 +16,7 @@ struct GlyphRec {
     std::int16_t width = 0;      // bytes per row of bits: ink width rounded up to a multiple of 4
     std::int16_t rows = 0;       // rows of bits: the ink height
     std::uint8_t* bits = nullptr;  // rows x width gray levels 0..16; null until made, or no ink
+    // Generated: a glyph without ink (a blank) has no bits, and must not be generated again
+    // each time a line holds it.
+    bool made = false;
 };

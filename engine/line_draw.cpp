@@ -1,6 +1,7 @@
 // Line rendering: hands the cached gray glyphs of one line's antialiased characters to the line
 // composer, which composes, translates and blits them in one operation, and draws the plain
-// TrueType runs over the line with TextOut.
+// TrueType runs over the line with TextOutW. Characters beyond Windows-1252 take their glyphs
+// from the bounded wide cache, made on first use.
 #include <algorithm>
 
 #include "engine/type_engine.h"
@@ -22,17 +23,18 @@ int TypeEngine::nextPlainRun(int& x, int& y, int& start, int& font, int& length)
     return ::nextPlainRun(plainRuns_, plainRunCount_, plainRunCursor_, x, y, start, font, length);
 }
 
-ErrorCode TypeEngine::gatherLine(const char* text, const std::uint8_t* attrs, int length, int x,
-                              int y, const std::int16_t* positions) {
+ErrorCode TypeEngine::gatherLine(const char32_t* text, const std::uint8_t* attrs, int length,
+                                 int x, int y, const std::int16_t* positions) {
     plainRunCount_ = 0;
     plainRunCursor_ = 0;
     int font = defaultStyle_;
     bool inRun = false;
     int prevFont = -1;
     int runStart = 0;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
+    // Glyphs this line points at stay in the wide cache until the line is composed.
+    wideGlyphs_.newLine();
     for (int i = 0; i < length; ++i) {
-        const std::uint8_t ch = bytes[i];
+        const int code = windows1252Code(text[i]);
         if (attrs != nullptr) {
             font = attrs[i] & (kFontCount - 1);
             if (isPlainFont(font)) {
@@ -51,12 +53,29 @@ ErrorCode TypeEngine::gatherLine(const char* text, const std::uint8_t* attrs, in
                 inRun = false;
             }
         }
+        if (code < 0) {
+            const int style = font & (kStyleCount - 1);
+            const std::uint64_t key = wideChar(style, text[i]).key;
+            const GlyphRec* glyph = wideGlyphs_.find(key);
+            if (glyph == nullptr) {
+                if (ErrorCode error = cacheCharacters(text + i, style, 1, false);
+                    error != kNoProblem)
+                    return error;
+                glyph = wideGlyphs_.find(key);
+            }
+            if (glyph != nullptr && glyph->bits != nullptr)
+                composer_.addBlock(glyph->bits, glyph->width, glyph->rows,
+                                   positions[i] + glyph->left, glyph->top);
+            prevFont = font;
+            continue;
+        }
+        const std::uint8_t ch = std::uint8_t(code);
         if (!fonts_[font].hasCode(ch)) continue;
-        // Text without markup generates its glyphs on demand above the pre-cached range; a
-        // glyph made already needs no batch at all.
-        if (attrs == nullptr && ch > precachedUpTo_ && fonts_[font].glyphOf(ch)->bits == nullptr) {
-            const char one = static_cast<char>(ch);
-            const ErrorCode error = cacheString(&one, font, 1);
+        // Text without markup generates its glyphs on demand above the pre-cached range: at
+        // the first one missing, every missing glyph of the rest of the line in one batch. A
+        // line whose glyphs are all made needs no batch at all.
+        if (attrs == nullptr && ch > precachedUpTo_ && !fonts_[font].glyphOf(ch)->made) {
+            const ErrorCode error = cacheString(text + i, font, length - i);
             if (error != kNoProblem) return error;
         }
         const GlyphRec* glyph = fonts_[font & (kStyleCount - 1)].glyphOf(ch);
@@ -69,7 +88,7 @@ ErrorCode TypeEngine::gatherLine(const char* text, const std::uint8_t* attrs, in
     return kNoProblem;
 }
 
-void TypeEngine::drawPlainRuns(HDC hdc, const char* text) {
+void TypeEngine::drawPlainRuns(HDC hdc, const char32_t* text) {
     if (plainRunCount_ <= 0) return;
     SetTextColor(hdc, GetNearestColor(hdc, palette_->foreground.toColorRef()));
     int selected = -1;
@@ -80,15 +99,15 @@ void TypeEngine::drawPlainRuns(HDC hdc, const char* text) {
             SelectObject(hdc, reinterpret_cast<HGDIOBJ>(fonts_[runFont & (kFontCount - 1)].hFont));
             selected = runFont;
         }
-        TextOut(hdc, runX, runY, text + start, runLength);
+        TextOutW(hdc, runX, runY, text + start, runLength);
     }
     if (selected != -1) SelectObject(hdc, GetStockObject(SYSTEM_FONT));
 }
 
 ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, const ParagraphText& line, int length,
-                               const std::int16_t* positions, int width) {
+                               const std::int16_t* positions, int width, int rowsShown) {
     if (palette_ == nullptr) return kNullPointer;
-    const char* text = line.text;
+    const char32_t* text = line.text;
     if (text == nullptr) return kNoProblem;
     const std::uint8_t* attrs = line.attrs;
     if (length > 0 && positions == nullptr) return kNullPointer;
@@ -103,7 +122,7 @@ ErrorCode TypeEngine::drawLine(HDC hdc, int x, int y, const ParagraphText& line,
     if (ErrorCode error = gatherLine(text, attrs, length, x, y, positions); error != kNoProblem)
         return error;
     composer_.compose(grayToIndex_);
-    if (ErrorCode error = composer_.blit(hdc, x, y); error != kNoProblem) return error;
+    if (ErrorCode error = composer_.blit(hdc, x, y, rowsShown); error != kNoProblem) return error;
     drawPlainRuns(hdc, text);
     return kNoProblem;
 }

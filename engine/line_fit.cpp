@@ -11,11 +11,25 @@
 #include "render/memory_dc.h"
 #include "store/paragraph.h"
 
-BOOL TypeEngine::measureRun(HDC hdc, const char* text, int n, std::int32_t available,
+BOOL TypeEngine::measureRun(HDC hdc, const char32_t* text, int n, std::int32_t available,
                             std::int16_t& count, std::int32_t* positions, SIZE& size, int font) {
-    const FontRec& rec = fonts_[font & (kFontCount - 1)];
-    count = static_cast<std::int16_t>(::measureRun(rec.advanceTable, text, n, available, positions));
-    return GetTextExtentPoint(hdc, text, count, &size);
+    const int index = font & (kFontCount - 1);
+    const FontRec& rec = fonts_[index];
+    // The table answers ASCII at once; anything else is looked up out of the loop's way.
+    // The font's advances are read here when it is first measured.
+    const AdvanceTable& advances = rec.advancesByCode();
+    const std::int32_t* table = advances.byCode;
+    count = static_cast<std::int16_t>(measureRunOf(
+        text, n, available, positions, advances.nonNegative, [&](char32_t c) {
+            if (c < kAsciiEnd) [[likely]] return table[c];
+            return advanceBeyondAscii(index, c);
+        }));
+    // The extent of the counted characters is where the next one starts, summed already by the
+    // same advances the platform would add up again; the platform gives the run's height.
+    const BOOL measured = GetTextExtentPoint32W(hdc, text, 0, &size);
+    size.cx = count < n ? positions[count]
+                        : (count > 0 ? positions[count - 1] + advanceOf(index, text[count - 1]) : 0);
+    return measured;
 }
 
 BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
@@ -23,10 +37,11 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
     // Never past the paragraph's end, whatever the caller asks.
     length = std::min(length, line.length);
     if (length < 1 || positions == nullptr) return FALSE;
-    const char* text = line.text;
+    const char32_t* text = line.text;
     if (text == nullptr) return FALSE;
     count = 0;
-    HDC dc = makeMemoryDC(nullptr);
+    if (measureDc_ == nullptr) measureDc_ = makeMemoryDC(nullptr);
+    HDC dc = measureDc_;
     if (dc == nullptr) return FALSE;
     if (runPositions_.size() < std::size_t(length)) runPositions_.resize(std::size_t(length));
     std::int32_t* sub = runPositions_.data();
@@ -60,7 +75,7 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
                 // tests on its own; a line of many short runs would otherwise grow without end.
                 // That character must fit the room the earlier runs left, by the same rule as
                 // every other character (its right edge plus one within the limit).
-                std::int32_t first = fonts_[font].advanceOf(static_cast<std::uint8_t>(text[start]));
+                std::int32_t first = advanceOf(font, text[start]);
                 if (antialiased) first = units::subToPx(first);
                 if (first + 1 >= left) break;
             }
@@ -72,8 +87,7 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
             std::int32_t base = 0;
             if (start > 0) {
                 // A run starts where the previous character ends, in that character's font.
-                std::int32_t advance =
-                    fonts_[prevFont].advanceOf(static_cast<std::uint8_t>(text[start - 1]));
+                std::int32_t advance = advanceOf(prevFont, text[start - 1]);
                 if (prevFont < kPlainFontOffset) advance = units::subToPx(advance);
                 base = sub[start - 1] + advance;
             }
@@ -100,8 +114,28 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
         storePositions(sub, positions, count, false);
     }
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    DeleteDC(dc);
     return measured;
+}
+
+std::int16_t TypeEngine::fitPlainCount(const char32_t* text, int length, int maxWidth) {
+    if (length < 1 || text == nullptr) return 0;
+    if (runPositions_.size() < std::size_t(length)) runPositions_.resize(std::size_t(length));
+    std::int32_t* sub = runPositions_.data();
+    const int index = defaultStyle_;
+    const AdvanceTable& advances = fonts_[index].advancesByCode();
+    const std::int32_t* table = advances.byCode;
+    // The limit and count of fitLine's single-font case.
+    const std::int32_t available = units::pxToSub(maxWidth) + (units::kSubPerPx - 1);
+    const int count = measureRunOf(text, length, available, sub, advances.nonNegative,
+                                   [&](char32_t c) {
+                                       if (c < kAsciiEnd) [[likely]] return table[c];
+                                       return advanceBeyondAscii(index, c);
+                                   });
+    // A character that starts beyond the width is not on the line (the first stays).
+    for (int k = 1; k < count; ++k) {
+        if (units::subToPx(sub[k]) >= maxWidth) return static_cast<std::int16_t>(k);
+    }
+    return static_cast<std::int16_t>(count);
 }
 
 std::int16_t TypeEngine::lineHeight() const {
@@ -113,8 +147,14 @@ std::int16_t TypeEngine::lineHeight() const {
     return static_cast<std::int16_t>(std::min<std::int32_t>(h, std::numeric_limits<std::int16_t>::max()));
 }
 
-std::int32_t TypeEngine::advancePx(int font, std::uint8_t ch) const {
+std::int32_t TypeEngine::advanceBeyondAscii(int font, char32_t c) const {
+    const int code = windows1252Code(c);
+    return code >= 0 ? fonts_[font & (kFontCount - 1)].advanceOf(std::uint8_t(code))
+                     : wideChar(font, c).advance;
+}
+
+std::int32_t TypeEngine::advancePx(int font, char32_t ch) const {
     const int index = font & (kFontCount - 1);
-    const std::int32_t advance = fonts_[index].advanceOf(ch);
+    const std::int32_t advance = advanceOf(index, ch);
     return isAntialiasedFont(index) ? units::subToPx(advance) : advance;
 }

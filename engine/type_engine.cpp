@@ -43,6 +43,7 @@ TypeEngine::~TypeEngine() {
     if (monoBitmap_ != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(monoBitmap_));
     delete[] grayRaster_;
     delete[] monoBits_;
+    if (measureDc_ != nullptr) DeleteDC(measureDc_);
     // The fonts, with their glyphs, advances and handles, go with the members.
 }
 

@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "base/error_code.h"
 #include "base/font_index.h"
 #include "engine/font_rec.h"
 #include "engine/glyph_rec.h"
+#include "engine/wide_glyph_cache.h"
 #include "platform/user.h"
 #include "platform/win_types.h"
 #include "render/line_composer.h"
@@ -43,7 +45,11 @@ public:
     std::int16_t avgCharWidth() const { return avgCharWidth10_; }
 
     // Glyph cache. length -1: text ends with a zero byte. Fonts 4..7 have no glyphs: 0 at once.
+    // The bytes are Windows-1252 codes.
     ErrorCode cacheString(const char* text, int font, int length);
+    // The same for characters: a Windows-1252 character gets the glyph of its code, any other
+    // one a glyph in the bounded cache of wide glyphs, made now when it is not kept there.
+    ErrorCode cacheString(const char32_t* text, int font, int length);
     // Every code from firstChar to min(lastCode, lastChar); sets precachedUpTo.
     ErrorCode cacheRange(int lastCode, int font);
     // The first length characters of paragraph, in their own style runs (plain runs skipped).
@@ -55,14 +61,21 @@ public:
     BOOL fitLine(const ParagraphText& line, int length, int maxWidth, std::int16_t& count,
                  std::int16_t* positions, SIZE& size);
     // The advance of ch in font, in screen pixels: an antialiased font's subpixels rounded as
-    // every position is. 0 for a character the font does not have.
-    std::int32_t advancePx(int font, std::uint8_t ch) const;
+    // every position is. 0 for a Windows-1252 control character the font does not have.
+    std::int32_t advancePx(int font, char32_t ch) const;
+    // The count of a plain line (no markup, the default style) without its positions: what
+    // fitLine counts for the first length characters of text against maxWidth, cut before the
+    // first character after the first that starts at or beyond maxWidth. For breaking
+    // paragraphs into lines, which needs no device context and no positions kept.
+    std::int16_t fitPlainCount(const char32_t* text, int length, int maxWidth);
     // Line pitch in screen pixels: the sizing font's box height, rounded up.
     std::int16_t lineHeight() const;
     // Draws the first length characters of line with their left edge at (x, y) of hdc, at the
-    // positions fitLine gave for a line of width pixels.
+    // positions fitLine gave for a line of width pixels. rowsShown: how many rows of the line's
+    // picture from its top go onto hdc, for a caller that draws the next line over the rest
+    // (0: all of them).
     ErrorCode drawLine(HDC hdc, int x, int y, const ParagraphText& line, int length,
-                       const std::int16_t* positions, int width);
+                       const std::int16_t* positions, int width, int rowsShown = 0);
 
     // ---- Pure rules of the font choice ----
     // defaultStyle for a logical font: 400 italic 2, 700 upright 1, 700 italic 3, else 0.
@@ -98,6 +111,8 @@ public:
     std::int16_t plainRunCount() const { return plainRunCount_; }
     // The owner of the line buffer and the line bitmap.
     const LineComposer& lineComposer() const { return composer_; }
+    // The glyphs of characters beyond Windows-1252.
+    const WideGlyphCache& wideGlyphs() const { return wideGlyphs_; }
 
 private:
     // ---- Steps ----
@@ -106,22 +121,50 @@ private:
     // Generates one glyph of font 0..3 in hdc (font and monoBitmap selected); 0 at once when
     // the glyph exists.
     ErrorCode makeGlyph(HDC hdc, int code, int font, GlyphRec& glyph);
+    // The same for a character beyond Windows-1252, drawn through the platform's wide text.
+    ErrorCode makeWideGlyph(HDC hdc, char32_t c, int font, GlyphRec& glyph);
+    // The glyph steps shared by both: paper, draw(hdc) of the character, reduction, crop.
+    template <typename Draw>
+    ErrorCode renderGlyph(HDC hdc, int code, int font, GlyphRec& glyph, Draw draw);
+    // The glyphs of length characters in font (0..3) in one batch; with `oneLineEach` every
+    // glyph may put out any other of the wide cache, else the glyphs of the current line stay.
+    ErrorCode cacheCharacters(const char32_t* text, int font, int length, bool oneLineEach);
+    // A character beyond Windows-1252 in one of the fonts: its advance in the font's own
+    // units and the key of its glyph, asked of the platform once per font and character.
+    struct WideChar {
+        std::int32_t advance = 0;
+        std::uint64_t key = 0;
+    };
+    const WideChar& wideChar(int font, char32_t c) const;
+    // The advance of any character in font, in the font's own units.
+    std::int32_t advanceOf(int font, char32_t c) const {
+        if (c < kAsciiEnd) [[likely]] return fonts_[font & (kFontCount - 1)].advancesByCode().byCode[c];
+        return advanceBeyondAscii(font, c);
+    }
+    // advanceOf for a character from U+0080 on, kept out of the measuring loops.
+    [[gnu::noinline]] std::int32_t advanceBeyondAscii(int font, char32_t c) const;
+    // The Windows-1252 code of a character, -1 for one beyond the code page.
+    static int windows1252Code(char32_t c);
+    static constexpr char32_t kAsciiEnd = 0x80;
     // One run of one font (selected in hdc) against available units of that font: count and
     // positions in the font's own units, and the extent of the counted characters.
-    BOOL measureRun(HDC hdc, const char* text, int n, std::int32_t available, std::int16_t& count,
-                    std::int32_t* positions, SIZE& size, int font);
+    BOOL measureRun(HDC hdc, const char32_t* text, int n, std::int32_t available,
+                    std::int16_t& count, std::int32_t* positions, SIZE& size, int font);
     void addPlainRun(int x, int y, int start, int font, int length);
     int nextPlainRun(int& x, int& y, int& start, int& font, int& length);
     // The glyph blocks of the antialiased characters go to the composer, the plain runs to
     // plainRuns; glyphs of text without markup are generated here when first met.
-    ErrorCode gatherLine(const char* text, const std::uint8_t* attrs, int length, int x, int y,
-                         const std::int16_t* positions);
+    ErrorCode gatherLine(const char32_t* text, const std::uint8_t* attrs, int length, int x,
+                         int y, const std::int16_t* positions);
     // TextOut of the plain runs gathered for the line, in the palette's foreground colour.
-    void drawPlainRuns(HDC hdc, const char* text);
+    void drawPlainRuns(HDC hdc, const char32_t* text);
 
     // Positions of one run in the font's own units, before conversion (32-bit: a wide line in
     // subpixels does not fit 16 bits).
     std::vector<std::int32_t> runPositions_;
+    // The memory DC lines are measured in, made on the first fitLine and kept: a page measures
+    // every line, and making a DC for each would cost more than the measuring.
+    HDC measureDc_ = nullptr;
     LineComposer composer_;
 
     // ---- State ----
@@ -145,4 +188,7 @@ private:
     std::int16_t precachedUpTo_ = 0;    // last code cacheRange generated; 0 until then
     RampPalette* palette_ = nullptr;    // the attached palette, owned
     std::int32_t glyphBatches_ = 0;     // batches of glyph generation begun, one memory DC each
+    // Characters beyond Windows-1252 met so far, per font, and their glyphs.
+    mutable std::unordered_map<char32_t, WideChar> wideChars_[kFontCount];
+    WideGlyphCache wideGlyphs_;
 };

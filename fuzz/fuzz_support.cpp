@@ -15,8 +15,16 @@
 #include <system_error>
 
 #include "hosts/headless/headless_host.h"
+#include "unicode/cp1252.h"
 
 namespace vxfuzz {
+
+std::u32string widened1252(std::string_view bytes) {
+    std::u32string out;
+    out.reserve(bytes.size());
+    for (const char b : bytes) out += unicode::unicodeFrom1252(static_cast<unsigned char>(b));
+    return out;
+}
 namespace {
 
 namespace fs = std::filesystem;

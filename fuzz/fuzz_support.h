@@ -15,6 +15,9 @@ class HeadlessHost;
 
 namespace vxfuzz {
 
+// The characters of `bytes` read as Windows-1252, one per byte.
+std::u32string widened1252(std::string_view bytes);
+
 // Called when an oracle fails, with a one-line description. The default prints it and aborts,
 // which is how the fuzzer learns of a finding; the replayer installs one that records it.
 using FailureHandler = void (*)(const std::string& what);

@@ -146,12 +146,12 @@ std::string differences(const TextContainer& store, const StoreModel& model) {
     for (std::size_t i = 0; i < model.paragraphs.size(); ++i) {
         const Paragraph& got = store.paragraphs()[i];
         const ModelParagraph& want = model.paragraphs[i];
-        const std::string text = got.text ? std::string(got.text.get(), got.length) : std::string();
-        if (text != want.text || (got.text == nullptr) != want.text.empty()) {
+        const std::u32string text = got.text ? std::u32string(got.text.get(), got.length) : std::u32string();
+        if (text != widened1252(want.text) || (got.text == nullptr) != want.text.empty()) {
             return said("paragraph %zu: %zu characters stored, the codes leave %zu", i, text.size(),
                         want.text.size());
         }
-        if (got.text && got.text[got.length] != '\0') return said("paragraph %zu lacks its NUL", i);
+        if (got.text && got.text[got.length] != 0) return said("paragraph %zu lacks its NUL", i);
         if ((got.attrs != nullptr) != want.hasAttrs) {
             return said("paragraph %zu: attribute block %s", i, got.attrs ? "present" : "missing");
         }
@@ -176,7 +176,7 @@ std::string differences(const TextContainer& store, const StoreModel& model) {
 void expectCursor(TextContainer& store, std::uint16_t paragraphWord, std::uint16_t charWord) {
     const int p = paragraphWord % (store.count() + 2);
     const std::uint16_t before = store.curParagraph();
-    const char* text = store.gotoParagraph(p);
+    const char32_t* text = store.gotoParagraph(p);
     if (p >= store.count()) {
         expect(text == nullptr && store.curParagraph() == before,
                "gotoParagraph(%d) past the %u paragraphs moves the cursor or gives text", p,
@@ -188,7 +188,7 @@ void expectCursor(TextContainer& store, std::uint16_t paragraphWord, std::uint16
     const std::uint16_t c = std::uint16_t(charWord % (paragraph.length + 2));
     store.setCurChar(c);
     const bool inside = c < paragraph.length;
-    const char* at = store.getText();
+    const char32_t* at = store.getText();
     expect(inside ? at == paragraph.text.get() + c : at == nullptr, "getText at (%d, %u)", p, c);
     const std::uint8_t* attrs = store.getAttrs();
     const bool withAttrs = inside && store.hasMarkup() && paragraph.attrs;
@@ -251,6 +251,9 @@ void paragraphStore(const std::uint8_t* data, std::size_t size) {
         source = memorySource;
     }
 
+    // The store and its markup are checked here on the bytes as Windows-1252 characters; the
+    // decoders have the text sources target.
+    source->setEncodingChoice(unicode::EncodingChoice::Windows1252);
     host::HeadlessHost& screen = *environment().screen;
     screen.messageBoxes.clear();
     TextContainer store(source);

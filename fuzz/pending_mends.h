@@ -1,5 +1,5 @@
-// Two rules that were mended after the oracles were written. While a switch is false the oracles
-// also accept the old behaviour; both mends are in, so both are true and the oracles hold the
+// Rules that were mended after the oracles were written. While a switch is false the oracles
+// also accept the old behaviour; every mend is in, so all are true and the oracles hold the
 // code to the mended rules only.
 #pragma once
 
@@ -17,8 +17,8 @@ inline constexpr bool kEveryLineTakesACharacterMended = true;
 
 // Found by the text sources target against the Ctrl+Z mend: a trailing run of Ctrl+Z and NUL
 // bytes longer than what is left of a paragraph (across the 16382-character split, or at a
-// small paragraph buffer) is dropped from the last paragraph only, and the paragraphs of it
-// before that one are kept as text. Until that is mended the oracles accept it.
-inline constexpr bool kTrailingRunAcrossSplitMended = false;
+// small paragraph buffer) was dropped from the last paragraph only, and the paragraphs of it
+// before that one were kept as text. Now the run is dropped whole in both readers.
+inline constexpr bool kTrailingRunAcrossSplitMended = true;
 
 }  // namespace vxfuzz

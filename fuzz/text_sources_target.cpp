@@ -187,8 +187,8 @@ std::string storeDifferences(const TextContainer& store, const std::string& doc,
     for (std::size_t i = 0; i < kept; ++i) {
         const std::string text = ref[i].text.substr(0, ref[i].text.find('\0'));
         const Paragraph& p = store.paragraphs()[i];
-        const std::string stored = p.text ? std::string(p.text.get(), p.length) : std::string();
-        if (stored != text || p.attrs) {
+        const std::u32string stored = p.text ? std::u32string(p.text.get(), p.length) : std::u32string();
+        if (stored != widened1252(text) || p.attrs) {
             return "paragraph " + std::to_string(i) + ": " + std::to_string(stored.size()) +
                    " characters stored, " + std::to_string(text.size()) + " read";
         }
@@ -209,6 +209,8 @@ void expectStore(const std::string& doc, const Expected& expected) {
         delete source;
         return;
     }
+    // Read as Windows-1252 the store must hold the byte reader's paragraphs.
+    source->setEncodingChoice(unicode::EncodingChoice::Windows1252);
     host::HeadlessHost& screen = *environment().screen;
     screen.messageBoxes.clear();
     TextContainer store(source);

@@ -1,6 +1,6 @@
-// The line composer's steps: sizing the line buffer and bitmap, gathering trimmed glyph blocks,
-// clearing only the rows two consecutive lines inked, OR and translation of the ink rows, and
-// the one blit of the line.
+// The line composer's steps: sizing the line bitmap (whose bits are the line buffer), gathering
+// trimmed glyph blocks, clearing only the rows two consecutive lines inked, OR and translation
+// of the ink rows in place, and the one blit of the line.
 #include "render/line_composer.h"
 
 #include <algorithm>
@@ -12,32 +12,27 @@
 #include "render/translate_bytes.h"
 
 namespace {
-
-// The memory DC of one blit, with the line bitmap selected; restored and deleted on every path.
-class LineDc {
-public:
-    explicit LineDc(HDC reference) : dc_(CreateCompatibleDC(reference)) {}
-    ~LineDc() {
-        if (dc_ == nullptr) return;
-        if (previous_ != nullptr) SelectObject(dc_, previous_);
-        DeleteDC(dc_);
-    }
-    LineDc(const LineDc&) = delete;
-    LineDc& operator=(const LineDc&) = delete;
-    HDC dc() const { return dc_; }
-    void select(HBITMAP bitmap) { previous_ = SelectObject(dc_, reinterpret_cast<HGDIOBJ>(bitmap)); }
-
-private:
-    HDC dc_;
-    HGDIOBJ previous_ = nullptr;
-};
-
+// Rows of a bitmap written in place are whole 32-bit words.
+constexpr std::int64_t kRowAlignBytes = 4;
 }  // namespace
 
-LineComposer::~LineComposer() {
+LineComposer::~LineComposer() { releaseBitmap(); }
+
+void LineComposer::releaseBitmap() {
+    if (lineDc_ != nullptr) {
+        if (lineDcPrevious_ != nullptr) SelectObject(lineDc_, lineDcPrevious_);
+        DeleteDC(lineDc_);
+    }
+    lineDc_ = nullptr;
+    lineDcPrevious_ = nullptr;
     if (lineBitmap_ != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(lineBitmap_));
-    delete[] lineBuffer_;
+    lineBitmap_ = nullptr;
+    lineBuffer_ = nullptr;
+    lineBufferSize_ = 0;
+    width_ = stride_ = rows_ = 0;
 }
+
+void LineComposer::growBlocks() { blocks_.resize(std::max<std::size_t>(64, 2 * blockCount_)); }
 
 ErrorCode LineComposer::begin(int widthPx, int rows, int marginPx) {
     blockCount_ = 0;
@@ -45,64 +40,48 @@ ErrorCode LineComposer::begin(int widthPx, int rows, int marginPx) {
     if (rows <= 0) return kNullPointer;  // a line without height has nothing to compose into
     if (widthPx < 0) widthPx = 0;          // a window narrower than its margins
     const std::int64_t lineWidth = std::int64_t(widthPx) + 2 * std::int64_t(marginPx);
-    const std::uint64_t size = std::uint64_t(rows) * std::uint64_t(lineWidth);
+    const std::int64_t stride = (lineWidth + kRowAlignBytes - 1) / kRowAlignBytes * kRowAlignBytes;
+    const std::uint64_t size = std::uint64_t(rows) * std::uint64_t(stride);
     if (size > kMaxLineBufferBytes) return kFontTooBig;
-    stride_ = static_cast<int>(lineWidth);
-    rows_ = rows;
     margin_ = marginPx;
-    if (size == lineBufferSize_ && lineBuffer_ != nullptr && lineBitmap_ != nullptr)
+    if (lineWidth == width_ && rows == rows_ && lineBuffer_ != nullptr && lineBitmap_ != nullptr)
         return kNoProblem;
-    // A line of another byte size: a new buffer and bitmap. A failure leaves none.
-    delete[] lineBuffer_;
-    lineBuffer_ = nullptr;
-    lineBufferSize_ = 0;
-    auto* buffer = new (std::nothrow) std::uint8_t[size];
-    if (buffer == nullptr) return kNewFailed;
-    HBITMAP bitmap = CreateBitmap(stride_, rows, 1, 8, nullptr);
-    if (bitmap == nullptr) {
-        delete[] buffer;
-        return kNullPointer;
+    // A line of another size: a new bitmap, its bits the buffer. A failure leaves none.
+    releaseBitmap();
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = static_cast<LONG>(lineWidth);
+    info.bmiHeader.biHeight = -static_cast<LONG>(rows);  // top-down: row 0 is the line's top
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 8;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_PAL_COLORS, &bits, nullptr, 0);
+    if (bitmap == nullptr || bits == nullptr) return kNullPointer;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (dc == nullptr) {
+        DeleteObject(reinterpret_cast<HGDIOBJ>(bitmap));
+        return kGdiFailed;
     }
-    if (lineBitmap_ != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(lineBitmap_));
+    lineDc_ = dc;
+    lineDcPrevious_ = SelectObject(dc, reinterpret_cast<HGDIOBJ>(bitmap));
     lineBitmap_ = bitmap;
-    lineBuffer_ = buffer;
+    lineBuffer_ = static_cast<std::uint8_t*>(bits);
     lineBufferSize_ = static_cast<std::uint32_t>(size);
+    width_ = static_cast<int>(lineWidth);
+    stride_ = static_cast<int>(stride);
+    rows_ = rows;
     background_ = -1;  // a new buffer's picture is not known yet
-    bitmapCurrent_ = false;
     return kNoProblem;
 }
 
-bool LineComposer::addBlock(const std::uint8_t* bits, int width, int rows, int x, int y) {
-    if (bits == nullptr) return false;
-    // The block, trimmed to the buffer: ink beyond the margins is not drawn.
-    const int x0 = x + margin_;
-    const int left = std::max(0, -x0);
-    const int top = std::max(0, -y);
-    const int right = std::min(width, stride_ - x0);
-    const int bottom = std::min(rows, rows_ - y);
-    if (right <= left || bottom <= top) return false;
-    if (blocks_.size() <= blockCount_) blocks_.resize(std::max<std::size_t>(64, 2 * blockCount_));
-    Block& block = blocks_[blockCount_++];
-    block.source = bits + std::size_t(top) * width + left;
-    block.sourceStride = width;
-    block.x = x0 + left;
-    block.y = y + top;
-    block.width = right - left;
-    block.rows = bottom - top;
-    ink_.top = std::min(ink_.top, block.y);
-    ink_.bottom = std::max(ink_.bottom, block.y + block.rows);
-    return true;
-}
-
-std::uint32_t LineComposer::clearRows(const Rows& ink, std::uint8_t background) {
+void LineComposer::clearRows(const Rows& ink, std::uint8_t background) {
     const int W = stride_;
-    if (background_ != background || shownStride_ != W) {
+    if (background_ != background) {
         // The buffer's picture is not known (new buffer, other palette): fill it whole.
         std::memset(lineBuffer_, background, lineBufferSize_);
         background_ = background;
-        shownStride_ = W;
         shownInk_ = Rows{};
-        bitmapCurrent_ = false;
     }
     const Rows previous = shownInk_;
     auto fill = [&](int top, int bottom, std::uint8_t value) {
@@ -118,17 +97,13 @@ std::uint32_t LineComposer::clearRows(const Rows& ink, std::uint8_t background) 
         fill(ink.top, ink.bottom, 0);
     }
     shownInk_ = ink;
-    // The bitmap already holds every row below the rows either line touched.
-    if (!bitmapCurrent_) return lineBufferSize_;
-    const int endRow = std::max(previous.bottom, ink.bottom);
-    return std::uint32_t(endRow) * std::uint32_t(W);
 }
 
 void LineComposer::compose(const std::uint8_t* grayToIndex) {
     if (lineBuffer_ == nullptr) return;
     const int W = stride_;
     const Rows ink = ink_.empty() ? Rows{} : ink_;
-    const std::uint32_t changedBytes = clearRows(ink, grayToIndex[0]);
+    clearRows(ink, grayToIndex[0]);
     for (std::size_t k = 0; k < blockCount_; ++k) {
         const Block& b = blocks_[k];
         orBlock(lineBuffer_ + std::size_t(b.y) * W + b.x, W, b.source, b.sourceStride, b.width,
@@ -139,13 +114,11 @@ void LineComposer::compose(const std::uint8_t* grayToIndex) {
         translateBytes(lineBuffer_ + std::size_t(ink.top) * W,
                        std::size_t(ink.bottom - ink.top) * std::size_t(W), grayToIndex);
     }
-    bitmapCurrent_ = SetBitmapBits(lineBitmap_, changedBytes, lineBuffer_) == LONG(changedBytes);
 }
 
-ErrorCode LineComposer::blit(HDC hdc, int x, int y) const {
-    LineDc memory(hdc);
-    if (memory.dc() == nullptr) return kGdiFailed;
-    memory.select(lineBitmap_);
-    BitBlt(hdc, x - margin_, y, stride_, rows_, memory.dc(), 0, 0, SRCCOPY);
+ErrorCode LineComposer::blit(HDC hdc, int x, int y, int rows) const {
+    if (lineDc_ == nullptr) return kGdiFailed;
+    const int shown = rows > 0 ? std::min(rows, rows_) : rows_;
+    BitBlt(hdc, x - margin_, y, width_, shown, lineDc_, 0, 0, SRCCOPY);
     return kNoProblem;
 }

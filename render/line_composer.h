@@ -1,9 +1,11 @@
-// The line composer: owns the 8-bit line buffer and the line bitmap over it, and turns one
-// line's gray glyph blocks into a blitted picture in steps: begin (size the buffer), addBlock
-// for each glyph, compose (clear, OR, translate, copy into the bitmap), blit. Knows nothing of
-// fonts, glyph records or text; the engine hands it plain blocks of gray levels.
+// The line composer: owns the 8-bit line bitmap and the line buffer, which are one and the same
+// bytes (the bitmap's bits, written in place), and turns one line's gray glyph blocks into a
+// blitted picture in steps: begin (size the buffer), addBlock for each glyph, compose (clear,
+// OR, translate), blit (the one copy, onto the window). Knows nothing of fonts, glyph records
+// or text; the engine hands it plain blocks of gray levels.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -24,18 +26,43 @@ public:
     ErrorCode begin(int widthPx, int rows, int marginPx);
     // Adds the gray block of one glyph, `width` bytes by `rows` rows from bits, with its left
     // edge at column x (relative to the line's start) and its top at row y; whatever falls
-    // outside the buffer is trimmed. Returns false when nothing of it is inside.
-    bool addBlock(const std::uint8_t* bits, int width, int rows, int x, int y);
-    // Composes the blocks added since begin: the rows they cover are cleared to level 0 and
-    // ORed, their levels translated through grayToIndex (17 entries), every other row holds the
-    // background grayToIndex[0]; the changed bytes go into the line bitmap.
+    // outside the buffer is trimmed. Returns false when nothing of it is inside. Inline: it
+    // runs once for every character drawn.
+    bool addBlock(const std::uint8_t* bits, int width, int rows, int x, int y) {
+        if (bits == nullptr) return false;
+        // The block, trimmed to the buffer: ink beyond the margins is not drawn.
+        const int x0 = x + margin_;
+        const int left = std::max(0, -x0);
+        const int top = std::max(0, -y);
+        const int right = std::min(width, width_ - x0);
+        const int bottom = std::min(rows, rows_ - y);
+        if (right <= left || bottom <= top) return false;
+        if (blocks_.size() <= blockCount_) growBlocks();
+        Block& block = blocks_[blockCount_++];
+        block.source = bits + std::size_t(top) * width + left;
+        block.sourceStride = width;
+        block.x = x0 + left;
+        block.y = y + top;
+        block.width = right - left;
+        block.rows = bottom - top;
+        ink_.top = std::min(ink_.top, block.y);
+        ink_.bottom = std::max(ink_.bottom, block.y + block.rows);
+        return true;
+    }
+    // Composes the blocks added since begin in the line bitmap's own bytes: the rows they cover
+    // are cleared to level 0 and ORed, their levels translated through grayToIndex (17
+    // entries), every other row holds the background grayToIndex[0].
     void compose(const std::uint8_t* grayToIndex);
-    // Copies the line bitmap to hdc with the line's start at (x, y): 14 "GDI Failed" when no
-    // memory DC can be made.
-    ErrorCode blit(HDC hdc, int x, int y) const;
+    // Copies the top `rows` rows of the line (all of them for 0 or more than it has) to hdc
+    // with the line's start at (x, y): 14 "GDI Failed" without a line bitmap (begin failed). A line
+    // whose lower rows the next line's blit covers anyway shows only the rows it owns.
+    ErrorCode blit(HDC hdc, int x, int y, int rows = 0) const;
 
-    // The line buffer's bytes: (width + 2 margins) x rows of palette indices after compose.
+    // The line buffer's bytes: rows of (width + 2 margins) palette indices, each row padded to
+    // whole 32-bit words as a bitmap's rows are, after compose.
     std::uint32_t lineBufferSize() const { return lineBufferSize_; }
+    // Bytes from one row of the line buffer to the next.
+    int lineBufferStride() const { return stride_; }
     const std::uint8_t* lineBuffer() const { return lineBuffer_; }
     HBITMAP lineBitmap() const { return lineBitmap_; }
 
@@ -56,15 +83,23 @@ private:
         int top = 0, bottom = 0;
         bool empty() const { return bottom <= top; }
     };
+    // Makes room for more blocks than the line has gathered so far.
+    void growBlocks();
     // Readies the buffer for a line whose ink lies in the rows ink: those rows are gray level
-    // 0 and all others the background's palette index; returns the bytes from the buffer's
-    // start that may differ from the line bitmap.
-    std::uint32_t clearRows(const Rows& ink, std::uint8_t background);
+    // 0 and all others the background's palette index.
+    void clearRows(const Rows& ink, std::uint8_t background);
 
     std::uint32_t lineBufferSize_ = 0;   // bytes of lineBuffer_ (32-bit: wide windows)
-    std::uint8_t* lineBuffer_ = nullptr;
-    HBITMAP lineBitmap_ = nullptr;       // 8-bit bitmap over the same bytes
-    int stride_ = 0;                     // bytes a row of the line being composed: W
+    std::uint8_t* lineBuffer_ = nullptr;  // the bits of lineBitmap_, owned by it
+    HBITMAP lineBitmap_ = nullptr;       // 8-bit bitmap whose bits are the line buffer
+    // A memory DC with lineBitmap_ selected, kept with the bitmap: every line is blitted from
+    // it. lineDcPrevious_ is what it held before, put back before the bitmap goes.
+    HDC lineDc_ = nullptr;
+    HGDIOBJ lineDcPrevious_ = nullptr;
+    // Deletes the line bitmap and its DC.
+    void releaseBitmap();
+    int width_ = 0;                      // pixels a row of the line being composed: W
+    int stride_ = 0;                     // bytes a row of the buffer: W padded to 32-bit words
     int rows_ = 0;
     int margin_ = 0;
     // The blocks of the line being composed, gathered before the buffer is cleared, and the
@@ -74,10 +109,8 @@ private:
     Rows ink_{};
     // Between lines the buffer holds the last line's picture: palette indices in the rows
     // shownInk_, the background index background_ (-1: not known, the buffer must be filled
-    // whole) in every other row; bitmapCurrent_ says the line bitmap holds the same bytes. Only
-    // the ink rows of consecutive lines then need clearing, translating and copying.
+    // whole) in every other row. Only the ink rows of consecutive lines then need clearing and
+    // translating.
     Rows shownInk_{};
     int background_ = -1;
-    int shownStride_ = 0;  // W of the line the buffer holds
-    bool bitmapCurrent_ = false;
 };

@@ -12,11 +12,6 @@
 #include <emmintrin.h>
 #endif
 
-namespace {
-// Characters measured between two tests of the limit.
-constexpr int kBlockChars = 8;
-}  // namespace
-
 void fillAdvanceTable(AdvanceTable& table, const std::int32_t* advances, std::int32_t firstChar,
                       std::int32_t lastChar) {
     table.nonNegative = true;
@@ -30,37 +25,9 @@ void fillAdvanceTable(AdvanceTable& table, const std::int32_t* advances, std::in
 
 int measureRun(const AdvanceTable& table, const char* text, int n, std::int32_t available,
                std::int32_t* positions) {
-    if (n < 1) return 0;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
-    positions[0] = 0;
-    std::int64_t x = table.of(bytes[0]);
-    int i = 1;
-    if (table.nonNegative) {
-        // No advance is negative, so x only grows: when the end of a block of characters stays
-        // below the limit, no character inside it crosses, and the block needs no test. The
-        // block that holds the crossing is left to the loop below, character by character.
-        for (; i + kBlockChars <= n; i += kBlockChars) {
-            std::int32_t advance[kBlockChars];
-            std::int64_t end = x;
-#pragma GCC unroll 8
-            for (int k = 0; k < kBlockChars; ++k) {
-                advance[k] = table.of(bytes[i + k]);
-                end += advance[k];
-            }
-            if (end + 1 >= available) break;
-#pragma GCC unroll 8
-            for (int k = 0; k < kBlockChars; ++k) {
-                positions[i + k] = static_cast<std::int32_t>(x);
-                x += advance[k];
-            }
-        }
-    }
-    for (; i < n; ++i) {
-        positions[i] = static_cast<std::int32_t>(x);
-        x += table.of(bytes[i]);
-        if (x + 1 >= available) return i - 1;
-    }
-    return n;
+    return measureRunOf(bytes, n, available, positions, table.nonNegative,
+                        [&table](std::uint8_t code) { return table.of(code); });
 }
 
 int equalRunLength(const std::uint8_t* bytes, int start, int end) {

@@ -32,6 +32,46 @@ void fillAdvanceTable(AdvanceTable& table, const std::int32_t* advances, std::in
 int measureRun(const AdvanceTable& table, const char* text, int n, std::int32_t available,
                std::int32_t* positions);
 
+// The same rule over any characters, with advanceOf(c) the advance of character c. When
+// `nonNegative` promises that no advance is negative, the limit is tested once per block of
+// characters instead of once per character.
+template <typename Char, typename AdvanceOf>
+int measureRunOf(const Char* text, int n, std::int32_t available, std::int32_t* positions,
+                 bool nonNegative, AdvanceOf advanceOf) {
+    // Characters measured between two tests of the limit.
+    constexpr int kBlockChars = 8;
+    if (n < 1) return 0;
+    positions[0] = 0;
+    std::int64_t x = advanceOf(text[0]);
+    int i = 1;
+    if (nonNegative) {
+        // No advance is negative, so x only grows: when the end of a block of characters stays
+        // below the limit, no character inside it crosses, and the block needs no test. The
+        // block that holds the crossing is left to the loop below, character by character.
+        for (; i + kBlockChars <= n; i += kBlockChars) {
+            std::int32_t advance[kBlockChars];
+            std::int64_t end = x;
+#pragma GCC unroll 8
+            for (int k = 0; k < kBlockChars; ++k) {
+                advance[k] = advanceOf(text[i + k]);
+                end += advance[k];
+            }
+            if (end + 1 >= available) break;
+#pragma GCC unroll 8
+            for (int k = 0; k < kBlockChars; ++k) {
+                positions[i + k] = static_cast<std::int32_t>(x);
+                x += advance[k];
+            }
+        }
+    }
+    for (; i < n; ++i) {
+        positions[i] = static_cast<std::int32_t>(x);
+        x += advanceOf(text[i]);
+        if (x + 1 >= available) return i - 1;
+    }
+    return n;
+}
+
 // The length of the run of equal bytes that starts at bytes[start]: how many of bytes[start],
 // bytes[start + 1], ... before index end equal bytes[start] (at least 1; start < end).
 int equalRunLength(const std::uint8_t* bytes, int start, int end);

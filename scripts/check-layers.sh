@@ -17,6 +17,7 @@ LAYERS = [
     "platform/gdi",
     "platform/user",
     "base",
+    "unicode",            # decoding, normalisation, line breaks: pure functions of text
     "textsrc",
     "store",
     "render",
@@ -43,12 +44,16 @@ INTERNAL_READERS = HOSTS | {"tests"}
 # open them to check the part, the glyph benchmark to render its anchor from the same face, and
 # the font fuzz target to make sure the face it mutates is the one drawn.
 PRIVATE_READERS = {"tests", "bench", "fuzz"}
+# Benchmarks may include a sealed library for their anchors: FreeType's own rendering beside the
+# engine's, the Qt programs the start-up is timed against.
 SEALED = [  # (pattern of an angle-bracket include, the layers that may include it)
-    (re.compile(r"^Q[A-Za-z]+$|^Qt[A-Za-z]*/"), {"hosts/qt", "app", "tests"}),
+    # Qt: the start-up benchmark's Qt programs and the Unicode benchmark's plain text widget.
+    (re.compile(r"^Q[A-Za-z]+$|^Qt[A-Za-z]*/"), {"hosts/qt", "app", "tests", "bench"}),
     (re.compile(r"^ft2build\.h$|^freetype/|^fontconfig/"), {"platform/gdi", "tests", "bench"}),
+    (re.compile(r"^utf8proc\.h$|^linebreak(def)?\.h$|^wordbreak(def)?\.h$"), {"unicode"}),
 ]
-SOURCE_DIRS = ["platform", "base", "textsrc", "store", "render", "engine", "view", "resources",
-               "shell", "hosts", "app", "bench", "fuzz", "tests"]
+SOURCE_DIRS = ["platform", "base", "unicode", "textsrc", "store", "render", "engine", "view",
+               "resources", "shell", "hosts", "app", "bench", "fuzz", "tests"]
 INCLUDE_PATHS = ["", "platform/include", "platform/internal/include", "tests"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 

@@ -15,6 +15,8 @@ packages=(
     fonts-liberation2 fonts-dejavu-core         # the default face and more faces
     fonts-dejavu-extra fonts-noto-mono          # faces with styles simulated in the tests
     fonts-urw-base35                            # scalable faces that are not TrueType
+    fonts-droid-fallback                        # a face for Chinese and Japanese
+    libutf8proc-dev libunibreak-dev             # Unicode normalisation, properties, line breaks
     xvfb xauth imagemagick                      # a virtual display and screenshots
     desktop-file-utils appstream                # validating the desktop entry and metainfo
     dpkg-dev groff-base                         # the package's dependencies, the man pages

@@ -9,7 +9,8 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc)"
+# The machine is shared: at most six jobs.
+jobs="$(( $(nproc) < 6 ? $(nproc) : 6 ))"
 
 bash "$root/scripts/install-deps.sh"
 

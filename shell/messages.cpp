@@ -150,7 +150,7 @@ LRESULT MainWindow::onMouseWheel(WPARAM wParam) {
 
 LRESULT MainWindow::onInitMenu() {
     // The window's own menu, not wParam: Paste is offered only while the clipboard has text.
-    UINT state = IsClipboardFormatAvailable(CF_TEXT) ? MF_ENABLED : MF_GRAYED;
+    UINT state = IsClipboardFormatAvailable(CF_UNICODETEXT) ? MF_ENABLED : MF_GRAYED;
     EnableMenuItem(GetMenu(hwnd), IDM_PASTE, MF_BYCOMMAND | state);
     return 0;
 }

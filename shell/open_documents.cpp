@@ -1,6 +1,8 @@
 // The five ways a document reaches the view (command line, Open dialog, dropped file,
 // clipboard, demonstration text), all ending in perTextSource, and the window titles they set;
-// reading the file again.
+// reading the file again. Files are read in the encoding they are detected in (or the command
+// line's choice), pasted text as the clipboard's Unicode, the demonstration text as
+// Windows-1252.
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -12,6 +14,8 @@
 #include "shell/shell_state.h"
 #include "textsrc/file_src.h"
 #include "textsrc/string_src.h"
+#include "unicode/encoding.h"
+#include "unicode/utf8.h"
 
 namespace {
 
@@ -64,6 +68,7 @@ ErrorCode MainWindow::openFileByName(const char* name, bool addToRecent) {
         delete source;  // never handed to the view, so still ours
         return code;
     }
+    source->setEncodingChoice(shell.encodingChoice);
     // perTextSource may add `name` to the recent files and thereby overwrite the buffer it
     // lives in; the title is made from a copy taken now.
     std::string title = std::string(kFileTitleSeparator) + name;
@@ -144,32 +149,47 @@ void MainWindow::cmOpen() {
 }
 
 void MainWindow::cmPaste() {
-    if (!IsClipboardFormatAvailable(CF_TEXT)) return;
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT)) return;
     if (!OpenClipboard(hwnd)) return;
-    HGLOBAL data = GetClipboardData(CF_TEXT);
+    HGLOBAL data = GetClipboardData(CF_UNICODETEXT);
     if (data == nullptr) {
         CloseClipboard();
         return;
     }
-    const char* text = static_cast<const char*>(GlobalLock(data));
+    const auto* text = static_cast<const char32_t*>(GlobalLock(data));
+    // The pasted text goes to the memory source as UTF-8, cut to the source's cap between two
+    // characters, never inside one.
+    std::string utf8;
+    bool refused = text == nullptr;
+    bool clipped = false;
+    if (text != nullptr) {
+        char bytes[unicode::kMaxUtf8Bytes];
+        for (const char32_t* c = text; *c != 0; ++c) {
+            const int n = unicode::encodeUtf8(*c, bytes);
+            if (utf8.size() + std::size_t(n) > kMaxStringSrcBytes) {
+                clipped = true;
+                break;
+            }
+            utf8.append(bytes, std::size_t(n));
+        }
+    }
+    GlobalUnlock(data);
+    CloseClipboard();
 
     auto* source = new (std::nothrow) StringSrc();
     if (source == nullptr) {
         reportProblem("Failed new StringSrc", kNewFailed);
-        GlobalUnlock(data);
-        CloseClipboard();
         return;
     }
-    // The source keeps its own copy, so the clipboard can be closed at once.
-    ErrorCode opened = text != nullptr ? source->open(text) : kNullPointer;
-    GlobalUnlock(data);
-    CloseClipboard();
+    source->setEncodingChoice(unicode::EncodingChoice::Utf8);
+    // The source keeps its own copy.
+    ErrorCode opened = refused ? kNullPointer : source->open(utf8.c_str());
     if (opened != kNoProblem) {
         delete source;
         reportProblem("Failed StringSrc open", opened);
         return;
     }
-    const bool cut = source->cut;  // the view owns the source from here on
+    const bool cut = clipped || source->cut;  // the view owns the source from here on
     if (ErrorCode code = perTextSource(source, nullptr); code != kNoProblem) {
         reportProblem("Cannot perTextSource", code);
         return;
@@ -201,6 +221,8 @@ ErrorCode MainWindow::showSplashText() {
         release();
         return kNewFailed;
     }
+    // The demonstration text is Windows-1252, whatever its bytes look like.
+    source->setEncodingChoice(unicode::EncodingChoice::Windows1252);
     if (ErrorCode code = source->open(text.c_str()); code != kNoProblem) {
         delete source;
         release();

@@ -6,6 +6,7 @@
 #include "base/problem_report.h"
 #include "engine/type_engine.h"
 #include "render/ramp_palette.h"
+#include "shell/first_paint.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 
@@ -43,6 +44,8 @@ void MainWindow::paintWindow() {
         }
         if (ErrorCode code = view.show(hdc); code != kNoProblem)
             reportProblem("Error from aaBrowse::show ", code);
+        else if (shell.documentLoaded)
+            documentPageDrawn(hwnd);
         shell.viewIsCurrent = true;
     }
 

@@ -8,6 +8,7 @@
 
 #include "platform/win.h"
 #include "shell/settings.h"
+#include "unicode/encoding.h"
 
 struct DropGroup;
 
@@ -61,6 +62,8 @@ struct ShellState {
     bool openDialogPending = true;
 
     bool recentSeparatorPending = true;  // no separator before the recent files yet
+    // How documents opened by name are read: detection, or the command line's --encoding=.
+    unicode::EncodingChoice encodingChoice = unicode::EncodingChoice::Detect;
     DropGroup* dropList = nullptr;       // dropped-file groups, newest first
 };
 

@@ -31,6 +31,8 @@ int runMessageLoop() {
     }
 }
 
+void setDocumentEncoding(unicode::EncodingChoice choice) { shell.encodingChoice = choice; }
+
 int WinMain(HINSTANCE instance, HINSTANCE prevInstance, const char* cmdLine, int cmdShow) {
     shell.appInstance = instance;
     shell.prevInstance = prevInstance;

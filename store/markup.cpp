@@ -1,7 +1,7 @@
 // The markup parser: one pass over a paragraph, reading at i and writing at j ≤ i.
 #include "store/markup.h"
 
-#include <cstring>
+#include <string>
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr std::int16_t kStyleBoldItalic = 3;
 
 // Acts on the letter after an ESC; letters without meaning (ESC itself, lower case, E after
 // the start) do nothing and are removed with their ESC.
-void applyCode(unsigned char letter) {
+void applyCode(char32_t letter) {
     switch (letter) {
         case 'A': markupMode = kModeAntialiased; break;
         case 'T': markupMode = kModeTrueType; break;
@@ -36,22 +36,22 @@ void resetMarkupState() {
     markupStyle = kStyleNormal;
 }
 
-std::uint16_t parseMarkup(char* text, std::uint8_t* attrs) {
-    const std::size_t length = std::strlen(text);
+std::uint16_t parseMarkup(char32_t* text, std::uint8_t* attrs) {
+    const std::size_t length = std::char_traits<char32_t>::length(text);
     std::size_t i = 0, j = 0;
     while (i < length) {
-        const unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (byte != kEscape) {
-            text[j] = char(byte);
+        const char32_t c = text[i];
+        if (c != kEscape) {
+            text[j] = c;
             attrs[j] = currentFontIndex();
             ++i;
             ++j;
             continue;
         }
         if (i + 1 >= length) break;  // a lone ESC at the end is dropped
-        applyCode(static_cast<unsigned char>(text[i + 1]));
+        applyCode(text[i + 1]);
         i += 2;
     }
-    text[j] = '\0';
+    text[j] = 0;
     return std::uint16_t(j);
 }

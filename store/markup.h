@@ -7,9 +7,9 @@
 
 #include "base/font_index.h"
 
-constexpr unsigned char kEscape = 27;
+constexpr char32_t kEscape = 27;
 // ESC E at the start of a document switches the markup on.
-constexpr unsigned char kMarkupOnLetter = 'E';
+constexpr char32_t kMarkupOnLetter = 'E';
 constexpr std::int16_t kModeAntialiased = 'A';
 constexpr std::int16_t kModeTrueType = 'T';
 
@@ -27,4 +27,4 @@ void resetMarkupState();
 // Removes the escape codes from the NUL-terminated `text` in place and gives each remaining
 // character its font index in `attrs` (as many bytes as the text had characters); returns the
 // number of characters left.
-std::uint16_t parseMarkup(char* text, std::uint8_t* attrs);
+std::uint16_t parseMarkup(char32_t* text, std::uint8_t* attrs);

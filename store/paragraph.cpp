@@ -1,18 +1,18 @@
-// Storing a paragraph: a private copy of its bytes, with escape codes turned into font indexes
+// Storing a paragraph: a private copy of its characters, with escape codes turned into font indexes
 // while the process-wide markup switch is on.
 #include "store/paragraph.h"
 
-#include <cstring>
+#include <algorithm>
 #include <new>
 
 #include "store/markup.h"
 
-ErrorCode Paragraph::setText(const char* bytes, std::uint16_t count) {
+ErrorCode Paragraph::setText(const char32_t* characters, std::uint16_t count) {
     text.reset();
     attrs.reset();
     length = 0;
-    if (bytes == nullptr || count == 0) return kNoProblem;
-    text.reset(new (std::nothrow) char[std::size_t(count) + 1]);
+    if (characters == nullptr || count == 0) return kNoProblem;
+    text.reset(new (std::nothrow) char32_t[std::size_t(count) + 1]);
     if (!text) return kNewFailed;
     if (markupEnabled) {
         attrs.reset(new (std::nothrow) std::uint8_t[count]);
@@ -21,8 +21,8 @@ ErrorCode Paragraph::setText(const char* bytes, std::uint16_t count) {
             return kNewFailed;
         }
     }
-    std::memcpy(text.get(), bytes, count);
-    text[count] = '\0';
+    std::copy(characters, characters + count, text.get());
+    text[count] = 0;
     if (!markupEnabled) {
         length = count;
         return kNoProblem;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "base/problem_report.h"
@@ -71,8 +72,9 @@ ErrorCode TextContainer::load() {
     std::uint32_t position = skipPosition(error);
     if (error != kNoProblem) return error;
 
-    std::unique_ptr<char[]> line(new (std::nothrow) char[kParagraphBufferSize]);
+    std::unique_ptr<char32_t[]> line(new (std::nothrow) char32_t[kParagraphBufferSize]);
     if (!line) return kNewFailed;
+    encoding_ = source_->encoding().encoding;
     int limit = kInitialTableEntries;
     if ((error = reserve(limit)) != kNoProblem) return error;
     count_ = 0;
@@ -90,27 +92,27 @@ ErrorCode TextContainer::load() {
             }
             if ((error = reserve(limit)) != kNoProblem) return error;
         }
-        position = source_->readParagraph(position, line.get(), kParagraphBufferSize, endFlag);
+        position = source_->readParagraphW(position, line.get(), kParagraphBufferSize, endFlag);
         if (endFlag != 0) break;
-        if (line[0] == '\0') {
+        if (line[0] == 0) {
             ++count_;  // an empty line: an empty entry, not counted by length
             continue;
         }
         // A NUL inside a line ends the paragraph there.
-        const char* bytes = line.get();
-        std::size_t length = std::strlen(bytes);
-        // Only the first paragraph of two or more bytes can switch the markup on.
+        const char32_t* characters = line.get();
+        std::size_t length = std::char_traits<char32_t>::length(characters);
+        // Only the first paragraph of two or more characters can switch the markup on.
         if (first && length > 1) {
-            if (static_cast<unsigned char>(bytes[0]) == kEscape && bytes[1] == kMarkupOnLetter) {
+            if (characters[0] == kEscape && characters[1] == kMarkupOnLetter) {
                 hasMarkup_ = 1;
                 markupEnabled = 1;
-                bytes += 2;
+                characters += 2;
                 length -= 2;
             }
             first = false;
         }
         if (length > 0) {
-            error = paragraphs_[count_].setText(bytes, std::uint16_t(length));
+            error = paragraphs_[count_].setText(characters, std::uint16_t(length));
             if (error != kNoProblem) return error;
         }
         ++lengthCounts_[std::min<std::size_t>(length, kLongestCountedLength)];
@@ -139,7 +141,7 @@ ErrorCode TextContainer::reserve(int entries) {
     return kNoProblem;
 }
 
-const char* TextContainer::gotoParagraph(int index) {
+const char32_t* TextContainer::gotoParagraph(int index) {
     if (unsigned(index) >= count_) return nullptr;
     curParagraph_ = std::uint16_t(index);
     return paragraphs_[curParagraph_].text.get();
@@ -152,7 +154,7 @@ const Paragraph* TextContainer::cursorParagraph() const {
     return &paragraph;
 }
 
-const char* TextContainer::getText() const {
+const char32_t* TextContainer::getText() const {
     const Paragraph* paragraph = cursorParagraph();
     return paragraph ? paragraph->text.get() + curChar_ : nullptr;
 }

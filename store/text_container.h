@@ -9,6 +9,7 @@
 #include "base/error_code.h"
 #include "base/text_limits.h"
 #include "store/paragraph.h"
+#include "unicode/encoding.h"
 
 class TextSrc;
 
@@ -40,10 +41,10 @@ public:
 
     // Moves the cursor to paragraph `index` and returns its text (null for an empty one);
     // null, with the cursor left alone, when there is no such paragraph.
-    const char* gotoParagraph(int index);
+    const char32_t* gotoParagraph(int index);
     // The characters / font indexes at the cursor; null when the cursor is past the text (or,
     // for attributes, the document has no markup or the paragraph no attribute bytes).
-    const char* getText() const;
+    const char32_t* getText() const;
     const std::uint8_t* getAttrs() const;
     // The text of paragraph index from offset on, as getText and getAttrs would give it with
     // the cursor there, without moving the cursor; empty for a paragraph or offset that does
@@ -64,11 +65,13 @@ public:
     std::uint16_t count() const { return count_; }
     // The source while loading; null once loading has finished.
     const TextSrc* source() const { return source_; }
-    // kLengthCountEntries entries: entry k < 255 counts the paragraphs read with k bytes,
-    // entry 255 those with 255 or more. Empty lines are not counted.
+    // kLengthCountEntries entries: entry k < 255 counts the paragraphs read with k
+    // characters, entry 255 those with 255 or more. Empty lines are not counted.
     const std::uint16_t* lengthCounts() const { return lengthCounts_; }
     // Non-zero when the document began with ESC E.
     std::int16_t hasMarkup() const { return hasMarkup_; }
+    // The encoding the text source read the document in (Windows-1252 for an empty store).
+    unicode::Encoding encoding() const { return encoding_; }
 
 private:
     std::unique_ptr<Paragraph[]> paragraphs_;  // capacity_ entries
@@ -79,6 +82,7 @@ private:
     std::uint16_t curParagraph_ = 0;
     std::uint16_t curChar_ = 0;
     std::int16_t hasMarkup_ = 0;  // the document began with ESC E
+    unicode::Encoding encoding_ = unicode::Encoding::Windows1252;
 
     std::uint32_t skipPosition(ErrorCode& error);
     const Paragraph* cursorParagraph() const;

@@ -27,6 +27,7 @@ ErrorCode FileSrc::open(const char* fileName) {
     close();
     bufferStart = 0;
     bufferCount = 0;  // what the buffer held belongs to the previous file
+    forgetEncoding();
     pathName[0] = '\0';
     // A name that does not fit is refused rather than cut, which would name another file.
     if (fileName == nullptr || std::strlen(fileName) >= sizeof pathName) return kNullPointer;

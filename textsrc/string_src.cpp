@@ -13,6 +13,7 @@ ErrorCode StringSrc::open(const char* text) {
     close();
     bufferStart = 0;
     bufferCount = 0;  // what the buffer held belongs to the previous text
+    forgetEncoding();
     size = 0;
     cut = false;
     if (text == nullptr) return kNullPointer;

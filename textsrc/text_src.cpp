@@ -4,14 +4,12 @@
 // find the next TAB, LF or CR, so the rules below hold exactly at memory speed.
 #include "textsrc/text_src.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/problem_report.h"
+#include "textsrc/plain_run.h"
 
 namespace {
 
@@ -22,8 +20,6 @@ constexpr unsigned char kCarriageReturn = 13;
 // run of either that ends the data is not text.
 constexpr unsigned char kCtrlZ = 26;
 constexpr unsigned char kNul = 0;
-// Every byte the reader acts on (TAB, LF, CR) is below this value.
-constexpr std::uint64_t kFirstPlainByte = 14;
 // The reader stores at most capacity - 2 characters and a NUL; below this capacity a call
 // could never move on, so it counts as the end of the data.
 constexpr std::uint16_t kMinParagraphCapacity = 3;
@@ -32,45 +28,6 @@ constexpr char kOutOfMemoryText[] = "Out of memory in TextSrc constructor";
 
 inline bool isEndFiller(char c) {
     return static_cast<unsigned char>(c) == kCtrlZ || static_cast<unsigned char>(c) == kNul;
-}
-
-inline bool actsOn(unsigned char c) { return c == kTab || c == kLineFeed || c == kCarriageReturn; }
-
-// The number of bytes at `p`, at most `length`, before the first TAB, LF or CR.
-std::size_t plainRun(const unsigned char* p, std::size_t length) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i tab = _mm_set1_epi8(char(kTab));
-    const __m128i lineFeed = _mm_set1_epi8(char(kLineFeed));
-    const __m128i carriageReturn = _mm_set1_epi8(char(kCarriageReturn));
-    while (i + 16 <= length) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i hits = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(block, tab), _mm_cmpeq_epi8(block, lineFeed)),
-            _mm_cmpeq_epi8(block, carriageReturn));
-        const unsigned mask = unsigned(_mm_movemask_epi8(hits));
-        if (mask != 0) return i + std::size_t(__builtin_ctz(mask));
-        i += 16;
-    }
-#endif
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-    while (i + 8 <= length) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, sizeof word);
-        // Non-zero whenever some byte of the word is below kFirstPlainByte; only then are
-        // its bytes looked at one by one.
-        if (((word - kOnes * kFirstPlainByte) & ~word & kHighBits) != 0) {
-            for (std::size_t k = 0; k < 8; ++k) {
-                if (actsOn(p[i + k])) return i + k;
-            }
-        }
-        i += 8;
-    }
-    for (; i < length; ++i) {
-        if (actsOn(p[i])) return i;
-    }
-    return length;
 }
 
 }  // namespace
@@ -102,6 +59,34 @@ std::int16_t TextSrc::fillBuffer(std::uint32_t position) {
     bufferStart = position;
     bufferCount = read(position, buffer.get(), bufferSize);
     return bufferCount;
+}
+
+bool TextSrc::onlyEndMarksFrom(std::uint32_t position, std::size_t unitBytes, bool bigEndian) {
+    if (position >= fillerScanFrom_ && position < fillerScanTextAt_) return false;
+    // Bytes read per step of the scan; a multiple of every unit size.
+    constexpr std::uint16_t kScanBlockBytes = 4096;
+    char block[kScanBlockBytes];
+    std::uint32_t at = position;
+    while (at < size) {
+        const auto want = std::uint16_t(std::min<std::uint32_t>(kScanBlockBytes, size - at));
+        const std::int16_t got = read(at, block, want);
+        if (got <= 0) return true;  // the data ends here after all
+        const auto* b = reinterpret_cast<const unsigned char*>(block);
+        const std::size_t whole = std::size_t(got) - std::size_t(got) % unitBytes;
+        if (whole == 0) return false;  // an odd final byte of UTF-16 is a character
+        for (std::size_t k = 0; k < whole; k += unitBytes) {
+            const unsigned value = unitBytes == 1 ? b[k]
+                                   : bigEndian    ? unsigned(b[k] << 8 | b[k + 1])
+                                                  : unsigned(b[k] | b[k + 1] << 8);
+            if (value != kCtrlZ && value != kNul) {
+                fillerScanFrom_ = position;
+                fillerScanTextAt_ = at + std::uint32_t(k);
+                return false;
+            }
+        }
+        at += std::uint32_t(whole);
+    }
+    return true;
 }
 
 std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
@@ -141,7 +126,7 @@ std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
 
     while (stored < limit && !atEnd) {
         const std::size_t available = std::size_t(bufferCount) - offset;
-        const std::size_t run = plainRun(bytes + offset, std::min(limit - stored, available));
+        const std::size_t run = textsrc::plainRun(bytes + offset, std::min(limit - stored, available));
         std::memcpy(destination + stored, bytes + offset, run);
         stored += run;
         offset += run;
@@ -167,6 +152,13 @@ std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
         break;
     }
 
+    // A paragraph cut at its capacity whose tail is filler ends the data when only filler
+    // follows it: the run is dropped whole, not just its last paragraph's worth.
+    if (!atEnd && !lineEnded && stored > 0 && isEndFiller(destination[stored - 1]) &&
+        onlyEndMarksFrom(bufferStart + std::uint32_t(offset), 1, false)) {
+        atEnd = true;
+        offset = std::size_t(size - bufferStart);
+    }
     if (atEnd && !lineEnded && stored > 0) {
         // The filler bytes were copied as they stand, so they are the stored text's tail; a
         // TAB stored blanks, which stay.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/error_code.h"
+#include "unicode/encoding.h"
 
 // Bytes of the read buffer; the source is read in blocks of this size.
 constexpr std::uint16_t kReadBufferSize = 24576;
@@ -37,6 +38,22 @@ public:
     std::uint32_t readParagraph(std::uint32_t position, char* destination,
                                 std::uint16_t capacity, std::int16_t& endFlag);
 
+    // The paragraph reader for decoded text: the same rules as readParagraph, over the
+    // characters of the text in its encoding, normalised to NFC. The capacity counts
+    // characters (at most capacity - 2 and a NUL are stored) and a character is never split;
+    // positions stay byte positions in the source.
+    std::uint32_t readParagraphW(std::uint32_t position, char32_t* destination,
+                                 std::uint16_t capacity, std::int16_t& endFlag);
+    // Detection (the default) or the user's choice; takes effect before the first read.
+    void setEncodingChoice(unicode::EncodingChoice choice);
+    // The text's encoding, found from its first bytes on the first call after an open.
+    unicode::DetectedEncoding encoding();
+    // A newly opened text is detected again (the sources' open calls it).
+    void forgetEncoding() {
+        encodingKnown_ = false;
+        fillerScanFrom_ = fillerScanTextAt_ = 0;
+    }
+
     // Public so that the store and tests can look; only the source changes them.
     std::uint32_t size = 0;          // bytes in the source; set by open
     std::int16_t isOpen = 0;         // 1 after a successful open, 0 after close
@@ -44,4 +61,18 @@ public:
     std::uint16_t bufferSize = 0;    // kReadBufferSize, or 0 without a buffer
     std::uint32_t bufferStart = 0;   // source position of buffer[0]
     std::int16_t bufferCount = 0;    // valid bytes in buffer; -1 after a refill found no data
+
+private:
+    // Whether every unit from `position` to the end of the data is an end mark (Ctrl+Z or
+    // NUL; a unit is `unitBytes` bytes in the given order), so that a trailing run longer than
+    // a paragraph is dropped whole. Reads through a block of its own, leaving the read buffer
+    // as it is; the last non-filler unit found is remembered, so a long run of filler before
+    // text is scanned once, not once per paragraph of it.
+    bool onlyEndMarksFrom(std::uint32_t position, std::size_t unitBytes, bool bigEndian);
+
+    std::uint32_t fillerScanFrom_ = 0;  // [fillerScanFrom_, fillerScanTextAt_) is all filler
+    std::uint32_t fillerScanTextAt_ = 0;
+    unicode::EncodingChoice encodingChoice_ = unicode::EncodingChoice::Detect;
+    unicode::DetectedEncoding encoding_;
+    bool encodingKnown_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/error_code.h"
 #include "base/scroll_scale.h"
@@ -45,9 +46,12 @@ public:
     // paragraph (or for a paragraph that does not exist), -1 when measuring failed. Fills charX.
     std::int16_t lineLength(std::int16_t p, std::int16_t start);
     // Positions for the blanks wordBreak keeps past the fitted count (charX[fitted..w)).
-    void placeKeptBlanks(const char* text, const std::uint8_t* attrs, std::int16_t fitted,
+    void placeKeptBlanks(const char32_t* text, const std::uint8_t* attrs, std::int16_t fitted,
                          std::int16_t w);
-    static std::int16_t wordBreak(const char* text, std::int16_t remaining, std::int16_t fitted);
+    static std::int16_t wordBreak(const char32_t* text, std::int16_t remaining,
+                                  std::int16_t fitted);
+    // The same count as lineLength, without touching charX: for breaking paragraphs into lines.
+    std::int16_t lineBreak(std::int16_t p, std::int16_t start);
     std::int16_t linesIn(std::int16_t p);
     std::int16_t lineStart(std::int16_t p, std::int16_t k);
     std::int16_t lineOf(std::int16_t p, std::int16_t offset);
@@ -135,6 +139,28 @@ private:
     // x of each character of the line being measured and drawn, relative to the line's start.
     std::int16_t charX_[kCharXCapacity] = {};
 
+    // The lines of one paragraph as lineLength breaks it: where each line starts (lines of at
+    // least one character; count of them from lineStarts_[first]) and the offset after the
+    // last one.
+    struct ParagraphLines {
+        bool measured = false;
+        std::int16_t count = 0;
+        std::int16_t end = 0;
+        std::uint32_t first = 0;
+    };
+    // The lines of paragraph p (which exists), measured once and kept while the document, the
+    // font and the line width stay the same, so that moving through a long document measures
+    // each paragraph once.
+    ParagraphLines linesOf(std::int16_t p);
+    // Drops every kept measurement; the next use measures again.
+    void forgetLines();
+    // lineLength's measurement and word break with the positions written to x (room for
+    // kCharXCapacity), without the kept blanks' positions; lastFitted_ gets the count fitted
+    // before the word break.
+    std::int16_t fitAndBreak(std::int16_t p, std::int16_t start, std::int16_t* x);
+    // Whether a line of at least one character starts at offset of paragraph p (so that show
+    // draws a line there).
+    bool startsLine(std::int16_t p, std::int16_t offset);
     // Walks up from the top by at most n lines; returns the lines actually moved (fewer than n
     // only when the start of the document was reached).
     std::int32_t walkUp(std::int32_t n, std::int16_t& paragraph, std::int16_t& offset);
@@ -145,4 +171,13 @@ private:
     static BOOL fillWhite(HWND hwnd, const RECT& area);
     std::int16_t paragraphLength(std::int16_t p) const;  // 0 for a paragraph that does not exist
     std::int16_t paragraphCount() const;                 // 0 without a store
+
+    // The kept line measurements (linesOf), by paragraph, and what they were measured with.
+    std::vector<ParagraphLines> lines_;
+    std::vector<std::int16_t> lineStarts_;  // every kept paragraph's line starts, in one pool
+    std::vector<std::int16_t> breakX_;      // positions of lines broken for counting only
+    std::int16_t lastFitted_ = 0;
+    const TypeEngine* linesEngine_ = nullptr;
+    const TextContainer* linesStore_ = nullptr;
+    std::int32_t linesWidth_ = 0;
 };

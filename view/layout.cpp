@@ -13,6 +13,7 @@
 #include "render/ramp_palette.h"
 #include "store/text_container.h"
 #include "textsrc/text_src.h"
+#include "view/unicode_break.h"
 
 namespace {
 
@@ -20,8 +21,6 @@ namespace {
 constexpr const char kFrequentLetters[] = "etaoinshrdlucETAOINSHRDLUC";
 constexpr std::int16_t kFrequentLettersFont = 0;
 constexpr std::int16_t kWholeString = -1;
-// A plain document pre-caches its default style up to the letter z.
-constexpr std::int16_t kPlainPrecacheLastChar = 122;
 // The estimate counts a few characters less than the average would fit, for the ragged right.
 constexpr std::int32_t kCharsPerLineSlack = 3;
 constexpr std::int32_t kTenthsPerPixel = 10;  // avgCharWidth is in tenths of a pixel
@@ -33,7 +32,7 @@ constexpr std::int32_t kLineWidthStepPx = 4;
 // product of rows and pixels well inside 32 bits.
 constexpr std::int64_t kMaxClientExtentPx = 0x7FFF;
 
-bool isBlank(char ch) { return ch == ' ' || ch == '\t'; }
+bool isBlank(char32_t ch) { return ch == U' ' || ch == U'\t'; }
 
 }  // namespace
 
@@ -108,6 +107,16 @@ std::uint32_t aaBrowse::estimateTotalLines() const {
 }
 
 std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
+    const std::int16_t w = fitAndBreak(p, start, charX_);
+    if (w > 0) {
+        const ParagraphText line = store_->paragraphText(p, start);
+        placeKeptBlanks(line.text, line.attrs, lastFitted_, w);
+    }
+    return w;
+}
+
+std::int16_t aaBrowse::fitAndBreak(std::int16_t p, std::int16_t start, std::int16_t* x) {
+    lastFitted_ = 0;
     if (!engine_ || p < 0 || p >= paragraphCount() || start < 0) return 0;
     // The store keeps paragraphs within kMaxLineChars; the bound also keeps fitLine's writes
     // inside charX whatever a paragraph holds.
@@ -115,50 +124,52 @@ std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
         std::int16_t(std::min<std::int32_t>(paragraphLength(p) - start, kCharXCapacity));
     if (remaining < 1) return 0;
     const ParagraphText line = store_->paragraphText(p, start);
-    const char* text = line.text;
+    const char32_t* text = line.text;
     if (!text) return 0;
     std::int16_t fitted = 0;
     SIZE size{};
-    // fitLine may write a position for every remaining character; charX has room for a
-    // whole paragraph.
-    const BOOL ok = engine_->fitLine(line, remaining, textWidth_, fitted, charX_, size);
-    const std::uint8_t* attrs = line.attrs;
+    // fitLine may write a position for every remaining character; x has room for a whole
+    // paragraph.
+    const BOOL ok = engine_->fitLine(line, remaining, textWidth_, fitted, x, size);
     if (!ok) return -1;
     if (fitted < 1) {
         // Not even the first character fits the width (a wide glyph, a narrow window): it goes
         // on the line all the same, at the line's start, or the rest of the paragraph could
         // never be shown.
         fitted = 1;
-        charX_[0] = 0;
+        x[0] = 0;
     }
     // A one-character style run always counts as fitting, so a stretch of such runs can run
     // past the right edge; a character that starts beyond the line's width is not on it.
     // The first character stays, so that every line makes progress.
     for (std::int16_t k = 1; k < fitted; ++k) {
-        if (charX_[k] >= textWidth_) {
+        if (x[k] >= textWidth_) {
             fitted = k;
             break;
         }
     }
-    const std::int16_t w = wordBreak(text, remaining, fitted);
-    placeKeptBlanks(text, attrs, fitted, w);
-    return w;
+    lastFitted_ = fitted;
+    // Unicode documents break by Unicode's rules; Windows-1252 ones keep the blank rule.
+    return store_->encoding() == unicode::Encoding::Windows1252
+               ? wordBreak(text, remaining, fitted)
+               : unicodeLineBreak(text, remaining, fitted);
 }
 
-void aaBrowse::placeKeptBlanks(const char* text, const std::uint8_t* attrs, std::int16_t fitted,
-                               std::int16_t w) {
+void aaBrowse::placeKeptBlanks(const char32_t* text, const std::uint8_t* attrs,
+                               std::int16_t fitted, std::int16_t w) {
     // The blanks a line keeps past its width have no positions from the measurement; each one
     // follows the character before it, so that the drawing never reads the positions of
     // another line (a plain run of such blanks would paint its opaque cells there).
     for (std::int16_t k = std::max<std::int16_t>(fitted, 1); k < w; ++k) {
         const int font = attrs ? attrs[k - 1] : engine_->defaultStyle();
-        const std::int32_t advance = engine_->advancePx(font, static_cast<std::uint8_t>(text[k - 1]));
+        const std::int32_t advance = engine_->advancePx(font, text[k - 1]);
         charX_[k] = static_cast<std::int16_t>(
             std::min<std::int32_t>(charX_[k - 1] + advance, std::numeric_limits<std::int16_t>::max()));
     }
 }
 
-std::int16_t aaBrowse::wordBreak(const char* text, std::int16_t remaining, std::int16_t fitted) {
+std::int16_t aaBrowse::wordBreak(const char32_t* text, std::int16_t remaining,
+                                 std::int16_t fitted) {
     if (fitted >= remaining) return remaining;
     if (fitted <= 0) return 0;
     std::int16_t i = std::int16_t(fitted - 1);
@@ -173,47 +184,91 @@ std::int16_t aaBrowse::wordBreak(const char* text, std::int16_t remaining, std::
     return std::int16_t(i + 1);
 }
 
+std::int16_t aaBrowse::lineBreak(std::int16_t p, std::int16_t start) {
+    if (!engine_ || p < 0 || p >= paragraphCount() || start < 0) return 0;
+    const std::int16_t remaining =
+        std::int16_t(std::min<std::int32_t>(paragraphLength(p) - start, kCharXCapacity));
+    if (remaining < 1) return 0;
+    const ParagraphText line = store_->paragraphText(p, start);
+    if (!line.text) return 0;
+    // Markup runs need the whole fitting (positions across runs), into positions of its own:
+    // charX may hold the line being drawn.
+    if (line.attrs) {
+        if (breakX_.size() < std::size_t(kCharXCapacity)) breakX_.resize(kCharXCapacity);
+        return fitAndBreak(p, start, breakX_.data());
+    }
+    // As in fitAndBreak: a line takes its first character even when it does not fit, and
+    // breaks by the document's rule.
+    const std::int16_t fitted =
+        std::max<std::int16_t>(engine_->fitPlainCount(line.text, remaining, textWidth_), 1);
+    return store_->encoding() == unicode::Encoding::Windows1252
+               ? wordBreak(line.text, remaining, fitted)
+               : unicodeLineBreak(line.text, remaining, fitted);
+}
+
+void aaBrowse::forgetLines() {
+    lines_.clear();
+    lineStarts_.clear();
+    linesEngine_ = nullptr;
+    linesStore_ = nullptr;
+}
+
+aaBrowse::ParagraphLines aaBrowse::linesOf(std::int16_t p) {
+    if (linesEngine_ != engine_.get() || linesStore_ != store_.get() || linesWidth_ != textWidth_) {
+        forgetLines();
+        linesEngine_ = engine_.get();
+        linesStore_ = store_.get();
+        linesWidth_ = textWidth_;
+    }
+    if (lines_.size() != std::size_t(paragraphCount())) lines_.resize(std::size_t(paragraphCount()));
+    ParagraphLines& lines = lines_[std::size_t(p)];
+    if (lines.measured) return lines;
+    lines.measured = true;
+    // The lines lineLength gives one after the other, up to the first that holds nothing (the
+    // end of the paragraph, or a measurement that failed).
+    lines.first = std::uint32_t(lineStarts_.size());
+    std::int16_t start = 0;
+    for (std::int16_t w = lineBreak(p, 0); w > 0; w = lineBreak(p, start)) {
+        lineStarts_.push_back(start);
+        start = std::int16_t(start + w);
+    }
+    lines.count = std::int16_t(lineStarts_.size() - lines.first);
+    lines.end = start;
+    return lines;
+}
+
+bool aaBrowse::startsLine(std::int16_t p, std::int16_t offset) {
+    if (!store_ || p < 0 || p >= paragraphCount() || paragraphLength(p) < 1) return false;
+    if (offset < 0 || offset >= paragraphLength(p)) return false;
+    const ParagraphLines lines = linesOf(p);
+    const auto starts = lineStarts_.begin() + std::ptrdiff_t(lines.first);
+    return std::binary_search(starts, starts + lines.count, offset);
+}
+
 std::int16_t aaBrowse::linesIn(std::int16_t p) {
     if (!store_ || paragraphLength(p) < 1) return 1;
-    std::int16_t w = lineLength(p, 0);
-    if (w < 1) return 1;
-    std::int16_t n = 0;
-    std::int16_t start = 0;
-    while (w > 0) {
-        ++n;
-        start = std::int16_t(start + w);
-        w = lineLength(p, start);
-    }
-    return n;
+    return std::max<std::int16_t>(linesOf(p).count, 1);
 }
 
 std::int16_t aaBrowse::lineStart(std::int16_t p, std::int16_t k) {
     if (k == 0) return 0;
     if (!store_ || paragraphLength(p) < 1) return 0;
-    std::int16_t i = 0;
-    std::int16_t start = 0;
-    std::int16_t w = lineLength(p, 0);
-    while (i < k && w > 0) {
-        ++i;
-        start = std::int16_t(start + w);
-        w = lineLength(p, start);
-    }
-    return start;
+    // Past its last line a paragraph's lines start at its end.
+    const ParagraphLines lines = linesOf(p);
+    return k < lines.count ? lineStarts_[lines.first + std::uint32_t(k)] : lines.end;
 }
 
 std::int16_t aaBrowse::lineOf(std::int16_t p, std::int16_t offset) {
     if (!store_ || paragraphLength(p) < 1 || offset < 1) return 0;
     if (offset > paragraphLength(p)) return linesIn(p);
-    std::int16_t n = 0;
-    std::int16_t start = 0;
-    std::int16_t w = lineLength(p, 0);
-    while (w > 0) {
-        start = std::int16_t(start + w);
-        if (offset < start) return n;
-        ++n;
-        w = lineLength(p, start);
-    }
-    return n;
+    // The line whose end lies beyond the offset (the end of line n is the start of line n + 1,
+    // or the paragraph's end); past the last line, the number of lines.
+    const ParagraphLines lines = linesOf(p);
+    if (lines.count == 0) return 0;
+    const auto starts = lineStarts_.begin() + std::ptrdiff_t(lines.first);
+    const auto next = std::upper_bound(starts + 1, starts + lines.count, offset);
+    if (next != starts + lines.count) return std::int16_t(next - starts - 1);
+    return std::int16_t(offset < lines.end ? lines.count - 1 : lines.count);
 }
 
 ErrorCode aaBrowse::linesDown(std::int32_t n, std::int16_t& paragraph, std::int16_t& offset) {
@@ -301,6 +356,8 @@ ErrorCode aaBrowse::setClientRect(RECT rect) {
 
 ErrorCode aaBrowse::setTextSource(TextSrc* source) {
     if (!source) return kNullPointer;
+    // A new store may take the old one's address: what was measured goes with the old.
+    forgetLines();
     store_.reset();
     store_.reset(new (std::nothrow) TextContainer(source));
     if (!store_) {
@@ -319,8 +376,10 @@ ErrorCode aaBrowse::setTextSource(TextSrc* source) {
     // rows as the old pitch fitted, with partial and hidden lines below the last whole one.
     if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
     drawCount_ = linesPerPage_;
+    // A plain document's glyphs are made as its lines are first drawn, so the first page
+    // waits only for its own characters.
     if (mixed) return precache();
-    return engine_->cacheRange(kPlainPrecacheLastChar, engine_->defaultStyle());
+    return kNoProblem;
 }
 
 ErrorCode aaBrowse::setFont(const CHOOSEFONT& fontDialog) {
@@ -330,6 +389,7 @@ ErrorCode aaBrowse::setFont(const CHOOSEFONT& fontDialog) {
     if (!fresh) return kNewFailed;
     if (error != kNoProblem) return error;
     RampPalette* palette = engine_ ? engine_->detachPalette() : nullptr;
+    forgetLines();
     engine_ = std::move(fresh);
     RECT ownerRect{};
     if (GetClientRect(fontDialog.hwndOwner, &ownerRect)) clientRect_ = ownerRect;
@@ -355,7 +415,10 @@ bool aaBrowse::placeTop(std::int16_t p, std::int16_t offset) {
     return true;
 }
 
-void aaBrowse::releaseFont() { engine_.reset(); }
+void aaBrowse::releaseFont() {
+    forgetLines();
+    engine_.reset();
+}
 
 ErrorCode aaBrowse::precache() {
     if (!engine_ || !store_) return kNoProblem;

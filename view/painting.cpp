@@ -52,9 +52,16 @@ ErrorCode aaBrowse::show(HDC hdc) {
         if (more) {
             const std::int16_t w = lineLength(p, off);  // also fills charX for this line
             if (w > 0) {
+                // A line's picture is taller than its row; when the next row holds a line, that
+                // line's picture covers the rest, so only this row is copied.
+                const bool lastOfParagraph = off + w >= paragraphLength(p);
+                const bool nextRowDrawn =
+                    i + 1 < rows && (lastOfParagraph ? startsLine(std::int16_t(p + 1), 0)
+                                                     : startsLine(p, std::int16_t(off + w)));
+                const int rowsShown = nextRowDrawn ? rowHeight_ : 0;
                 if (ErrorCode error = engine_->drawLine(hdc, leftMargin_, std::int16_t(y),
                                                        store_->paragraphText(p, off), w, charX_,
-                                                       std::int16_t(textWidth_));
+                                                       std::int16_t(textWidth_), rowsShown);
                     error != kNoProblem)
                     return error;
                 off = std::int16_t(off + w);

@@ -17,9 +17,9 @@ constexpr unsigned kByteMask = 0xFF;
 constexpr int kLargestPage = 32767;
 
 enum RenderOption { kHelp, kVersion, kFont, kSize, kColor, kWidth, kHeight, kPage, kAll,
-                    kOutput, kThumbnail };
+                    kOutput, kThumbnail, kEncoding };
 
-constexpr std::array<OptionRule, 11> kRenderOptions = {{
+constexpr std::array<OptionRule, 12> kRenderOptions = {{
     {kHelp, "help", 'h', false},
     {kVersion, "version", '\0', false},
     {kFont, "font", '\0', true},
@@ -31,6 +31,7 @@ constexpr std::array<OptionRule, 11> kRenderOptions = {{
     {kAll, "all", '\0', false},
     {kOutput, "output", 'o', true},
     {kThumbnail, "thumbnail", 's', true},
+    {kEncoding, "encoding", '\0', true},
 }};
 
 constexpr const char kUsage[] =
@@ -49,6 +50,8 @@ constexpr const char kUsage[] =
     "      --all           every page, into OUT-1.png, OUT-2.png, ...\n"
     "  -o, --output OUT    the PNG file, or - for standard output (default: FILE.png here)\n"
     "  -s, --thumbnail SIZE  a preview of the first page, SIZE pixels high (16 to 1024)\n"
+    "      --encoding NAME the document's encoding: utf-8, utf-16 or windows-1252 (default:\n"
+    "                      told from its bytes)\n"
     "  -h, --help          show this help and exit\n"
     "      --version       show the version and exit\n"
     "\n"
@@ -137,6 +140,11 @@ RenderCommand readRenderCommandLine(int argc, const char* const* argv) {
                 break;
             }
             case kAll: command.allPages = true; break;
+            case kEncoding:
+                if (!unicode::parseEncodingName(value, command.style.encoding)) {
+                    return refuse("unknown encoding '" + value + "': utf-8, utf-16 or windows-1252");
+                }
+                break;
             case kOutput:
                 if (value.empty()) return refuse("-o needs a file name");
                 command.output = value;

@@ -10,11 +10,12 @@ namespace {
 
 constexpr const char kProgramName[] = "vellumix";
 
-enum ViewerOption { kHelp, kVersion };
+enum ViewerOption { kHelp, kVersion, kEncoding };
 
-constexpr std::array<OptionRule, 2> kViewerOptions = {{
+constexpr std::array<OptionRule, 3> kViewerOptions = {{
     {kHelp, "help", 'h', false},
     {kVersion, "version", '\0', false},
+    {kEncoding, "encoding", '\0', true},
 }};
 
 constexpr const char kUsage[] =
@@ -27,6 +28,8 @@ constexpr const char kUsage[] =
     "\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
+    "      --encoding=NAME  read documents as NAME (utf-8, utf-16 or windows-1252) instead\n"
+    "                 of telling from their bytes (a byte-order mark, else valid UTF-8)\n"
     "  --             end the options: a file named --help opens as 'vellumix -- --help'\n"
     "\n"
     "Exit status: 0 when the window was closed, 2 for a wrong command line.\n";
@@ -56,6 +59,17 @@ ViewerCommand readViewerCommandLine(int argc, const char* const* argv) {
                 command.message = std::string(kProgramName) + " " +
                                   std::string(programVersion()) + "\n";
                 return command;
+            case kEncoding: {
+                unicode::EncodingChoice choice = unicode::EncodingChoice::Detect;
+                if (!unicode::parseEncodingName(option.value, choice)) {
+                    command.action = ViewerAction::Refuse;
+                    command.message = refusal("unknown encoding '" + option.value +
+                                              "': utf-8, utf-16 or windows-1252");
+                    return command;
+                }
+                command.encoding = choice;
+                break;
+            }
             default: break;
         }
     }

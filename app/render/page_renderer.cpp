@@ -115,6 +115,7 @@ ErrorCode PageRenderer::open(const PageStyle& style, const char* path) {
         delete source;
         return code;
     }
+    source->setEncodingChoice(style.encoding);
     if (ErrorCode code = session->view.setTextSource(source); code != kNoProblem) return code;
     RECT client{};
     GetClientRect(hwnd, &client);

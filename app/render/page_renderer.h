@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "unicode/encoding.h"
 #include <vector>
 
 #include "base/error_code.h"
@@ -19,6 +21,8 @@ struct PageStyle {
     COLORREF textColor = RGB(0, 0, 0);
     int widthPx = 600;   // the client area's size
     int heightPx = 800;
+    // How the document's bytes are read: detection, or the command line's --encoding.
+    unicode::EncodingChoice encoding = unicode::EncodingChoice::Detect;
 };
 
 // The point sizes the viewer's font dialog offers.

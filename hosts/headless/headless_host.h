@@ -56,7 +56,7 @@ public:
     std::deque<int> dialogAnswers;  // control ids "pressed" in turn; empty queue: IDOK
 
     // ---- Clipboard ----
-    std::optional<std::string> clipboard;  // Windows-1252 text, or none
+    std::optional<std::string> clipboard;  // UTF-8 text, or none
 
     // ---- Input script: waitForInput() runs the next step; an empty script ends the loop ----
     std::deque<std::function<void()>> script;

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStyleHints>
+#include <QTimer>
 #include <QWindow>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -99,15 +100,24 @@ void ClientView::paintEvent(QPaintEvent* event) {
     for (const QRect& r : outside) painter.fillRect(r, white);
     if (right <= left || bottom <= top) return;
 
-    QImage image(right - left, bottom - top, QImage::Format_Indexed8);
-    image.setColorTable(systemColours());
+    // The colours are looked up once, here, into an image the backing store copies as it is
+    // (an indexed image would be converted again inside the draw).
+    QImage image(right - left, bottom - top, QImage::Format_RGB32);
+    const QRgb* colours = systemColours().constData();
     for (int y = top; y < bottom; ++y) {
         const std::uint8_t* row = surface->pixels.data() + std::size_t(y) * surface->width;
-        std::copy(row + left, row + right, image.scanLine(y - top));
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y - top));
+        for (int x = left; x < right; ++x) *out++ = colours[row[x]];
     }
     // One surface pixel is one device pixel.
     image.setDevicePixelRatio(dpr);
     painter.drawImage(QPointF(left / dpr, top / dpr), image);
+    // The frame is complete, and on its way to the screen, once the paint pass that holds
+    // this event is over.
+    if (user::presentNoticeWanted()) {
+        const HWND hwnd = window_->hwnd();
+        QTimer::singleShot(0, this, [hwnd] { user::surfacePresented(hwnd); });
+    }
 }
 
 void ClientView::resizeEvent(QResizeEvent*) { window_->clientResized(); }

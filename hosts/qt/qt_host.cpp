@@ -248,6 +248,6 @@ bool QtHost::clipboardHasText() {
     return data && data->hasText() && !data->text().isEmpty();
 }
 
-std::string QtHost::clipboardText() { return qt::toWindows1252(QGuiApplication::clipboard()->text()); }
+std::string QtHost::clipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
 
 }  // namespace host

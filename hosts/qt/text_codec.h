@@ -1,5 +1,5 @@
 // Text between the program's 8-bit strings and Qt: the program speaks Windows-1252 (messages,
-// captions, clipboard), while file names on Linux are the file system's own bytes (UTF-8).
+// captions), while file names on Linux are the file system's own bytes (UTF-8).
 // Pure conversions; knows nothing of windows.
 #pragma once
 

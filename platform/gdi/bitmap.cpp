@@ -82,6 +82,35 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     return bitmap;
 }
 
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, void* section,
+                         DWORD offset) {
+    if (bits) *bits = nullptr;
+    if (!info || !bits || section || offset != 0 || usage != DIB_PAL_COLORS) return nullptr;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biBitCount != 8 ||
+        h.biCompression != BI_RGB || h.biHeight >= 0) {
+        return nullptr;
+    }
+    const std::int64_t width = h.biWidth, height = -std::int64_t(h.biHeight);
+    if (width <= 0 || width > gdi::kMaxBitmapSidePx || height > gdi::kMaxBitmapSidePx)
+        return nullptr;
+    constexpr std::int64_t kDibRowAlign = 4;
+    const std::int64_t rowBytes = (width + kDibRowAlign - 1) / kDibRowAlign * kDibRowAlign;
+    if (std::uint64_t(rowBytes * height) > gdi::kMaxBitmapBytes) return nullptr;
+    BitmapObject* bitmap = nullptr;
+    try {
+        bitmap = new BitmapObject(int(width), int(height), 8);
+        bitmap->bytesPerRow = int(rowBytes);
+        bitmap->bits.assign(std::size_t(rowBytes * height), 0);
+    } catch (const std::bad_alloc&) {
+        delete bitmap;
+        return nullptr;
+    }
+    // The bits never move: nothing resizes a bitmap's storage after this.
+    *bits = bitmap->bits.data();
+    return bitmap;
+}
+
 LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits) {
     if (!gdi::isLiveObject(bitmap) || bitmap->kind != GdiObject::Kind::Bitmap || !bits) return 0;
     const std::size_t n = std::min<std::size_t>(bytes, bitmap->bits.size());

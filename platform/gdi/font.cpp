@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/gdi.h"
 #include "platform/gdi/display.h"
@@ -31,7 +32,25 @@ struct FontInstance::Impl {
     FT_Matrix matrix{0x10000, 0, 0, 0x10000};
     bool embolden = false;
     bool oblique = false;
+    bool unicodeMap = false;  // the face's character map is Unicode (not a symbol map)
+    bool asciiComplete = false;  // every printable ASCII character has a glyph of this face
     std::array<FT_UInt, kCodeCount> glyphIndex{};
+
+    // Characters beyond the Windows-1252 table, resolved once each.
+    std::unordered_map<char32_t, CharGlyph> wideChars;
+    // Images of glyphs beyond the table, with their bytes: emptied when full.
+    std::unordered_map<FT_UInt, Glyph> wideGlyphs;
+    std::size_t wideGlyphBytes = 0;
+    // The fallback chain of this face's family and style, and the instances opened from it
+    // (by chain position; null until first needed or when the face does not open).
+    // The chain is sorted on first need: most fonts never draw a character their face lacks.
+    const FallbackChain* chain = nullptr;
+    std::string chainFamily;
+    bool chainBold = false;
+    bool chainItalic = false;
+    bool hasChain = false;  // the instance may fall back (fallback instances themselves do not)
+    std::vector<std::unique_ptr<FontInstance>> fallbacks;
+    std::vector<bool> fallbackTried;
 
     ~Impl() {
         if (size) FT_Done_Size(size);
@@ -65,6 +84,10 @@ constexpr BYTE TMPF_TRUETYPE = 0x04;
 constexpr int kEmboldenDivisor = 24;  // FreeType's synthetic bold strength: em / 24
 constexpr int kBoldWeight = 700;
 constexpr int kNormalWeight = 400;
+constexpr int kBoldFromWeight = 600;
+// Bytes of glyph images beyond the Windows-1252 table that one instance keeps.
+constexpr std::size_t kWideGlyphStoreBytes = 4u << 20;
+constexpr char32_t kC0End = 0x20, kDelete = 0x7F, kC1Last = 0x9F;
 
 constexpr char16_t kCp1252High[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -85,12 +108,16 @@ std::map<InstanceKey, std::weak_ptr<FontInstance>>& instanceCache() {
 // measured, deleted and made again at once (measuring a cell first), and measuring the
 // advances of a face is the costly part of making a font.
 constexpr std::size_t kRecentInstances = 16;
-void keepRecent(const std::shared_ptr<FontInstance>& inst) {
+std::deque<std::shared_ptr<FontInstance>>& recentInstances() {
     static auto* recent = new std::deque<std::shared_ptr<FontInstance>>;
-    auto it = std::find(recent->begin(), recent->end(), inst);
-    if (it != recent->end()) recent->erase(it);
-    recent->push_front(inst);
-    if (recent->size() > kRecentInstances) recent->pop_back();
+    return *recent;
+}
+void keepRecent(const std::shared_ptr<FontInstance>& inst) {
+    auto& recent = recentInstances();
+    auto it = std::find(recent.begin(), recent.end(), inst);
+    if (it != recent.end()) recent.erase(it);
+    recent.push_front(inst);
+    if (recent.size() > kRecentInstances) recent.pop_back();
 }
 
 void copyName(char* out, std::size_t size, const char* text) {
@@ -128,8 +155,12 @@ bool selectStrike(FT_Face f, long em26_6) {
     return FT_Select_Size(f, best) == 0;
 }
 
+// Control characters have no glyph of their own and never come from another face.
+bool isControl(char32_t c) { return c < kC0End || (c >= kDelete && c <= kC1Last); }
+
 void mapCodes(FT_Face f, FontInstance::Impl& impl) {
     const bool unicode = FT_Select_Charmap(f, FT_ENCODING_UNICODE) == 0;
+    impl.unicodeMap = unicode;
     const bool symbol = !unicode && FT_Select_Charmap(f, FT_ENCODING_MS_SYMBOL) == 0;
     for (int c = 0; c < kCodeCount; ++c) {
         const char32_t u = unicodeOf1252(std::uint8_t(c));
@@ -138,19 +169,10 @@ void mapCodes(FT_Face f, FontInstance::Impl& impl) {
         if (symbol) gi = FT_Get_Char_Index(f, kSymbolBase + FT_ULong(c));
         impl.glyphIndex[c] = c == 0 ? 0 : gi;
     }
-}
-
-void measureAdvances(FontInstance& inst) {
-    std::map<FT_UInt, int> byGlyph;  // the missing glyph serves many codes
-    FT_Face f = inst.impl->face->face;
-    for (int c = 0; c < kCodeCount; ++c) {
-        const FT_UInt gi = inst.impl->glyphIndex[c];
-        auto it = byGlyph.find(gi);
-        if (it == byGlyph.end()) {
-            const int adv = inst.impl->load(gi) ? int(round26_6(f->glyph->advance.x)) : 0;
-            it = byGlyph.emplace(gi, std::max(adv, 0)).first;
-        }
-        inst.advancePx[c] = it->second;
+    constexpr int kFirstPrintableAscii = 0x20, kLastPrintableAscii = 0x7E;
+    impl.asciiComplete = true;
+    for (int c = kFirstPrintableAscii; c <= kLastPrintableAscii; ++c) {
+        if (impl.glyphIndex[c] == 0) impl.asciiComplete = false;
     }
 }
 
@@ -195,8 +217,14 @@ void fillMetrics(FontInstance& inst) {
     }
     if (first < 0) first = last = kFirstPrintable;
 
+    // The widest advance the face declares, scaled: the hinted advances are measured only
+    // when asked for, and nothing that reads the metrics needs them to be exact here.
     int maxAdvance = 0;
-    for (int c = first; c <= last; ++c) maxAdvance = std::max(maxAdvance, inst.advancePx[c]);
+    if (hhea) {
+        maxAdvance = int(round26_6(scaleX(hhea->advance_Width_Max)));
+    } else {
+        for (int c = first; c <= last; ++c) maxAdvance = std::max(maxAdvance, inst.advances()[c]);
+    }
 
     TEXTMETRIC& tm = inst.textMetric;
     tm = TEXTMETRIC{};
@@ -210,7 +238,7 @@ void fillMetrics(FontInstance& inst) {
         tm.tmExternalLeading = std::max<LONG>(0, LONG(round26_6(scaleY(lineUnits - cellUnits))));
     }
     tm.tmAveCharWidth = os2 && os2->xAvgCharWidth > 0 ? LONG(round26_6(scaleX(os2->xAvgCharWidth)))
-                                                       : inst.advancePx['x'];
+                                                       : inst.advances()['x'];
     tm.tmMaxCharWidth = maxAdvance;
     const bool realBold = (f->style_flags & FT_STYLE_FLAG_BOLD) != 0;
     int weight = os2 && os2->usWeightClass > 0 ? os2->usWeightClass
@@ -278,21 +306,12 @@ void fillMetrics(FontInstance& inst) {
     copyName(otm.otmFullName, sizeof otm.otmFullName, full.c_str());
 }
 
-std::shared_ptr<FontInstance> openInstance(const FaceMatch& match, LONG lfHeight) {
-    std::shared_ptr<OpenFace> face = openFace(match.path, match.faceIndex);
-    if (!face) return nullptr;
-    const long em = emSizeFor(face->face, lfHeight);
-    if (em <= 0) return nullptr;
-    const InstanceKey key{match.path, match.faceIndex, em, match.embolden, match.oblique};
-    auto& cache = instanceCache();
-    if (auto it = cache.find(key); it != cache.end()) {
-        if (auto alive = it->second.lock()) {
-            keepRecent(alive);
-            return alive;
-        }
-    }
-
-    auto inst = std::make_shared<FontInstance>();
+// A face at a 26.6 em size with the match's simulations. A fallback instance only draws and
+// measures glyphs by index: it needs no table, advances or metrics of its own.
+std::unique_ptr<FontInstance> buildInstance(const FaceMatch& match,
+                                            std::shared_ptr<OpenFace> face, long em,
+                                            bool fallback) {
+    auto inst = std::make_unique<FontInstance>();
     inst->impl = std::make_unique<FontInstance::Impl>();
     FontInstance::Impl& impl = *inst->impl;
     impl.face = face;
@@ -311,35 +330,49 @@ std::shared_ptr<FontInstance> openInstance(const FaceMatch& match, LONG lfHeight
                                          : selectStrike(f, em);
     if (!sized) return nullptr;
     mapCodes(f, impl);
-    measureAdvances(*inst);
+    if (fallback) return inst;
     fillMetrics(*inst);
+    impl.hasChain = true;
+    impl.chainFamily = f->family_name ? f->family_name : "";
+    impl.chainBold = inst->textMetric.tmWeight >= kBoldFromWeight;
+    impl.chainItalic = inst->textMetric.tmItalic != 0;
+    return inst;
+}
+
+std::shared_ptr<FontInstance> openInstance(const FaceMatch& match, LONG lfHeight) {
+    std::shared_ptr<OpenFace> face = openFace(match.path, match.faceIndex);
+    if (!face) return nullptr;
+    const long em = emSizeFor(face->face, lfHeight);
+    if (em <= 0) return nullptr;
+    const InstanceKey key{match.path, match.faceIndex, em, match.embolden, match.oblique};
+    auto& cache = instanceCache();
+    if (auto it = cache.find(key); it != cache.end()) {
+        if (auto alive = it->second.lock()) {
+            keepRecent(alive);
+            return alive;
+        }
+    }
+    std::shared_ptr<FontInstance> inst = buildInstance(match, std::move(face), em, false);
+    if (!inst) return nullptr;
     cache[key] = inst;
     keepRecent(inst);
     return inst;
 }
 
-}  // namespace
-
-char32_t unicodeOf1252(std::uint8_t code) {
-    constexpr int kHighFirst = 0x80, kHighLast = 0x9F;
-    if (code >= kHighFirst && code <= kHighLast) return kCp1252High[code - kHighFirst];
-    return code;
+// The hinted advance of a glyph by index, as measureAdvances gives it for the table.
+int advanceOfIndex(FontInstance::Impl& impl, FT_UInt index) {
+    if (!impl.load(index)) return 0;
+    return std::max(0, int(round26_6(impl.face->face->glyph->advance.x)));
 }
 
-FontInstance::~FontInstance() = default;
-
-const FontInstance::Glyph& FontInstance::glyph(std::uint8_t code) {
-    Glyph& g = glyphs_[code];
-    if (g.rendered) return g;
-    g.rendered = true;
-    if (!impl->load(impl->glyphIndex[code])) return g;
-    FT_GlyphSlot slot = impl->face->face->glyph;
+// A mono glyph image from the glyph slot after a load; an empty image when it has no ink.
+void renderSlot(FT_GlyphSlot slot, FontInstance::Glyph& g) {
     if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
         FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
-        return g;
+        return;
     }
     const FT_Bitmap& bm = slot->bitmap;
-    if (bm.pixel_mode != FT_PIXEL_MODE_MONO || bm.width == 0 || bm.rows == 0) return g;
+    if (bm.pixel_mode != FT_PIXEL_MODE_MONO || bm.width == 0 || bm.rows == 0) return;
     g.leftPx = slot->bitmap_left;
     g.topPx = slot->bitmap_top;
     g.widthPx = int(bm.width);
@@ -354,7 +387,121 @@ const FontInstance::Glyph& FontInstance::glyph(std::uint8_t code) {
                        : bm.buffer + std::ptrdiff_t(g.rows - 1 - y) * -pitch;
         std::memcpy(g.bits.data() + std::ptrdiff_t(y) * g.bytesPerRow, src, std::size_t(inkBytes));
     }
+}
+
+}  // namespace
+
+void forgetRecentInstances() { recentInstances().clear(); }
+
+char32_t unicodeOf1252(std::uint8_t code) {
+    constexpr int kHighFirst = 0x80, kHighLast = 0x9F;
+    if (code >= kHighFirst && code <= kHighLast) return kCp1252High[code - kHighFirst];
+    return code;
+}
+
+FontInstance::~FontInstance() = default;
+
+void FontInstance::measureAdvances() {
+    advancesMeasured_ = true;
+    std::map<FT_UInt, int> byGlyph;  // the missing glyph serves many codes
+    FT_Face f = impl->face->face;
+    for (int c = 0; c < kCodeCount; ++c) {
+        const FT_UInt gi = impl->glyphIndex[c];
+        auto it = byGlyph.find(gi);
+        if (it == byGlyph.end()) {
+            const int adv = impl->load(gi) ? int(round26_6(f->glyph->advance.x)) : 0;
+            it = byGlyph.emplace(gi, std::max(adv, 0)).first;
+        }
+        advancePx_[c] = it->second;
+    }
+}
+
+const FontInstance::Glyph& FontInstance::glyph(std::uint8_t code) {
+    Glyph& g = glyphs_[code];
+    if (g.rendered) return g;
+    g.rendered = true;
+    if (impl->load(impl->glyphIndex[code])) renderSlot(impl->face->face->glyph, g);
     return g;
+}
+
+int codeOf1252(char32_t c) {
+    constexpr char32_t kHighFirst = 0x80, kHighLast = 0x9F, kByteEnd = 0x100;
+    constexpr char32_t kHighestMapped = 0x2122;  // the trade mark sign, at code 0x99
+    if (c < kHighFirst || (c > kHighLast && c < kByteEnd)) return int(c);
+    if (c > kHighestMapped) return -1;
+    for (int k = 0; k <= int(kHighLast - kHighFirst); ++k) {
+        const char16_t u = kCp1252High[k];
+        if (u == 0 ? c == kHighFirst + char32_t(k) : c == u) return int(kHighFirst) + k;
+    }
+    return -1;
+}
+
+// The advance charGlyph gives, out of the measuring loops.
+[[gnu::noinline]] int wideAdvance(FontInstance& inst, char32_t c) { return inst.charGlyph(c).advancePx; }
+
+FontInstance::CharGlyph FontInstance::charGlyph(char32_t c) {
+    const int code = codeOf1252(c);
+    if (code >= 0 && (impl->glyphIndex[code] != 0 || isControl(c))) {
+        const FT_UInt index = impl->glyphIndex[code];
+        return CharGlyph{this, 0, index, advances()[code], index == 0, code};
+    }
+    Impl& im = *impl;
+    if (auto it = im.wideChars.find(c); it != im.wideChars.end()) return it->second;
+
+    CharGlyph found{this, 0, 0, 0, true, -1};
+    const bool drawable = c <= kLastCodePoint && !isControl(c);
+    const FT_UInt own = drawable && im.unicodeMap ? FT_Get_Char_Index(im.face->face, c) : 0;
+    if (own != 0) {
+        found = CharGlyph{this, 0, own, advanceOfIndex(im, own), false, -1};
+    } else if (drawable && im.hasChain) {
+        if (!im.chain) im.chain = &fallbackChain(im.chainFamily, im.chainBold, im.chainItalic);
+        const FallbackChain& chain = *im.chain;
+        if (im.fallbacks.empty()) {
+            im.fallbacks.resize(chain.faces.size());
+            im.fallbackTried.assign(chain.faces.size(), false);
+        }
+        for (int k = chain.faceFor(c); k >= 0; k = chain.faceFor(c, std::size_t(k) + 1)) {
+            const FaceMatch& m = chain.faces[std::size_t(k)].match;
+            if (m.path == source.path && m.faceIndex == source.faceIndex) continue;
+            if (!im.fallbackTried[std::size_t(k)]) {
+                im.fallbackTried[std::size_t(k)] = true;
+                if (auto face = openFace(m.path, m.faceIndex)) {
+                    im.fallbacks[std::size_t(k)] =
+                        buildInstance(m, std::move(face), source.emSize26_6, true);
+                }
+            }
+            FontInstance* fallback = im.fallbacks[std::size_t(k)].get();
+            if (!fallback || !fallback->impl->unicodeMap) continue;
+            const FT_UInt index = FT_Get_Char_Index(fallback->impl->face->face, c);
+            if (index == 0) continue;
+            found = CharGlyph{fallback, std::uint16_t(k + 1), index,
+                              advanceOfIndex(*fallback->impl, index), false, -1};
+            break;
+        }
+    }
+    if (found.missing) found.advancePx = advanceOfIndex(im, 0);
+    im.wideChars.emplace(c, found);
+    return found;
+}
+
+const FontInstance::Glyph& FontInstance::glyphByIndex(std::uint32_t index) {
+    Impl& im = *impl;
+    if (auto it = im.wideGlyphs.find(index); it != im.wideGlyphs.end()) return it->second;
+    Glyph g;
+    g.rendered = true;
+    if (im.load(index)) renderSlot(im.face->face->glyph, g);
+    const std::size_t bytes = g.bits.size() + sizeof(Glyph);
+    if (im.wideGlyphBytes + bytes > kWideGlyphStoreBytes) {
+        im.wideGlyphs.clear();
+        im.wideGlyphBytes = 0;
+    }
+    im.wideGlyphBytes += bytes;
+    return im.wideGlyphs.emplace(index, std::move(g)).first->second;
+}
+
+const FontInstance::Glyph& FontInstance::glyphOf(const CharGlyph& where) {
+    if (where.code1252 >= 0) return where.face->glyph(std::uint8_t(where.code1252));
+    return where.face->glyphByIndex(where.glyphIndex);
 }
 
 FontInstance* resolveFont(HFONT font) {
@@ -423,7 +570,8 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics) {
 BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int* widths) {
     gdi::FontInstance* inst = gdi::fontOf(hdc);
     if (!inst || !widths || first > last || last >= UINT(gdi::kCodeCount)) return FALSE;
-    std::copy(inst->advancePx.begin() + first, inst->advancePx.begin() + last + 1, widths);
+    const auto& advances = inst->advances();
+    std::copy(advances.begin() + first, advances.begin() + last + 1, widths);
     return TRUE;
 }
 
@@ -432,7 +580,7 @@ BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size) {
     if (!inst || !size || count < 0 || (count > 0 && !text)) return FALSE;
     // Four running sums, so that the additions of neighbouring characters do not wait for
     // one another; the table stays in a register-held pointer for the whole loop.
-    const int* advances = inst->advancePx.data();
+    const int* advances = inst->advances().data();
     const auto* codes = reinterpret_cast<const unsigned char*>(text);
     long sum0 = 0, sum1 = 0, sum2 = 0, sum3 = 0;
     int i = 0;
@@ -445,5 +593,47 @@ BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size) {
     for (; i < count; ++i) sum0 += advances[codes[i]];
     size->cx = LONG(sum0 + sum1 + sum2 + sum3);
     size->cy = inst->ascentPx + inst->descentPx;
+    return TRUE;
+}
+
+BOOL GetCharWidth32W(HDC hdc, UINT first, UINT last, int* widths) {
+    gdi::FontInstance* inst = gdi::fontOf(hdc);
+    if (!inst || !widths || first > last || last > UINT(gdi::kLastCodePoint)) return FALSE;
+    for (UINT c = first; c <= last; ++c) widths[c - first] = inst->charGlyph(char32_t(c)).advancePx;
+    return TRUE;
+}
+
+BOOL GetTextExtentPoint32W(HDC hdc, const char32_t* text, int count, SIZE* size) {
+    gdi::FontInstance* inst = gdi::fontOf(hdc);
+    if (!inst || !size || count < 0 || (count > 0 && !text)) return FALSE;
+    // With every printable ASCII character in the face, an ASCII character's advance is the
+    // table's, as charGlyph would give it; four running sums, as for the 8-bit text.
+    constexpr char32_t kAsciiEnd = 0x80;
+    const int* advances = inst->advances().data();
+    const char32_t tableEnd = inst->impl->asciiComplete ? kAsciiEnd : 0;
+    auto advanceOf = [&](char32_t c) {
+        if (c < tableEnd) [[likely]] return advances[c];
+        return gdi::wideAdvance(*inst, c);
+    };
+    long sum0 = 0, sum1 = 0, sum2 = 0, sum3 = 0;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        sum0 += advanceOf(text[i]);
+        sum1 += advanceOf(text[i + 1]);
+        sum2 += advanceOf(text[i + 2]);
+        sum3 += advanceOf(text[i + 3]);
+    }
+    for (; i < count; ++i) sum0 += advanceOf(text[i]);
+    const long sum = sum0 + sum1 + sum2 + sum3;
+    size->cx = LONG(sum);
+    size->cy = inst->ascentPx + inst->descentPx;
+    return TRUE;
+}
+
+BOOL GetCharGlyphW(HDC hdc, char32_t c, CHARGLYPH* glyph) {
+    gdi::FontInstance* inst = gdi::fontOf(hdc);
+    if (!inst || !glyph) return FALSE;
+    const gdi::FontInstance::CharGlyph g = inst->charGlyph(c);
+    *glyph = CHARGLYPH{g.faceSlot, g.glyphIndex, g.advancePx, g.missing ? TRUE : FALSE};
     return TRUE;
 }

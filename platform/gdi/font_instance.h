@@ -1,5 +1,5 @@
-// One opened face at one size: its metrics in pixels, its advance widths (computed once) and
-// its bilevel glyph images (rendered on first use). Logical fonts asking for the same face,
+// One opened face at one size: its metrics in pixels, its advance widths (measured once, when
+// first asked for) and its bilevel glyph images (rendered on first use). Logical fonts asking for the same face,
 // size and simulation share one instance. Internal to gdi/; hides FreeType from its users.
 #pragma once
 
@@ -14,6 +14,7 @@
 namespace gdi {
 
 constexpr int kCodeCount = 256;  // Windows-1252 codes
+constexpr char32_t kLastCodePoint = 0x10FFFF;
 
 class FontInstance {
 public:
@@ -46,17 +47,45 @@ public:
     int descentPx = 0;  // from the baseline down to the cell bottom
     TEXTMETRIC textMetric{};
     OUTLINETEXTMETRIC outlineMetric{};
-    std::array<int, kCodeCount> advancePx{};  // hinted advance per code
     Source source;
 
+    // The hinted advance of every code. Measuring them loads each glyph with hinting, the
+    // costly part of a font: a font that is made but never measured (a style the document does
+    // not use) never pays for it.
+    const std::array<int, kCodeCount>& advances() {
+        if (!advancesMeasured_) measureAdvances();
+        return advancePx_;
+    }
     // The image of a code (the face's missing-glyph shape for a code it does not cover).
     const Glyph& glyph(std::uint8_t code);
+
+    // Where the glyph of a character comes from: this face when it has the character, else
+    // the first face of the fallback chain that has it (opened at the same size, with the
+    // simulations that give this instance's style), else this face's missing-glyph box.
+    struct CharGlyph {
+        FontInstance* face = nullptr;  // this instance or one of its fallback instances
+        std::uint16_t faceSlot = 0;    // 0: this face; k > 0: the k-th face of the chain
+        std::uint32_t glyphIndex = 0;  // in that face
+        int advancePx = 0;             // of that glyph in that face
+        bool missing = false;          // no face has the character: glyph 0 of this face
+        int code1252 = -1;             // drawn from this face's Windows-1252 table by this code
+    };
+    CharGlyph charGlyph(char32_t c);
+    // The image of a glyph of this face by its index. Images of glyphs beyond the
+    // Windows-1252 table are kept in a bounded store: a reference lasts until the next call.
+    const Glyph& glyphByIndex(std::uint32_t index);
+    // The image that draws a character (see charGlyph).
+    const Glyph& glyphOf(const CharGlyph& where);
 
     struct Impl;
     std::unique_ptr<Impl> impl;
 
 private:
+    void measureAdvances();
+
     std::array<Glyph, kCodeCount> glyphs_{};
+    std::array<int, kCodeCount> advancePx_{};
+    bool advancesMeasured_ = false;
 };
 
 // The instance a logical font draws with, opened on first use; null when no face opens.
@@ -66,7 +95,15 @@ FontInstance* resolveFont(HFONT font);
 // that fontconfig does not list, such as bitmap-only ones).
 HFONT createFontFromFile(const std::string& path, int faceIndex, LONG lfHeight);
 
+// Lets go of the instances kept open after their fonts were deleted, so that the next font of
+// any size starts from nothing: its advances measured, its glyph images rendered again. For
+// benchmarks and tests that need a cold start; fonts still alive keep their instances.
+void forgetRecentInstances();
+
 // The Unicode character of a Windows-1252 code; 0 for the five codes it leaves undefined.
 char32_t unicodeOf1252(std::uint8_t code);
+// The Windows-1252 code that draws a character: its code page byte, and for the C1 controls
+// of the five undefined codes that code; -1 for any other character.
+int codeOf1252(char32_t c);
 
 }  // namespace gdi

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -16,7 +17,8 @@ namespace gdi {
 
 // The FreeType library, initialised on first use and kept for the whole process.
 FT_Library freetype();
-// The fontconfig configuration with the system's fonts, loaded on first use.
+// The process's fontconfig configuration with the system's fonts (shared with the window
+// host), loaded on first use by whichever asks first.
 FcConfig* fontconfig();
 
 // What fontconfig chose for a request: the file, the face in it and the simulations the match
@@ -30,6 +32,26 @@ struct FaceMatch {
 };
 // Resolves family, weight and italic; false when fontconfig finds no file at all.
 bool matchFace(const std::string& family, LONG weight, bool italic, FaceMatch& out);
+
+// The faces fontconfig offers, best first, for characters that a face of this family and style
+// lacks: only outline faces, and only those that add characters the ones before them lack.
+// Each entry carries the characters it covers, so a character's face is found without
+// opening any file.
+struct FallbackFace {
+    FaceMatch match;
+    FcCharSet* coverage = nullptr;  // owned reference
+};
+struct FallbackChain {
+    std::vector<FallbackFace> faces;
+    FallbackChain() = default;
+    FallbackChain(const FallbackChain&) = delete;
+    FallbackChain& operator=(const FallbackChain&) = delete;
+    ~FallbackChain();
+    // Index of the first face at or after `from` that covers `c`, or -1.
+    int faceFor(char32_t c, std::size_t from = 0) const;
+};
+// Sorted once per family and style and kept for the whole process; never null.
+const FallbackChain& fallbackChain(const std::string& family, bool bold, bool italic);
 
 // A face opened from a file, shared by every instance that uses it; closed with the last.
 struct OpenFace {

@@ -1,6 +1,7 @@
-// TextOut: a run of Windows-1252 characters drawn with the hinted bilevel glyphs of the DC's
-// font, top-left aligned (the cell top lies the ascent above the baseline). Into a 1-bit
-// bitmap only the ink bits change; onto 8-bit pixels opaque cells come first.
+// TextOut and TextOutW: a run of Windows-1252 characters or of code points drawn with the
+// hinted bilevel glyphs of the DC's font (and its fallback faces), top-left aligned (the cell
+// top lies the ascent above the baseline). Into a 1-bit bitmap only the ink bits change; onto
+// 8-bit pixels opaque cells come first.
 #include <bit>
 #include <cstring>
 
@@ -81,17 +82,15 @@ void inkRow8(std::uint8_t* dst, int dstX, const std::uint8_t* src, int srcX, int
 }
 
 }  // namespace
-}  // namespace gdi
 
-BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
-    if (!hdc || count < 0 || (count > 0 && !text)) return FALSE;
-    gdi::FontInstance* font = gdi::fontOf(hdc);
-    if (!font) return FALSE;
-    if (count == 0) return TRUE;
+// Draws `count` glyphs from the pen at (x, y): advanceAt(i) is the advance of glyph i and
+// glyphAt(i) its image, both in the DC's font.
+template <typename AdvanceAt, typename GlyphAt>
+BOOL drawGlyphs(HDC hdc, gdi::FontInstance* font, int x, int y, int count, AdvanceAt advanceAt,
+                GlyphAt glyphAt) {
     const gdi::Target t = gdi::targetOf(hdc);
     if (!t.pixels) return TRUE;
 
-    const auto* codes = reinterpret_cast<const unsigned char*>(text);
     const std::int64_t left = gdi::deviceX(hdc, x);
     const std::int64_t top = gdi::deviceY(hdc, y);
     const std::int64_t baseline = top + font->ascentPx;
@@ -99,7 +98,7 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
 
     if (t.bitsPerPixel == 8 && s.bkMode == OPAQUE) {
         std::int64_t width = 0;
-        for (int i = 0; i < count; ++i) width += font->advancePx[codes[i]];
+        for (int i = 0; i < count; ++i) width += advanceAt(i);
         const gdi::Box cells{left, top, left + width, top + font->ascentPx + font->descentPx};
         const int paper = gdi::nearestIndex(s.bkColor);
         gdi::forEachClip(hdc, t, cells, [&](const gdi::Box& p) { gdi::fillBox(t, p, paper); });
@@ -109,8 +108,10 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
     const bool inkIsPaper = mono && gdi::monoBit(s.textColor) == 1;
     const std::uint8_t ink = mono ? 0 : gdi::nearestIndex(s.textColor);
     std::int64_t pen = left;
+    // The pen moves on after every character but the last, so a lone character is drawn
+    // without measuring the font.
     for (int i = 0; i < count; ++i) {
-        const gdi::FontInstance::Glyph& g = font->glyph(codes[i]);
+        const gdi::FontInstance::Glyph& g = glyphAt(i);
         if (!g.bits.empty()) {
             const std::int64_t gx = pen + g.leftPx, gy = baseline - g.topPx;
             const gdi::Box box{gx, gy, gx + g.widthPx, gy + g.rows};
@@ -131,7 +132,32 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
                 }
             });
         }
-        pen += font->advancePx[codes[i]];
+        if (i + 1 < count) pen += advanceAt(i);
     }
     return TRUE;
+}
+
+}  // namespace gdi
+
+BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
+    if (!hdc || count < 0 || (count > 0 && !text)) return FALSE;
+    gdi::FontInstance* font = gdi::fontOf(hdc);
+    if (!font) return FALSE;
+    if (count == 0) return TRUE;
+    const auto* codes = reinterpret_cast<const unsigned char*>(text);
+    return gdi::drawGlyphs(
+        hdc, font, x, y, count, [&](int i) { return font->advances()[codes[i]]; },
+        [&](int i) -> const gdi::FontInstance::Glyph& { return font->glyph(codes[i]); });
+}
+
+BOOL TextOutW(HDC hdc, int x, int y, const char32_t* text, int count) {
+    if (!hdc || count < 0 || (count > 0 && !text)) return FALSE;
+    gdi::FontInstance* font = gdi::fontOf(hdc);
+    if (!font) return FALSE;
+    if (count == 0) return TRUE;
+    return gdi::drawGlyphs(
+        hdc, font, x, y, count, [&](int i) { return font->charGlyph(text[i]).advancePx; },
+        [&](int i) -> const gdi::FontInstance::Glyph& {
+            return font->glyphOf(font->charGlyph(text[i]));
+        });
 }

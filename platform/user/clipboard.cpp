@@ -1,8 +1,10 @@
-// The clipboard: CF_TEXT only, read from the host as Windows-1252 bytes and handed to the
-// program in a global memory block that the clipboard owns.
+// The clipboard: the host's text (UTF-8) handed to the program as Windows-1252 bytes (CF_TEXT)
+// or as code points (CF_UNICODETEXT), in a global memory block that the clipboard owns.
 #include <cstring>
+#include <string>
 
 #include "platform/internal/host.h"
+#include "platform/internal/text_forms.h"
 #include "platform/user.h"
 #include "platform/user/user_objects.h"
 
@@ -23,7 +25,8 @@ Clipboard& clipboard() {
 
 BOOL IsClipboardFormatAvailable(UINT format) {
     host::Host* h = host::current();
-    return format == CF_TEXT && h && h->clipboardHasText() ? TRUE : FALSE;
+    const bool known = format == CF_TEXT || format == CF_UNICODETEXT;
+    return known && h && h->clipboardHasText() ? TRUE : FALSE;
 }
 
 BOOL OpenClipboard(HWND owner) {
@@ -36,21 +39,38 @@ BOOL OpenClipboard(HWND owner) {
 HGLOBAL GetClipboardData(UINT format) {
     Clipboard& c = clipboard();
     host::Host* h = host::current();
-    if (!c.open || format != CF_TEXT || !h || !h->clipboardHasText()) return nullptr;
-    const std::string text = h->clipboardText();
+    const bool known = format == CF_TEXT || format == CF_UNICODETEXT;
+    if (!c.open || !known || !h || !h->clipboardHasText()) return nullptr;
+    const std::string utf8 = h->clipboardText();
     if (c.block) {
         GlobalFree(c.block);
         c.block = nullptr;
     }
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, DWORD(text.size() + 1));
+    // The block holds the text in the asked form and a NUL of that form.
+    std::string narrow;
+    std::u32string wide;
+    const void* data = nullptr;
+    std::size_t bytes = 0, unit = 0;
+    if (format == CF_TEXT) {
+        narrow = platform::text::windows1252OfUtf8(utf8);
+        data = narrow.data();
+        unit = sizeof(char);
+        bytes = narrow.size() * unit;
+    } else {
+        wide = platform::text::codePointsOfUtf8(utf8);
+        data = wide.data();
+        unit = sizeof(char32_t);
+        bytes = wide.size() * unit;
+    }
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, DWORD(bytes + unit));
     if (!block) return nullptr;
-    auto* bytes = static_cast<char*>(GlobalLock(block));
-    if (!bytes) {
+    auto* out = static_cast<char*>(GlobalLock(block));
+    if (!out) {
         GlobalFree(block);
         return nullptr;
     }
-    std::memcpy(bytes, text.data(), text.size());
-    bytes[text.size()] = '\0';
+    std::memcpy(out, data, bytes);
+    std::memset(out + bytes, 0, unit);
     GlobalUnlock(block);
     c.block = block;
     return block;

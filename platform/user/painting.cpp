@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/internal/host.h"
+#include "platform/internal/host_bridge.h"
 #include "platform/user.h"
 #include "platform/user/user_objects.h"
 
@@ -221,4 +222,19 @@ namespace user {
 
 void exposed(HWND hwnd, const RECT& rect) { InvalidateRect(hwnd, &rect, FALSE); }
 
+}  // namespace user
+
+namespace {
+platform::PresentedHook g_presentedHook = nullptr;
+}  // namespace
+
+namespace platform {
+void setPresentedHook(PresentedHook hook) { g_presentedHook = hook; }
+}  // namespace platform
+
+namespace user {
+bool presentNoticeWanted() { return g_presentedHook != nullptr; }
+void surfacePresented(HWND hwnd) {
+    if (g_presentedHook != nullptr) g_presentedHook(hwnd);
+}
 }  // namespace user

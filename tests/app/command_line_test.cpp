@@ -2,6 +2,7 @@
 // file: URIs, and the refusals with their reasons.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "app/command_line/options.h"
@@ -33,6 +34,43 @@ ViewerCommand viewer(std::vector<std::string> words) {
 RenderCommand render(std::vector<std::string> words) {
     Argv a(std::move(words));
     return readRenderCommandLine(a.argc(), a.argv());
+}
+
+TEST(ViewerCommandLine, AnEncodingOverridesDetectionAndAnUnknownOneIsRefused) {
+    struct Case {
+        std::vector<std::string> words;
+        ViewerAction action;
+        std::optional<unicode::EncodingChoice> encoding;
+    };
+    const Case cases[] = {
+        {{"notes.txt"}, ViewerAction::Run, std::nullopt},
+        {{"--encoding=utf-8", "notes.txt"}, ViewerAction::Run, unicode::EncodingChoice::Utf8},
+        {{"--encoding", "UTF-16", "notes.txt"}, ViewerAction::Run, unicode::EncodingChoice::Utf16},
+        {{"--encoding=windows-1252"}, ViewerAction::Run, unicode::EncodingChoice::Windows1252},
+        {{"--encoding=latin1", "notes.txt"}, ViewerAction::Refuse, std::nullopt},
+        {{"--encoding=", "notes.txt"}, ViewerAction::Refuse, std::nullopt},
+        {{"--encoding"}, ViewerAction::Refuse, std::nullopt},
+        {{"--", "--encoding=utf-8"}, ViewerAction::Run, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const ViewerCommand command = viewer(c.words);
+        const std::string shown = ::testing::PrintToString(c.words);
+        EXPECT_EQ(command.action, c.action) << shown;
+        EXPECT_EQ(command.encoding, c.encoding) << shown;
+    }
+    const ViewerCommand refused = viewer({"--encoding=latin1"});
+    EXPECT_NE(refused.message.find("unknown encoding 'latin1'"), std::string::npos)
+        << refused.message;
+    EXPECT_NE(viewer({"--help"}).message.find("--encoding=NAME"), std::string::npos);
+    EXPECT_EQ(viewer({"--", "--encoding=utf-8"}).fileName, "--encoding=utf-8");
+
+    EXPECT_EQ(render({"doc.txt"}).style.encoding, unicode::EncodingChoice::Detect);
+    EXPECT_EQ(render({"--encoding=utf-16", "doc.txt"}).style.encoding, unicode::EncodingChoice::Utf16);
+    EXPECT_EQ(render({"--encoding", "windows-1252", "doc.txt"}).style.encoding,
+              unicode::EncodingChoice::Windows1252);
+    const RenderCommand bad = render({"--encoding=ascii", "doc.txt"});
+    EXPECT_EQ(bad.action, RenderAction::Refuse);
+    EXPECT_NE(bad.message.find("unknown encoding 'ascii'"), std::string::npos) << bad.message;
 }
 
 TEST(ViewerCommandLine, OptionsAndFileNames) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sys/wait.h>
@@ -75,6 +76,33 @@ TEST(ViewerProgram, HelpVersionAndRefusalsNeedNoDisplay) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+// The start-up benchmark's switch: with VELLUMIX_EXIT_AFTER_FIRST_PAINT=1 the viewer shows its
+// document on Qt's offscreen screen, says when the first page was on it, and ends with 0.
+TEST(ViewerProgram, ReportsTheFirstPaintAndEndsWhenAsked) {
+    const std::string viewer = VX_VIEWER_PROGRAM;
+    vxtest::TempDir home;
+    const std::string environment = "env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=" +
+                                    quoted(home.path()) + " XDG_RUNTIME_DIR=" +
+                                    quoted(home.path()) + " VELLUMIX_EXIT_AFTER_FIRST_PAINT=1 ";
+    // A viewer that did not end by itself would wait for its window to close: the timeout
+    // turns that into a failure.
+    const ProcessRun r = run(environment + "timeout 60 " + viewer + " " + quoted(kSample));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string tag = "first-paint-ms ";
+    const std::size_t at = r.err.find(tag);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    ASSERT_TRUE(at == 0 || r.err[at - 1] == '\n') << "the report is a line of its own: " << r.err;
+    const std::size_t end = r.err.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << r.err;
+    char* parsedEnd = nullptr;
+    const std::string value = r.err.substr(at + tag.size(), end - at - tag.size());
+    const double ms = std::strtod(value.c_str(), &parsedEnd);
+    EXPECT_EQ(*parsedEnd, '\0') << "one number of milliseconds: " << value;
+    EXPECT_GT(ms, 0.0);
+    EXPECT_LT(ms, 60000.0);
+    EXPECT_EQ(r.err.find(tag, end), std::string::npos) << "reported once: " << r.err;
 }
 #endif
 

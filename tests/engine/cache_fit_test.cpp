@@ -52,7 +52,7 @@ TEST_F(CacheTest, PlainFontsHaveNoGlyphsAndOutOfRangeCodesAreSkipped) {
 
     EXPECT_EQ(engine->cacheString("\x01q\x02", 0, 3), kNoProblem);
     EXPECT_TRUE(generated(*engine, 0, 'q'));
-    EXPECT_EQ(engine->cacheString(nullptr, 0, -1), kNullPointer);
+    EXPECT_EQ(engine->cacheString(static_cast<const char*>(nullptr), 0, -1), kNullPointer);
 }
 
 TEST_F(CacheTest, ParagraphRunsGoToTheirOwnFontsAndPlainRunsAreSkipped) {
@@ -142,6 +142,7 @@ TEST_F(CacheTest, AWholeLineFitsWithPositionsFromTheAdvances) {
 TEST_F(CacheTest, TheLimitCutsOneShortOfTheCrossingCharacter) {
     // Four characters of 100 subpixels in a line of 99 pixels (399 subpixels allowed).
     FontRec& font = engine->fonts()[0];
+    ASSERT_EQ(font.readAdvances(), kNoProblem);
     for (char ch : std::string("abcd")) font.advances[ch - font.firstChar] = 100;
     fillAdvanceTable(font.advanceTable, font.advances, font.firstChar, font.lastChar);
     auto store = storeOf("abcd");

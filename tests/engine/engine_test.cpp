@@ -28,7 +28,11 @@ TEST_F(EngineTest, MakesEightFontsOfTwoKindsFromTheChoice) {
         EXPECT_LE(f.firstChar, 'A');
         EXPECT_GE(f.lastChar, 'z');
         EXPECT_EQ(f.boxHeight, f.box.top - f.box.bottom + 1);
+        // Advances are read on first use, and then cover the whole range.
+        EXPECT_EQ(f.advances, nullptr);
+        EXPECT_EQ(f.readAdvances(), kNoProblem);
         ASSERT_NE(f.advances, nullptr);
+        EXPECT_EQ(f.advanceOf('m'), f.advances['m' - f.firstChar]);
         if (i < kPlainFontOffset) {
             EXPECT_EQ(f.kind, FontRec::kAntialiased);
             EXPECT_EQ(f.scale, 4);

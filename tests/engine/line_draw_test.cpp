@@ -158,12 +158,16 @@ TEST_F(LineTest, ConsecutiveLinesReuseTheBufferUntilTheWidthChanges) {
     const std::uint8_t* buffer = engine->lineComposer().lineBuffer();
     const HBITMAP bitmap = engine->lineComposer().lineBitmap();
     const int margin = engine->grayRows() / 3;
-    EXPECT_EQ(engine->lineComposer().lineBufferSize(), std::uint32_t((400 + 2 * margin) * engine->grayRows()));
+    // Rows of the line's width and its margins, padded to whole 32-bit words.
+    auto bufferBytes = [&](int widthPx) {
+        return std::uint32_t((widthPx + 2 * margin + 3) / 4 * 4 * engine->grayRows());
+    };
+    EXPECT_EQ(engine->lineComposer().lineBufferSize(), bufferBytes(400));
     ASSERT_EQ(drawParagraph(*store, 1, 10, engine->lineHeight(), 400), kNoProblem);
     EXPECT_EQ(engine->lineComposer().lineBuffer(), buffer);
     EXPECT_EQ(engine->lineComposer().lineBitmap(), bitmap);
     ASSERT_EQ(drawParagraph(*store, 1, 10, 2 * engine->lineHeight(), 300), kNoProblem);
-    EXPECT_EQ(engine->lineComposer().lineBufferSize(), std::uint32_t((300 + 2 * margin) * engine->grayRows()));
+    EXPECT_EQ(engine->lineComposer().lineBufferSize(), bufferBytes(300));
 }
 
 TEST_F(LineTest, ALinesPictureDependsOnlyOnItsOwnTextNotOnTheLinesBefore) {

@@ -290,7 +290,7 @@ TEST_F(DemonstrationTest, OpensInPlainItalicThenAntialiasedAndEndsWithTheClosing
     ASSERT_EQ(store.count(), 40);
     auto text = [&](int p) {
         const Paragraph& paragraph = store.paragraphs()[p];
-        return paragraph.text ? std::string(paragraph.text.get(), paragraph.length) : std::string();
+        return paragraph.text ? vxtest::bytesOf(paragraph.text.get(), paragraph.length) : std::string();
     };
     auto attrsAll = [&](int p, int attr) {
         const Paragraph& paragraph = store.paragraphs()[p];

@@ -27,11 +27,10 @@ TEST_F(StoreTest, ParseMarkupCodes) {
     };
     for (const Case& c : cases) {
         resetMarkupState();
-        std::vector<char> text(c.raw.begin(), c.raw.end());
-        text.push_back('\0');
+        std::u32string text = vxtest::wideOf(c.raw);
         std::vector<std::uint8_t> attrs(c.raw.size() + 1, 0xEE);
         const std::uint16_t left = parseMarkup(text.data(), attrs.data());
-        EXPECT_EQ(std::string(text.data()), c.text) << c.name;
+        EXPECT_EQ(vxtest::bytesOf(text.data()), c.text) << c.name;
         ASSERT_EQ(left, c.text.size()) << c.name;
         EXPECT_EQ(std::vector<int>(attrs.begin(), attrs.begin() + left), c.attrs) << c.name;
         EXPECT_EQ(markupMode, c.mode) << c.name;
@@ -75,10 +74,10 @@ TEST_F(StoreTest, FreshRunWithoutEscEKeepsEscapeBytes) {
 
 TEST_F(StoreTest, SetTextStoresACopy) {
     Paragraph paragraph;
-    char bytes[] = "abc";
-    EXPECT_EQ(paragraph.setText(bytes, 3), kNoProblem);
-    bytes[0] = 'X';
-    EXPECT_EQ(std::string(paragraph.text.get()), "abc");
+    char32_t characters[] = U"abc";
+    EXPECT_EQ(paragraph.setText(characters, 3), kNoProblem);
+    characters[0] = U'X';
+    EXPECT_EQ(vxtest::bytesOf(paragraph.text.get()), "abc");
     EXPECT_EQ(paragraph.length, 3);
     EXPECT_EQ(paragraph.setText(nullptr, 5), kNoProblem);
     EXPECT_EQ(paragraph.text, nullptr);

@@ -34,7 +34,7 @@ protected:
     }
     static std::string textOf(const TextContainer& store, int index) {
         const Paragraph& paragraph = store.paragraphs()[index];
-        return paragraph.text ? std::string(paragraph.text.get(), paragraph.length) : std::string();
+        return paragraph.text ? vxtest::bytesOf(paragraph.text.get(), paragraph.length) : std::string();
     }
     static std::vector<std::string> allText(const TextContainer& store) {
         std::vector<std::string> out;

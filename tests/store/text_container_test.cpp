@@ -76,7 +76,7 @@ TEST_F(StoreTest, EscESwitchesTheMarkupOnlyAtTheFirstLongParagraph) {
     auto store = load("x\r\n\x1B" "Ehello\r\n");
     store->gotoParagraph(0);
     store->setCurChar(0);
-    EXPECT_STREQ(store->getText(), "x");
+    EXPECT_EQ(vxtest::bytesOf(store->getText()), "x");
     EXPECT_EQ(store->getAttrs(), nullptr);
     store->gotoParagraph(1);
     ASSERT_NE(store->getAttrs(), nullptr);
@@ -143,7 +143,7 @@ TEST_F(StoreTest, ReserveCodesAndGrowth) {
 
     auto store = load("\x1B" "Eone\r\ntwo\r\n");
     ASSERT_EQ(store->capacity(), kInitialTableEntries);
-    const char* before = store->paragraphs()[1].text.get();
+    const char32_t* before = store->paragraphs()[1].text.get();
     EXPECT_EQ(store->reserve(3000), kNoProblem);
     EXPECT_EQ(store->capacity(), 3000);
     EXPECT_EQ(allText(*store), (Texts{"one", "two"}));
@@ -155,15 +155,15 @@ TEST_F(StoreTest, ReserveCodesAndGrowth) {
 TEST_F(StoreTest, CursorOperationsStayInBounds) {
     auto store = load("abc\r\n\r\nxy\r\n");
     ASSERT_EQ(store->count(), 3);
-    EXPECT_STREQ(store->gotoParagraph(2), "xy");
+    EXPECT_EQ(vxtest::bytesOf(store->gotoParagraph(2)), "xy");
     EXPECT_EQ(store->gotoParagraph(3), nullptr);
     EXPECT_EQ(store->gotoParagraph(-1), nullptr);
     EXPECT_EQ(store->gotoParagraph(70000), nullptr);
     EXPECT_EQ(store->curParagraph(), 2) << "a refused index leaves the cursor alone";
     store->setCurChar(1);
-    EXPECT_STREQ(store->gotoParagraph(0), "abc");
+    EXPECT_EQ(vxtest::bytesOf(store->gotoParagraph(0)), "abc");
     EXPECT_EQ(store->curChar(), 1) << "gotoParagraph keeps curChar";
-    EXPECT_STREQ(store->getText(), "bc");
+    EXPECT_EQ(vxtest::bytesOf(store->getText()), "bc");
     store->setCurChar(3);
     EXPECT_EQ(store->getText(), nullptr) << "at the paragraph's length";
     store->setCurChar(0);
@@ -185,7 +185,7 @@ TEST_F(StoreTest, CursorOperationsStayInBounds) {
     marked->setCurChar(2);
     ASSERT_NE(marked->getAttrs(), nullptr);
     EXPECT_EQ(*marked->getAttrs(), 1);
-    EXPECT_STREQ(marked->getText(), "c");
+    EXPECT_EQ(vxtest::bytesOf(marked->getText()), "c");
     marked->setCurChar(3);
     EXPECT_EQ(marked->getAttrs(), nullptr);
 }

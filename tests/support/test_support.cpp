@@ -9,7 +9,28 @@
 #include <iterator>
 #include <system_error>
 
+#include "unicode/cp1252.h"
+
 namespace vxtest {
+
+std::string bytesOf(const char32_t* text) {
+    return text ? bytesOf(text, std::char_traits<char32_t>::length(text)) : std::string();
+}
+
+std::string bytesOf(const char32_t* text, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int code = unicode::windows1252From(text[i]);
+        out += code >= 0 ? char(code) : '?';
+    }
+    return out;
+}
+
+std::u32string wideOf(std::string_view bytes) {
+    std::u32string out;
+    for (char b : bytes) out += unicode::unicodeFrom1252(std::uint8_t(b));
+    return out;
+}
 
 namespace fs = std::filesystem;
 

@@ -54,6 +54,13 @@ std::string readFile(const std::string& path);
 // Whether `path` names an existing file system entry.
 bool exists(const std::string& path);
 
+// Code points as Windows-1252 bytes, the form most tests state their texts in; a character
+// the code page lacks becomes '?'. The first form stops at the first NUL (null: empty).
+std::string bytesOf(const char32_t* text);
+std::string bytesOf(const char32_t* text, std::size_t n);
+// Windows-1252 bytes as code points.
+std::u32string wideOf(std::string_view bytes);
+
 // The folder for test output (PNG pictures and the like): $VX_TEST_OUTPUT_DIR when set, else
 // the build's test-output folder; created when missing. No trailing slash.
 std::string testOutputDir();

@@ -43,7 +43,7 @@ using ClipboardTest = UserTest;
 TEST_F(ClipboardTest, TextComesAsANulTerminatedBlockWhileTheClipboardIsOpen) {
     HWND w = makeWindow();
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
-    host.clipboard = std::string("caf\xE9 au lait");
+    host.clipboard = std::string("caf\xC3\xA9 au lait \xE2\x82\xAC \xE6\x97\xA5");
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
     EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr) << "not open";
     ASSERT_TRUE(OpenClipboard(w));
@@ -53,8 +53,14 @@ TEST_F(ClipboardTest, TextComesAsANulTerminatedBlockWhileTheClipboardIsOpen) {
     ASSERT_NE(block, nullptr);
     const char* text = static_cast<const char*>(GlobalLock(block));
     ASSERT_NE(text, nullptr);
-    EXPECT_STREQ(text, "caf\xE9 au lait");
+    EXPECT_STREQ(text, "caf\xE9 au lait \x80 ?") << "Windows-1252, '?' for what it lacks";
     GlobalUnlock(block);
+    ASSERT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    HGLOBAL wide = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(std::u32string(static_cast<const char32_t*>(GlobalLock(wide))),
+              U"caf\u00E9 au lait \u20AC \u65E5");
+    GlobalUnlock(wide);
     EXPECT_TRUE(CloseClipboard());
     EXPECT_FALSE(CloseClipboard());
 }

@@ -2,6 +2,7 @@
 // height, the line-count estimates, line breaking, moving by lines, fonts and pre-caching.
 #include <cstring>
 
+#include "support/test_support.h"
 #include "view_fixture.h"
 
 namespace viewtest {
@@ -39,7 +40,54 @@ protected:
         return count;
     }
 
-    const char* paragraphText(std::int16_t p) { return view.store()->paragraphs()[p].text.get(); }
+    const char32_t* paragraphText(std::int16_t p) { return view.store()->paragraphs()[p].text.get(); }
+
+    // Line starts of paragraph p the slow way: lineLength one line after the other.
+    std::vector<std::int16_t> measuredStarts(std::int16_t p) {
+        std::vector<std::int16_t> starts;
+        std::int16_t start = 0;
+        for (std::int16_t w = view.lineLength(p, 0); w > 0; w = view.lineLength(p, start)) {
+            starts.push_back(start);
+            start = std::int16_t(start + w);
+        }
+        return starts;
+    }
+
+    // The line that holds offset, stepping through the lines with lineLength: the first whose
+    // end lies beyond it; the number of lines past the last one; 0 in an empty paragraph.
+    std::int16_t lineOfMeasured(std::int16_t p, std::int16_t offset) {
+        const std::int16_t length = std::int16_t(view.store()->paragraphs()[p].length);
+        if (offset < 1 || length < 1) return 0;
+        if (offset > length) return view.linesIn(p);
+        std::int16_t n = 0;
+        std::int16_t start = 0;
+        for (std::int16_t w = view.lineLength(p, 0); w > 0; w = view.lineLength(p, start)) {
+            start = std::int16_t(start + w);
+            if (offset < start) return n;
+            ++n;
+        }
+        return n;
+    }
+
+    // Every paragraph's kept lines agree with lineLength: count, starts, and the line of every
+    // offset.
+    void expectKeptLinesMatchMeasurement(const char* where) {
+        for (std::int16_t p = 0; p < view.store()->count(); ++p) {
+            const std::vector<std::int16_t> starts = measuredStarts(p);
+            const std::int16_t length = std::int16_t(view.store()->paragraphs()[p].length);
+            ASSERT_EQ(view.linesIn(p), std::max<std::int16_t>(std::int16_t(starts.size()), 1))
+                << where << ", paragraph " << p;
+            for (std::size_t k = 0; k < starts.size(); ++k) {
+                ASSERT_EQ(view.lineStart(p, std::int16_t(k)), starts[k]) << where << ", " << p;
+                ASSERT_EQ(view.lineBreak(p, starts[k]), view.lineLength(p, starts[k]))
+                    << where << ", paragraph " << p << " line " << k;
+            }
+            for (std::int16_t offset = 0; offset <= length + 1; ++offset) {
+                ASSERT_EQ(view.lineOf(p, offset), lineOfMeasured(p, offset))
+                    << where << ", paragraph " << p << " offset " << offset;
+            }
+        }
+    }
 };
 
 TEST(WordBreak, BreaksAtTheLastBlankAndKeepsBlanksOnTheUpperLine) {
@@ -60,7 +108,8 @@ TEST(WordBreak, BreaksAtTheLastBlankAndKeepsBlanksOnTheUpperLine) {
         {"end   ", 4, 6, "blanks up to the end of the paragraph"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(aaBrowse::wordBreak(c.text, std::int16_t(std::strlen(c.text)), c.fitted),
+        const std::u32string text = vxtest::wideOf(c.text);
+        EXPECT_EQ(aaBrowse::wordBreak(text.data(), std::int16_t(text.size()), c.fitted),
                   c.expected)
             << c.why << ": \"" << c.text << "\" fitted " << c.fitted;
     }
@@ -211,7 +260,7 @@ TEST_F(LayoutTest, LineFunctionsAgreeOverEveryOffsetOfALongParagraph) {
     ASSERT_EQ(openText("Before.\n" + paragraph + "\n\nAfter.\n"), kNoProblem);
     const std::int16_t p = 1;
     const std::int16_t length = std::int16_t(view.store()->paragraphs()[p].length);
-    const char* text = paragraphText(p);
+    const char32_t* text = paragraphText(p);
 
     const std::int16_t lines = view.linesIn(p);
     ASSERT_GT(lines, 10);
@@ -306,11 +355,10 @@ TEST_F(LayoutTest, DocumentsAndFontsReplaceWhatTheViewOwns) {
     prepare(400, 300);
     EXPECT_EQ(view.setTextSource(nullptr), kNullPointer);
 
-    // A plain document pre-caches the default style up to z and nothing in other styles.
+    // A plain document pre-caches nothing: its glyphs are made as its lines are drawn.
     ASSERT_EQ(openText("plain text\n"), kNoProblem);
-    EXPECT_EQ(view.engine()->precachedUpTo(),
-              std::min<std::int16_t>(122, view.engine()->fonts()[view.engine()->defaultStyle()].lastChar));
-    EXPECT_EQ(view.engine()->fonts()[1].glyphOf('p')->bits, nullptr);
+    EXPECT_EQ(view.engine()->precachedUpTo(), 0);
+    EXPECT_EQ(view.engine()->fonts()[view.engine()->defaultStyle()].glyphOf('p')->bits, nullptr);
     EXPECT_EQ(view.totalLines(), 1u);
 
     // A new font keeps the palette: it moves from the old engine to the new one.
@@ -383,6 +431,46 @@ TEST_F(LayoutTest, MarkupDocumentPrecachesEveryStyleUnderTheWaitCursor) {
     // A font change pre-caches a markup document again, in the new engine.
     ASSERT_EQ(chooseFont("Liberation Sans", 11), kNoProblem);
     EXPECT_NE(view.engine()->fonts()[3].glyphOf('j')->bits, nullptr);
+}
+
+TEST_F(LayoutTest, KeptLinesMatchTheMeasurementAndFollowWidthFontAndDocument) {
+    prepare(430, 300);
+    // Long words, runs of blanks at the breaks, tabs, one word wider than any line, empty
+    // paragraphs and a paragraph of one character.
+    std::string prose;
+    for (int i = 0; i < 12; ++i) {
+        prose += "The gray glyphs of a ramp palette,   composed in\ta line buffer and blitted ";
+        prose += std::string(std::size_t(i * 7), 'w') + " at once.\n\nx\n";
+    }
+    prose += std::string(300, 'm') + "\n";
+    ASSERT_EQ(openText(prose), kNoProblem);
+    expectKeptLinesMatchMeasurement("430 pixels");
+
+    // A narrower window, then another font: the kept lines are measured again.
+    RECT narrow{0, 0, 250, 300};
+    ASSERT_EQ(view.setClientRect(narrow), kNoProblem);
+    expectKeptLinesMatchMeasurement("250 pixels");
+    ASSERT_EQ(chooseFont("DejaVu Sans", 15), kNoProblem);
+    ASSERT_EQ(view.setClientRect(narrow), kNoProblem);
+    expectKeptLinesMatchMeasurement("another font");
+
+    // Another document (the new store may take the old one's place in memory), and one with
+    // markup, whose style runs take the whole measurement.
+    ASSERT_EQ(openText("short\nlines\nnow, and one that is a little longer than that\n"), kNoProblem);
+    expectKeptLinesMatchMeasurement("another document");
+    ASSERT_EQ(openText("\x1B" "E" "plain \x1B" "Bbold\x1B" "N and \x1B" "Iitalic\x1B" "N and "
+                       "\x1B" "Tplain TrueType\x1B" "A again, long enough to take several lines "
+                       "of the narrow window\n"),
+              kNoProblem);
+    expectKeptLinesMatchMeasurement("markup");
+
+    // A UTF-8 document: characters beyond Windows-1252, broken by Unicode's rules.
+    std::string utf8;
+    for (int i = 0; i < 6; ++i)
+        utf8 += "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x94 \xCE\xB1\xCE\xB2\xCE\xB3 na\xC3\xAFve "
+                "caf\xC3\xA9s, \xD0\xB4\xD0\xB0 \xE2\x80\x9Cquoted\xE2\x80\x9D words again\n";
+    ASSERT_EQ(openText(utf8), kNoProblem);
+    expectKeptLinesMatchMeasurement("UTF-8");
 }
 
 }  // namespace

@@ -41,6 +41,13 @@ BOOL SetViewportOrg(HDC hdc, int x, int y);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits);
 LONG GetBitmapBits(HBITMAP bitmap, LONG bytes, void* bits);
+// A bitmap whose bits the caller writes in place (*bits points at them while the bitmap
+// lives), so that drawing into it needs no SetBitmapBits copy. What is offered: 8 bits per
+// pixel, BI_RGB, one plane, rows top-down (a negative biHeight), DIB_PAL_COLORS (each byte a
+// physical palette index, as in an 8-bit CreateBitmap); rows are whole 32-bit words
+// ((width + 3) & ~3 bytes). Anything else, or a hSection, gives null. Contents start at 0.
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, void* section,
+                         DWORD offset);
 // SRCCOPY from a memory DC onto any DC. Clipped to the destination (and to a paint DC's region).
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
 // Fills with the selected brush and outlines with the selected pen (right and bottom exclusive).
@@ -58,6 +65,31 @@ BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size);
 // ink is 0 bits; onto a window the cells are opaque in the background colour (OPAQUE mode) and
 // the ink takes the nearest palette colour of the text colour.
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int count);
+
+// ---- Text beyond Windows-1252 ------------------------------------------------------------
+// A wide character on this platform is a whole code point (char32_t), so no character is ever
+// split into two units. A character the font's face lacks is drawn from the face fontconfig
+// offers for it in the same style and size, with that face's advance; one no face has shows
+// the font's missing-glyph box with its advance. Control characters (C0, DEL, C1) never come
+// from another face. Windows-1252 characters give the same advances and ink as the 8-bit calls.
+
+// Advance widths in pixels of the selected font for the code points first..last.
+BOOL GetCharWidth32W(HDC hdc, UINT first, UINT last, int* widths);
+BOOL GetTextExtentPoint32W(HDC hdc, const char32_t* text, int count, SIZE* size);
+// As TextOut, for code points.
+BOOL TextOutW(HDC hdc, int x, int y, const char32_t* text, int count);
+
+// Which face and glyph draw a character in the selected font: faceSlot 0 is the font's own
+// face, k > 0 the k-th face of its fallback chain; with `missing` set no face has the
+// character and glyph 0 of the font's face (its missing-glyph box) stands for it. Two
+// characters with the same slot and glyph index look the same in this font.
+struct CHARGLYPH {
+    WORD faceSlot;
+    DWORD glyphIndex;
+    int advance;  // pixels
+    BOOL missing;
+};
+BOOL GetCharGlyphW(HDC hdc, char32_t c, CHARGLYPH* glyph);
 
 // ---- Palettes ------------------------------------------------------------------------------
 HPALETTE CreatePalette(const LOGPALETTE* palette);

@@ -88,7 +88,9 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos);
 // ---- Clipboard -----------------------------------------------------------------------------
 BOOL IsClipboardFormatAvailable(UINT format);
 BOOL OpenClipboard(HWND owner);
-HGLOBAL GetClipboardData(UINT format);  // CF_TEXT: NUL-terminated Windows-1252 bytes
+// CF_TEXT: NUL-terminated Windows-1252 bytes ('?' for a character the code page lacks);
+// CF_UNICODETEXT: NUL-terminated code points (char32_t), the clipboard's text unchanged.
+HGLOBAL GetClipboardData(UINT format);
 BOOL CloseClipboard();
 
 // ---- Cursors and icons ---------------------------------------------------------------------
@@ -112,6 +114,15 @@ void DragAcceptFiles(HWND hwnd, BOOL accept);
 // index 0xFFFF: the number of files. buffer null: the length of name `index` without NUL.
 UINT DragQueryFile(HDROP drop, UINT index, char* buffer, UINT size);
 void DragFinish(HDROP drop);
+
+// ---- Presentation --------------------------------------------------------------------------
+namespace platform {
+// Called once for every frame in which the host has put a window's surface on the screen
+// (after the frame is complete). Null removes it. Start-up timing uses it to know when a
+// picture the program drew has really been shown.
+using PresentedHook = void (*)(HWND hwnd);
+void setPresentedHook(PresentedHook hook);
+}  // namespace platform
 
 // ---- Common dialogs ------------------------------------------------------------------------
 struct OPENFILENAME {

@@ -119,6 +119,31 @@ constexpr DWORD CF_FIXEDPITCHONLY = 0x00004000;
 constexpr DWORD CF_FORCEFONTEXIST = 0x00010000;
 constexpr DWORD CF_SCALABLEONLY = 0x00020000;
 constexpr DWORD CF_TTONLY = 0x00040000;
+// Device-independent bitmaps (CreateDIBSection).
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;  // negative: rows top-down
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+struct RGBQUAD {
+    BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved;
+};
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+};
+constexpr DWORD BI_RGB = 0;
+constexpr UINT DIB_RGB_COLORS = 0;
+constexpr UINT DIB_PAL_COLORS = 1;
+
 constexpr int LF_FACESIZE = 32;
 struct LOGFONT {
     LONG lfHeight;  // < 0: character height (em size) in pixels; > 0: cell height
@@ -444,6 +469,8 @@ constexpr UINT MF_SEPARATOR = 0x0800;
 
 // Clipboard formats.
 constexpr UINT CF_TEXT = 1;
+// Wide text: on this platform a NUL-terminated block of whole code points (char32_t).
+constexpr UINT CF_UNICODETEXT = 13;
 
 // Standard cursors and icons (resource ids).
 inline const char* const IDC_ARROW = MAKEINTRESOURCE(32512);

@@ -95,7 +95,7 @@ public:
 
     // ---- Clipboard ----
     virtual bool clipboardHasText() = 0;
-    // The clipboard's text converted to Windows-1252 (characters outside it become '?').
+    // The clipboard's text as UTF-8.
     virtual std::string clipboardText() = 0;
 };
 

@@ -40,6 +40,10 @@ struct WindowView {
 };
 WindowView viewOf(HWND hwnd);
 const gdi::Surface* surfaceOf(HWND hwnd);
+// Whether the program wants to hear of presented frames; a host that knows when its frames
+// reach the screen then calls surfacePresented once per frame, after the frame is complete.
+bool presentNoticeWanted();
+void surfacePresented(HWND hwnd);
 std::vector<HWND> topLevelWindows();
 
 // The frame a host adds around the client area (for GetWindowRect): caption + menu bar

@@ -1,0 +1,269 @@
+// The first page of 1 MB documents, from opening the file to the painted page on a headless
+// window with a fresh engine (the glyphs of the page made anew): Latin text in UTF-8 beside
+// the same text in Windows-1252, and Japanese in UTF-8 beside Qt's QPlainTextEdit showing the
+// same file (its first page painted offscreen) in the same run. Peak memory of each, run alone
+// in a child process of its own (this program with --peak=KIND FILE), as counters.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPlainTextEdit>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/type_engine.h"
+#include "hosts/headless/headless_host.h"
+#include "platform/win.h"
+#include "render/ramp_palette.h"
+#include "store/text_container.h"
+#include "textsrc/file_src.h"
+#include "unicode/cp1252.h"
+#include "unicode/utf8.h"
+#include "view/aa_browse.h"
+
+namespace {
+
+constexpr int kPageWidthPx = 800;
+constexpr int kPageHeightPx = 600;
+constexpr std::size_t kDocumentBytes = 1u << 20;
+constexpr int kPoints = 12;
+
+
+LRESULT benchWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+std::filesystem::path workDir() {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() /
+                 ("vx-unicode-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+std::string writeDocument(const std::string& name, const std::string& bytes) {
+    const std::string path = (workDir() / name).string();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) std::abort();
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    return path;
+}
+
+std::string utf8Of(const std::u32string& text) {
+    std::string out;
+    unicode::appendUtf8(text.data(), text.size(), out);
+    return out;
+}
+
+// About 1 MB of French and German prose with CR LF line ends, as code points.
+std::u32string latinText() {
+    const std::u32string paragraphs[] = {
+        U"La lecture \u00E0 l'\u00E9cran est un exercice de patience. Chaque lettre, dessin\u00E9e "
+        U"quatre fois plus grande puis r\u00E9duite en dix-sept nuances de gris, garde sa forme : "
+        U"les accents restent \u00E0 leur place, m\u00EAme \u00E0 petite taille.\r\n",
+        U"Wer lange am Bildschirm liest, merkt schnell, wie m\u00FCde die Augen werden. Weiche "
+        U"Kanten helfen: \u00DCberg\u00E4nge und Umlaute erscheinen ruhig und gleichm\u00E4\u00DFig, "
+        U"Zeile f\u00FCr Zeile, Absatz f\u00FCr Absatz.\r\n",
+    };
+    std::u32string text;
+    std::size_t bytes = 0;
+    for (int i = 0; bytes < kDocumentBytes; ++i) {
+        text += paragraphs[i % 2];
+        bytes += utf8Of(paragraphs[i % 2]).size();
+    }
+    return text;
+}
+
+// About 1 MB of Japanese: paragraphs of a few sentences, no spaces.
+std::string japaneseDocument() {
+    const std::u32string sentence =
+        U"\u753B\u9762\u3067\u9577\u3044\u6587\u7AE0\u3092\u8AAD\u3080\u3068\u3001\u76EE\u306F"
+        U"\u3059\u3050\u306B\u75B2\u308C\u307E\u3059\u3002\u6587\u5B57\u3092\u56DB\u500D\u306E"
+        U"\u5927\u304D\u3055\u3067\u63CF\u304D\u3001\u5341\u4E03\u6BB5\u968E\u306E\u7070\u8272"
+        U"\u306B\u3059\u308B\u3068\u3001\u6F22\u5B57\u3082\u30AB\u30BF\u30AB\u30CA\u3082\u6ED1"
+        U"\u3089\u304B\u306B\u898B\u3048\u307E\u3059\u3002";
+    std::string text;
+    while (text.size() < kDocumentBytes) text += utf8Of(sentence + sentence + sentence + U"\r\n");
+    return text;
+}
+
+const std::string& documentPath(int kind) {
+    static const std::string latin1252 = [] {
+        std::string bytes;
+        for (char32_t c : latinText()) bytes += char(unicode::windows1252From(c));
+        return writeDocument("latin-1252.txt", bytes);
+    }();
+    static const std::string latinUtf8 = writeDocument("latin-utf8.txt", utf8Of(latinText()));
+    static const std::string japanese = writeDocument("japanese.txt", japaneseDocument());
+    return kind == 0 ? latin1252 : kind == 1 ? latinUtf8 : japanese;
+}
+
+// A headless window of the page's size; each first page makes its own font and engine.
+struct Rig {
+    host::HeadlessHost host;
+    HWND hwnd = nullptr;
+    std::unique_ptr<aaBrowse> view;
+
+    Rig() {
+        ::setenv("XDG_CONFIG_HOME", (workDir() / "config").c_str(), 1);
+        WNDCLASS wc{};
+        wc.lpfnWndProc = benchWindowProc;
+        wc.lpszClassName = "VxUnicodeBench";
+        RegisterClass(&wc);
+        hwnd = CreateWindow("VxUnicodeBench", "bench", WS_OVERLAPPEDWINDOW | WS_VSCROLL, 0, 0,
+                            kPageWidthPx + 40, kPageHeightPx + 80, nullptr, nullptr, nullptr,
+                            nullptr);
+        ShowWindow(hwnd, SW_SHOWNORMAL);
+        host::HeadlessHost::resizeClient(hwnd, kPageWidthPx, kPageHeightPx);
+    }
+    ~Rig() {
+        view.reset();
+        if (hwnd) DestroyWindow(hwnd);
+    }
+
+    // Font, palette, document, first page: what the program does before the reader sees text.
+    bool firstPage(const std::string& path) {
+        view = std::make_unique<aaBrowse>();
+        LOGFONT lf{};
+        lf.lfHeight = -MulDiv(kPoints, 96, 72);
+        lf.lfWeight = FW_NORMAL;
+        std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", "Liberation Serif");
+        CHOOSEFONT cf{};
+        cf.hwndOwner = hwnd;
+        cf.hDC = GetDC(hwnd);
+        cf.lpLogFont = &lf;
+        const bool fontMade = view->setFont(cf) == kNoProblem;
+        ReleaseDC(hwnd, cf.hDC);
+        if (!fontMade) return false;
+        view->engine()->attachPalette(new RampPalette());
+        HDC hdc = GetDC(hwnd);
+        bool ok = view->engine()->getReadyToPaint(hdc) == kNoProblem;
+        RECT rect{};
+        GetClientRect(hwnd, &rect);
+        view->setClientRect(rect);
+        auto* source = new FileSrc();
+        ok = ok && source->open(path.c_str()) == kNoProblem;
+        ok = ok && view->setTextSource(source) == kNoProblem;
+        if (!ok && source->isOpen == 0) delete source;
+        view->resetDrawRange();
+        ok = ok && view->show(hdc) == kNoProblem;
+        ReleaseDC(hwnd, hdc);
+        return ok;
+    }
+};
+
+// QPlainTextEdit with the file's text, its first page painted into an image.
+bool qtFirstPage(const std::string& path, QImage& page) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QString text = QString::fromUtf8(file.readAll());
+    QPlainTextEdit edit;
+    edit.resize(kPageWidthPx, kPageHeightPx);
+    QFont font(QStringLiteral("Liberation Serif"));
+    font.setPointSize(kPoints);
+    edit.setFont(font);
+    edit.setPlainText(text);
+    edit.show();
+    edit.render(&page);
+    return true;
+}
+
+void BM_FirstPage(benchmark::State& state) {
+    const std::string& path = documentPath(int(state.range(0)));
+    Rig rig;
+    for (auto _ : state) {
+        if (!rig.firstPage(path)) state.SkipWithError("first page failed");
+    }
+    state.counters["paragraphs"] = rig.view->store()->count();
+    state.counters["wideGlyphs"] = double(rig.view->engine()->wideGlyphs().count());
+}
+BENCHMARK(BM_FirstPage)->ArgName("latin1252_latinUtf8_japanese")->Arg(0)->Arg(1)->Arg(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_QPlainTextEditFirstPage(benchmark::State& state) {
+    const std::string& path = documentPath(2);
+    QImage page(kPageWidthPx, kPageHeightPx, QImage::Format_ARGB32);
+    for (auto _ : state) {
+        if (!qtFirstPage(path, page)) state.SkipWithError("no file");
+    }
+}
+BENCHMARK(BM_QPlainTextEditFirstPage)->Unit(benchmark::kMillisecond);
+
+// Peak resident memory, in KiB, of this program run alone as `--peak=KIND FILE`: the child
+// reports its own high-water mark (a spawned child's rusage would start from ours).
+double childPeakKiB(const char* self, const char* kind, const std::string& path) {
+    const std::string command =
+        std::string("'") + self + "' --peak=" + kind + " '" + path + "' 2>/dev/null";
+    std::FILE* child = ::popen(command.c_str(), "r");
+    if (!child) return -1;
+    double peak = -1;
+    if (std::fscanf(child, "%lf", &peak) != 1) peak = -1;
+    if (::pclose(child) != 0) return -1;
+    return peak;
+}
+
+// This process's own peak resident memory in KiB (VmHWM), or -1.
+double ownPeakKiB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    double peak = -1;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::sscanf(line, "VmHWM: %lf", &peak) == 1) break;
+    }
+    std::fclose(status);
+    return peak;
+}
+
+const char* selfPath = nullptr;
+
+void BM_PeakMemory(benchmark::State& state) {
+    static const char* kinds[] = {"vellumix", "vellumix", "vellumix", "qt"};
+    const int which = int(state.range(0));
+    double peak = 0;
+    for (auto _ : state) peak = childPeakKiB(selfPath, kinds[which], documentPath(which == 3 ? 2 : which));
+    if (peak < 0) state.SkipWithError("child failed");
+    state.counters["peakKiB"] = peak;
+}
+BENCHMARK(BM_PeakMemory)->ArgName("latin1252_latinUtf8_japanese_qtJapanese")->DenseRange(0, 3)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    selfPath = argv[0];
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Both figures run with a Qt application in the process, as the program does.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    if (argc == 3 && std::strncmp(argv[1], "--peak=", 7) == 0) {
+        bool ok = false;
+        if (std::strcmp(argv[1] + 7, "qt") == 0) {
+            QImage page(kPageWidthPx, kPageHeightPx, QImage::Format_ARGB32);
+            ok = qtFirstPage(argv[2], page);
+        } else {
+            Rig rig;
+            ok = rig.firstPage(argv[2]);
+        }
+        std::printf("%.0f\n", ownPeakKiB());
+        return ok ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(workDir(), ignored);
+    return 0;
+}

@@ -1,0 +1,82 @@
+// Text between the forms the platform and its hosts hand each other: the host's UTF-8, the
+// program's Windows-1252 bytes and wide text (whole code points). A byte of malformed UTF-8
+// stands for its Windows-1252 character, so nothing is dropped. Inline conversions only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform::text {
+
+// Windows-1252 0x80-0x9F; an unassigned byte keeps its own value (a C1 control).
+inline constexpr char16_t kHigh1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+inline constexpr std::uint8_t kHighFirst = 0x80, kHighLast = 0x9F;
+
+inline char32_t unicodeOf1252Byte(std::uint8_t b) {
+    return b >= kHighFirst && b <= kHighLast ? char32_t(kHigh1252[b - kHighFirst]) : char32_t(b);
+}
+
+// The Windows-1252 byte of a code point, -1 when the code page has none.
+inline int byte1252Of(char32_t c) {
+    if (c < kHighFirst || (c > kHighLast && c <= 0xFF)) return int(c);
+    for (int k = 0; k <= kHighLast - kHighFirst; ++k) {
+        if (kHigh1252[k] == c) return kHighFirst + k;
+    }
+    return -1;
+}
+
+// The code points of UTF-8 text: well-formed sequences (shortest forms, no surrogates, up to
+// U+10FFFF) decoded, any other byte its Windows-1252 character.
+inline std::u32string codePointsOfUtf8(std::string_view utf8) {
+    std::u32string out;
+    out.reserve(utf8.size());
+    const auto* p = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    const std::size_t n = utf8.size();
+    for (std::size_t i = 0; i < n;) {
+        const std::uint8_t lead = p[i];
+        int length = 0;
+        std::uint8_t low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+        if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+        if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+        char32_t c = length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+        bool ok = length > 0 && i + std::size_t(length) <= n;
+        for (int k = 1; ok && k < length; ++k) {
+            const std::uint8_t b = p[i + std::size_t(k)];
+            ok = k == 1 ? (b >= low && b <= high) : (b >= 0x80 && b <= 0xBF);
+            c = (c << 6) | (b & 0x3F);
+        }
+        if (lead < 0x80) {
+            out.push_back(lead);
+            ++i;
+        } else if (ok) {
+            out.push_back(c);
+            i += std::size_t(length);
+        } else {
+            out.push_back(unicodeOf1252Byte(lead));
+            ++i;
+        }
+    }
+    return out;
+}
+
+// UTF-8 text as Windows-1252 bytes; a character the code page lacks becomes '?'.
+inline std::string windows1252OfUtf8(std::string_view utf8) {
+    std::string out;
+    for (char32_t c : codePointsOfUtf8(utf8)) {
+        const int b = byte1252Of(c);
+        out.push_back(b >= 0 ? char(b) : '?');
+    }
+    return out;
+}
+
+}  // namespace platform::text

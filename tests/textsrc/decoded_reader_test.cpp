@@ -1,0 +1,360 @@
+// The reader for decoded text: Windows-1252 texts give exactly the paragraphs of the byte
+// reader, widened; UTF-8 and UTF-16 texts follow a character-by-character statement of the
+// same rules on random texts (every buffer edge, cut sequences, invalid bytes, unpaired
+// surrogates, combining marks); detection, byte-order marks, the user's choice, the split that
+// counts characters, and a long text without a line end.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+#include "textsrc/file_src.h"
+#include "textsrc/string_src.h"
+#include "unicode/cp1252.h"
+#include "unicode/normalize.h"
+#include "unicode/utf16.h"
+#include "unicode/utf8.h"
+
+namespace {
+
+using unicode::Encoding;
+using unicode::EncodingChoice;
+constexpr std::uint16_t kStoreCapacity = 16384;
+
+struct Paragraph {
+    std::u32string text;
+    std::uint32_t next;
+};
+
+// A file source over the bytes, in a folder of its own.
+struct FileOf {
+    vxtest::TempDir dir;
+    FileSrc source;
+    explicit FileOf(const std::string& bytes, EncodingChoice choice = EncodingChoice::Detect) {
+        const std::string path = dir.file("doc.txt");
+        EXPECT_TRUE(vxtest::writeFile(path, bytes));
+        EXPECT_EQ(source.open(path.c_str()), kNoProblem);
+        source.setEncodingChoice(choice);
+    }
+};
+
+std::vector<Paragraph> readAllW(TextSrc& source, std::uint16_t capacity = kStoreCapacity) {
+    std::vector<Paragraph> out;
+    std::vector<char32_t> destination(capacity, U'\x7F');
+    std::uint32_t position = 0;
+    std::int16_t endFlag = 0;
+    for (int guard = 0; guard < 200000; ++guard) {
+        position = source.readParagraphW(position, destination.data(), capacity, endFlag);
+        if (endFlag) return out;
+        out.push_back({std::u32string(destination.data()), position});
+    }
+    ADD_FAILURE() << "the reader never reached the end";
+    return out;
+}
+
+std::vector<std::u32string> textsOf(const std::vector<Paragraph>& paragraphs) {
+    std::vector<std::u32string> out;
+    for (const Paragraph& p : paragraphs) out.push_back(p.text);
+    return out;
+}
+
+// One decoded character of a text and the bytes it came from.
+struct Decoded {
+    char32_t c;
+    std::uint32_t end;  // byte position after it
+};
+
+std::vector<Decoded> decodeWhole(const std::string& bytes, Encoding encoding, std::size_t from) {
+    std::vector<Decoded> out;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    std::size_t i = from;
+    while (i < bytes.size()) {
+        unicode::DecodeStep step;
+        if (encoding == Encoding::Windows1252) {
+            step = {unicode::unicodeFrom1252(p[i]), 1, unicode::StepStatus::Valid};
+        } else if (encoding == Encoding::Utf8) {
+            step = unicode::decodeUtf8(p + i, bytes.size() - i);
+            if (step.status == unicode::StepStatus::Cut) step = {unicode::unicodeFrom1252(p[i]), 1};
+        } else {
+            const auto order = encoding == Encoding::Utf16BE ? unicode::ByteOrder::BigEndian
+                                                              : unicode::ByteOrder::LittleEndian;
+            step = unicode::decodeUtf16(p + i, bytes.size() - i, order);
+            if (step.status == unicode::StepStatus::Cut) {
+                step = {unicode::kReplacementCharacter,
+                        std::uint8_t(std::min<std::size_t>(2, bytes.size() - i))};
+            }
+        }
+        i += step.length;
+        out.push_back({step.c, std::uint32_t(i)});
+    }
+    return out;
+}
+
+// The paragraph rules stated one character at a time, then NFC where the result still fits.
+std::vector<Paragraph> referenceParagraphs(const std::string& bytes, Encoding encoding,
+                                           std::size_t bom, std::size_t capacity) {
+    const std::vector<Decoded> chars = decodeWhole(bytes, encoding, bom);
+    std::vector<Paragraph> out;
+    const std::size_t limit = capacity - 2;
+    std::size_t k = 0;
+    while (k < chars.size()) {
+        std::u32string paragraph;
+        bool lineEnded = false;
+        while (paragraph.size() < limit && k < chars.size()) {
+            const char32_t c = chars[k++].c;
+            if (c == U'\t') {
+                const std::size_t spaces = paragraph.empty() ? 5 : 1;
+                paragraph.append(std::min(spaces, capacity - 1 - paragraph.size()), U' ');
+            } else if (c == U'\r' || c == U'\n') {
+                const char32_t partner = c == U'\r' ? U'\n' : U'\r';
+                if (k < chars.size() && chars[k].c == partner) ++k;
+                lineEnded = true;
+                break;
+            } else {
+                paragraph += c;
+            }
+        }
+        if (!lineEnded && k == chars.size()) {
+            while (!paragraph.empty() && (paragraph.back() == U'\x1A' || paragraph.back() == 0)) {
+                paragraph.pop_back();
+            }
+            if (paragraph.empty()) break;
+        }
+        if (encoding != Encoding::Windows1252) {
+            std::u32string normalised;
+            unicode::appendNfc(paragraph.data(), paragraph.size(), normalised);
+            if (normalised.size() <= limit) paragraph = normalised;
+        }
+        out.push_back({paragraph, k == 0 ? std::uint32_t(bom) : chars[k - 1].end});
+    }
+    return out;
+}
+
+std::string utf8Of(const std::u32string& text) {
+    std::string out;
+    unicode::appendUtf8(text.data(), text.size(), out);
+    return out;
+}
+
+std::string utf16Of(const std::u32string& text, bool bigEndian) {
+    std::string out;
+    auto unit = [&](char16_t u) {
+        const char lo = char(u & 0xFF), hi = char(u >> 8);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    };
+    for (char32_t c : text) {
+        if (c >= 0x10000) {
+            unit(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+            unit(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            unit(char16_t(c));
+        }
+    }
+    return out;
+}
+
+// A trailing run of Ctrl+Z and NUL longer than the room a paragraph has left is dropped whole in
+// every encoding, as by the byte reader.
+TEST(ReadParagraphW, TrailingEndMarkRunLongerThanAParagraphIsDroppedWhole) {
+    constexpr std::size_t kRunChars = 30000;  // past the 16382 split and the read buffer
+    constexpr std::uint16_t kSmallCapacity = 8;
+    std::u32string run(kRunChars, U'\x1A');
+    for (std::size_t i = 0; i < run.size(); i += 3) run[i] = 0;
+    const std::u32string texts[] = {U"one\r\n" + run, U"one" + run, run};
+    const std::vector<std::u32string> wanted[] = {{U"one"}, {U"one"}, {}};
+    for (const std::uint16_t capacity : {kStoreCapacity, kSmallCapacity}) {
+        for (std::size_t t = 0; t < std::size(texts); ++t) {
+            SCOPED_TRACE(testing::Message() << "capacity " << capacity << ", text " << t);
+            std::string narrow;
+            for (const char32_t c : texts[t]) narrow += char(c);
+            FileOf asUtf8(narrow, EncodingChoice::Utf8);
+            EXPECT_EQ(textsOf(readAllW(asUtf8.source, capacity)), wanted[t]);
+            FileOf as1252(narrow, EncodingChoice::Windows1252);
+            EXPECT_EQ(textsOf(readAllW(as1252.source, capacity)), wanted[t]);
+            for (const bool bigEndian : {false, true}) {
+                FileOf asUtf16((bigEndian ? "\xFE\xFF" : "\xFF\xFE") + utf16Of(texts[t], bigEndian));
+                EXPECT_EQ(textsOf(readAllW(asUtf16.source, capacity)), wanted[t]);
+            }
+        }
+    }
+}
+
+// Random characters: letters, every character the reader acts on, combining marks, and
+// characters of every UTF-8 length; now and then a long line.
+std::u32string randomCharacters(std::mt19937& random, std::size_t length) {
+    static const char32_t kAlphabet[] = U"abcdefg xyz\t\r\n\r\n\n\x1A\x1B\u00E9e\u0301\u20AC\u65E5"
+                                        U"\u304B\u3099\U0001F600\u0000";
+    std::u32string text;
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet / sizeof(char32_t) - 2);
+    std::uniform_int_distribution<int> longRun(0, 500);
+    while (text.size() < length) {
+        if (longRun(random) == 0) {
+            text.append(std::uniform_int_distribution<std::size_t>(1, 20000)(random), U'\u00E9');
+        } else {
+            text += kAlphabet[pick(random)];
+        }
+    }
+    text.resize(length);
+    return text;
+}
+
+void expectReference(const std::string& bytes, Encoding encoding, std::size_t bom,
+                     EncodingChoice choice, const std::string& what, bool smallCapacities = true) {
+    FileOf file(bytes, choice);
+    ASSERT_EQ(file.source.encoding().encoding, encoding) << what;
+    for (std::uint16_t capacity : {kStoreCapacity, std::uint16_t(3), std::uint16_t(100)}) {
+        if (!smallCapacities && capacity != kStoreCapacity) continue;
+        const std::vector<Paragraph> expected = referenceParagraphs(bytes, encoding, bom, capacity);
+        const std::vector<Paragraph> got = readAllW(file.source, capacity);
+        ASSERT_EQ(got.size(), expected.size()) << what << " capacity " << capacity;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            // A paragraph is read as the characters before its first NUL.
+            const std::u32string& e = expected[i].text;
+            ASSERT_EQ(got[i].text, e.substr(0, e.find(U'\0'))) << what << " capacity " << capacity << " #" << i;
+            ASSERT_EQ(got[i].next, expected[i].next) << what << " capacity " << capacity << " #" << i;
+        }
+    }
+}
+
+TEST(ReadParagraphW, Utf8AndUtf16FollowTheCharacterRulesOnRandomTexts) {
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<std::size_t> lengthOf(1, 40000);
+    for (int round = 0; round < 12; ++round) {
+        const std::u32string text = randomCharacters(random, round < 3 ? round + 1 : lengthOf(random));
+        std::string utf8 = utf8Of(text);
+        // Invalid bytes: a stray Windows-1252 letter, a lone continuation, a cut sequence.
+        if (round % 2 == 1 && utf8.size() > 10) {
+            utf8.insert(utf8.size() / 3, "\xE9");
+            utf8.insert(utf8.size() / 2, "\x80");
+            utf8.insert(2 * utf8.size() / 3, "\xE2\x82");
+        }
+        const std::string what = "round " + std::to_string(round);
+        expectReference("\xEF\xBB\xBF" + utf8, Encoding::Utf8, 3, EncodingChoice::Detect,
+                        what + " UTF-8");
+        expectReference(utf8, Encoding::Utf8, 0, EncodingChoice::Utf8, what + " UTF-8 chosen");
+        std::string le = "\xFF\xFE" + utf16Of(text, false);
+        std::string be = "\xFE\xFF" + utf16Of(text, true);
+        if (round % 3 == 2) {
+            le += "\x3D\xD8" "x";  // a lone high surrogate and an odd byte at the very end
+            be += "\xD8";
+        }
+        expectReference(le, Encoding::Utf16LE, 2, EncodingChoice::Detect, what + " UTF-16 LE");
+        expectReference(be, Encoding::Utf16BE, 2, EncodingChoice::Detect, what + " UTF-16 BE");
+    }
+}
+
+TEST(ReadParagraphW, ACharacterCutByTheReadBufferIsDecodedWhole) {
+    // Characters of every length straddle the edge of the first buffer fill, and a line end
+    // pair is split by the second one.
+    for (const std::u32string c : {U"\u00E9", U"\u20AC", U"\U0001F600"}) {
+        for (std::size_t shift = 0; shift < 4; ++shift) {
+            std::string text(kReadBufferSize - shift, 'a');
+            text += utf8Of(c) + "z\r\n";
+            text.resize(2 * kReadBufferSize - 1, 'b');
+            text += "\r\nlast\r\n";
+            expectReference(text, Encoding::Utf8, 0, EncodingChoice::Utf8,
+                            "shift " + std::to_string(shift), false);
+            std::string utf16 = "\xFF\xFE" + utf16Of(std::u32string(kReadBufferSize / 2 - shift, U'a') + c +
+                                                     U"z\r\n", false);
+            expectReference(utf16, Encoding::Utf16LE, 2, EncodingChoice::Detect,
+                            "UTF-16 shift " + std::to_string(shift), false);
+        }
+    }
+}
+
+TEST(ReadParagraphW, Windows1252TextsGiveTheByteReadersParagraphsWidened) {
+    std::mt19937 random(1252);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<std::size_t> lengthOf(1, 60000);
+    for (int round = 0; round < 10; ++round) {
+        std::string text(lengthOf(random), 'a');
+        for (char& b : text) b = char(byte(random) < 200 ? 'a' + byte(random) % 26 : byte(random));
+        FileOf bytesFile(text, EncodingChoice::Windows1252);
+        FileOf wideFile(text, EncodingChoice::Windows1252);
+        std::vector<char> narrow(kStoreCapacity);
+        std::vector<char32_t> wide(kStoreCapacity);
+        std::uint32_t a = 0, b = 0;
+        std::int16_t endA = 0, endB = 0;
+        for (int guard = 0; guard < 100000 && !endA; ++guard) {
+            a = bytesFile.source.readParagraph(a, narrow.data(), kStoreCapacity, endA);
+            b = wideFile.source.readParagraphW(b, wide.data(), kStoreCapacity, endB);
+            ASSERT_EQ(endA, endB) << "round " << round;
+            ASSERT_EQ(a, b) << "round " << round;
+            std::u32string widened;
+            for (const char* p = narrow.data(); *p; ++p) {
+                widened += unicode::unicodeFrom1252(std::uint8_t(*p));
+            }
+            ASSERT_EQ(std::u32string(wide.data()), widened) << "round " << round;
+        }
+        EXPECT_TRUE(endA);
+    }
+}
+
+TEST(ReadParagraphW, DetectionMarksAndChoicesGiveTheDocumentedParagraphs) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        EncodingChoice choice;
+        std::vector<std::u32string> paragraphs;
+    };
+    const Case cases[] = {
+        {"UTF-8 without a mark", "Caf\xC3\xA9\r\n\xCE\xA9\r\n", EncodingChoice::Detect,
+         {U"Caf\u00E9", U"\u03A9"}},
+        {"Windows-1252", "Caf\xE9\r\n\x80\r\n", EncodingChoice::Detect, {U"Caf\u00E9", U"\u20AC"}},
+        {"UTF-8 read as Windows-1252", "Caf\xC3\xA9\r\n", EncodingChoice::Windows1252,
+         {U"Caf\u00C3\u00A9"}},
+        {"a stray byte later in UTF-8", "\xC3\xA9\r\n" + std::string(70000, 'x') + "\xE9\r\n",
+         EncodingChoice::Detect, {U"\u00E9", std::u32string(16382, U'x'),
+                                  std::u32string(16382, U'x'), std::u32string(16382, U'x'),
+                                  std::u32string(16382, U'x'), std::u32string(4472, U'x') + U"\u00E9"}},
+        {"lone UTF-8 mark", "\xEF\xBB\xBF", EncodingChoice::Detect, {}},
+        {"lone UTF-16 mark", "\xFF\xFE", EncodingChoice::Detect, {}},
+        {"UTF-16 odd length", std::string("\xFF\xFEh\0i\0\r\0\n\0x", 11), EncodingChoice::Detect,
+         {U"hi", U"\uFFFD"}},
+        {"UTF-16 without a mark, chosen", std::string("h\0\xE9\0\r\0\n\0", 8), EncodingChoice::Utf16,
+         {U"h\u00E9"}},
+        {"decomposed accents", "Cafe\xCC\x81\r\n", EncodingChoice::Detect, {U"Caf\u00E9"}},
+        {"markup codes stay", "\x1B" "E\x1B" "A\xCC\x80x\r\n", EncodingChoice::Utf8,
+         {U"\x1B" U"E\x1B" U"A\u0300x"}},
+        {"tabs and Ctrl+Z", "\t\xE6\x97\xA5\t\xE6\x9C\xAC\r\n\x1A", EncodingChoice::Utf8,
+         {U"     \u65E5 \u672C"}},
+    };
+    for (const Case& c : cases) {
+        FileOf file(c.bytes, c.choice);
+        EXPECT_EQ(textsOf(readAllW(file.source)), c.paragraphs) << c.what;
+    }
+    StringSrc memory;
+    ASSERT_EQ(memory.open("\xE2\x82\xAC 5\r\n"), kNoProblem);
+    EXPECT_EQ(textsOf(readAllW(memory)), std::vector<std::u32string>{U"\u20AC 5"});
+}
+
+TEST(ReadParagraphW, TheSplitCountsCharactersAndTenMegabytesWithoutALineEndLoseNothing) {
+    const std::string line = utf8Of(std::u32string(20000, U'\u00E9')) + "\r\n";
+    FileOf accents(line);
+    std::vector<Paragraph> got = readAllW(accents.source);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].text, std::u32string(16382, U'\u00E9'));
+    EXPECT_EQ(got[0].next, 16382u * 2) << "the split falls between two characters";
+    EXPECT_EQ(got[1].text.size(), 3618u);
+
+    constexpr std::size_t kTenMegabytes = 10u << 20;
+    std::string big;
+    big.reserve(kTenMegabytes + 4);
+    while (big.size() < kTenMegabytes) big += "\xE6\x97\xA5";  // an ideograph, three bytes
+    FileOf huge(big);
+    got = readAllW(huge.source);
+    std::size_t characters = 0;
+    for (const Paragraph& p : got) {
+        EXPECT_LE(p.text.size(), 16382u);
+        EXPECT_EQ(p.text.find_first_not_of(U'\u65E5'), std::u32string::npos);
+        characters += p.text.size();
+    }
+    EXPECT_EQ(characters, big.size() / 3);
+    EXPECT_EQ(got.back().next, big.size());
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// Encoding detection and its overrides, NFC around markup codes, and line-break opportunities:
+// each as a table of texts and the answer the reader, the store or the view relies on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "unicode/encoding.h"
+#include "unicode/line_breaks.h"
+#include "unicode/normalize.h"
+
+namespace {
+
+using unicode::Encoding;
+using unicode::EncodingChoice;
+
+const std::uint8_t* bytes(const std::string& s) {
+    return reinterpret_cast<const std::uint8_t*>(s.data());
+}
+
+TEST(EncodingDetection, MarksThenWellFormedMultiByteUtf8ElseWindows1252) {
+    struct Case {
+        const char* what;
+        std::string head;
+        bool goesOn;
+        Encoding encoding;
+        int bomBytes;
+    };
+    const Case cases[] = {
+        {"UTF-8 mark", "\xEF\xBB\xBFhi", false, Encoding::Utf8, 3},
+        {"lone UTF-8 mark", "\xEF\xBB\xBF", false, Encoding::Utf8, 3},
+        {"UTF-16 LE mark", "\xFF\xFEh\0", false, Encoding::Utf16LE, 2},
+        {"lone UTF-16 LE mark", "\xFF\xFE", false, Encoding::Utf16LE, 2},
+        {"UTF-16 BE mark", "\xFE\xFF\0h", false, Encoding::Utf16BE, 2},
+        {"half a mark", "\xEF\xBB", false, Encoding::Windows1252, 0},
+        {"empty", "", false, Encoding::Windows1252, 0},
+        {"ASCII only", "plain text\r\n", false, Encoding::Windows1252, 0},
+        {"UTF-8 accents", "Caf\xC3\xA9\r\n", false, Encoding::Utf8, 0},
+        {"Windows-1252 accents", "Caf\xE9\r\n", false, Encoding::Windows1252, 0},
+        {"valid then a stray byte", "\xC3\xA9 and \xE9", false, Encoding::Windows1252, 0},
+        {"overlong", "a\xC0\xAF", false, Encoding::Windows1252, 0},
+        {"encoded surrogate", "a\xED\xA0\x80", false, Encoding::Windows1252, 0},
+        {"cut at the end of the text", "\xC3\xA9 \xE2\x82", false, Encoding::Windows1252, 0},
+        {"cut where the text goes on", "\xC3\xA9 \xE2\x82", true, Encoding::Utf8, 0},
+    };
+    for (const Case& c : cases) {
+        const unicode::DetectedEncoding d =
+            unicode::detectEncoding(bytes(c.head), c.head.size(), c.goesOn);
+        EXPECT_EQ(d.encoding, c.encoding) << c.what;
+        EXPECT_EQ(d.bomBytes, c.bomBytes) << c.what;
+    }
+}
+
+TEST(EncodingDetection, LooksAtTheFirst64KilobytesOnly) {
+    // A euro sign cut by the window's edge, then a stray byte that is not looked at.
+    std::string text(unicode::kDetectWindowBytes - 3, 'a');
+    text += "\xC3\xA9\xE2";
+    text += "\x82\xAC\xE9";
+    EXPECT_EQ(unicode::detectEncoding(bytes(text), text.size(), false).encoding, Encoding::Utf8);
+    std::string late(unicode::kDetectWindowBytes, 'a');
+    late += "\xC3\xA9";
+    EXPECT_EQ(unicode::detectEncoding(bytes(late), late.size(), false).encoding,
+              Encoding::Windows1252)
+        << "a multi-byte sequence after the window does not make the text UTF-8";
+}
+
+TEST(EncodingChoice, OverridesDetectionAndTakesTheByteOrderFromAMark) {
+    struct Case {
+        EncodingChoice choice;
+        std::string head;
+        Encoding encoding;
+        int bomBytes;
+    };
+    const Case cases[] = {
+        {EncodingChoice::Utf8, "Caf\xE9", Encoding::Utf8, 0},
+        {EncodingChoice::Utf8, "\xEF\xBB\xBFx", Encoding::Utf8, 3},
+        {EncodingChoice::Utf16, "h\0i\0", Encoding::Utf16LE, 0},
+        {EncodingChoice::Utf16, "\xFE\xFF\0h", Encoding::Utf16BE, 2},
+        {EncodingChoice::Utf16, "\xFF\xFEh\0", Encoding::Utf16LE, 2},
+        {EncodingChoice::Windows1252, "\xEF\xBB\xBF\xC3\xA9", Encoding::Windows1252, 0},
+        {EncodingChoice::Detect, "\xC3\xA9", Encoding::Utf8, 0},
+    };
+    for (const Case& c : cases) {
+        const unicode::DetectedEncoding d =
+            unicode::chooseEncoding(c.choice, bytes(c.head), c.head.size(), false);
+        EXPECT_EQ(d.encoding, c.encoding) << c.head;
+        EXPECT_EQ(d.bomBytes, c.bomBytes) << c.head;
+    }
+    EncodingChoice choice = EncodingChoice::Detect;
+    EXPECT_TRUE(unicode::parseEncodingName("UTF-8", choice));
+    EXPECT_EQ(choice, EncodingChoice::Utf8);
+    EXPECT_TRUE(unicode::parseEncodingName("utf-16", choice));
+    EXPECT_EQ(choice, EncodingChoice::Utf16);
+    EXPECT_TRUE(unicode::parseEncodingName("Windows-1252", choice));
+    EXPECT_EQ(choice, EncodingChoice::Windows1252);
+    for (const char* bad : {"", "utf8", "latin1", "utf-16le", "utf-8 "}) {
+        EXPECT_FALSE(unicode::parseEncodingName(bad, choice)) << bad;
+    }
+}
+
+std::u32string nfc(const std::u32string& text) {
+    std::u32string out;
+    EXPECT_TRUE(unicode::appendNfc(text.data(), text.size(), out));
+    return out;
+}
+
+TEST(Nfc, ComposesWhatHasAPrecomposedFormAndLeavesMarkupAlone) {
+    struct Case {
+        const char* what;
+        std::u32string text;
+        std::u32string normalised;
+    };
+    const Case cases[] = {
+        {"combining acute", U"Cafe\u0301", U"Caf\u00E9"},
+        {"already composed", U"Caf\u00E9", U"Caf\u00E9"},
+        {"marks reordered then composed", U"a\u0323\u0302", U"\u1EAD"},
+        {"no precomposed form", U"q\u0301", U"q\u0301"},
+        {"kana voiced mark", U"\u304B\u3099", U"\u304C"},
+        {"Hangul jamo", U"\u1100\u1161\u11A8", U"\uAC01"},
+        {"Tamil vowel sign", U"\u0BC6\u0BBE", U"\u0BCA"},
+        {"compatibility ideograph", U"\uF900", U"\u8C48"},
+        {"compatibility forms stay", U"\uFB01\u2460", U"\uFB01\u2460"},
+        {"markup code letter keeps its mark apart", U"\x1B" U"A\u0300x", U"\x1B" U"A\u0300x"},
+        {"text after a code composes", U"\x1B" U"Be\u0301", U"\x1B" U"B\u00E9"},
+        {"ESC at the end", U"e\u0301\x1B", U"\u00E9\x1B"},
+        {"a control blocks composition", U"e\x01\u0301", U"e\x01\u0301"},
+        {"empty", U"", U""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(nfc(c.text), c.normalised) << c.what;
+    }
+}
+
+TEST(Nfc, StableCharactersAreTheOnesNormalisationNeverTouches) {
+    for (char32_t c : {U'a', U'\u00E9', U'\u02FF', U'\u3042', U'\u4E00', U'\u0915', U'\uAC00',
+                       U'\u3050', U'\u03AC', U'\u1E69'}) {
+        EXPECT_TRUE(unicode::isNfcStable(c)) << std::hex << unsigned(c);
+    }
+    for (char32_t c : {U'\u0301', U'\u3099', U'\u0BBE', U'\u1161', U'\u11A8', U'\uF900',
+                       U'\u212B', U'\u0344', U'\u0958', U'\u0F73'}) {
+        EXPECT_FALSE(unicode::isNfcStable(c)) << std::hex << unsigned(c);
+    }
+}
+
+std::string breaksOf(const std::u32string& text) {
+    std::vector<unicode::BreakAfter> out(text.size());
+    unicode::findLineBreaks(text.data(), text.size(), out.data());
+    std::string marks;
+    for (unicode::BreakAfter b : out) {
+        marks += b == unicode::BreakAfter::Must ? '!' : b == unicode::BreakAfter::Allowed ? '/' : '.';
+    }
+    return marks;
+}
+
+TEST(LineBreaks, OpportunitiesAfterSpacesAndHyphensAndBetweenIdeographs) {
+    struct Case {
+        const char* what;
+        std::u32string text;
+        std::string marks;  // after each character: ! must, / allowed, . no
+    };
+    const Case cases[] = {
+        {"words", U"ab cd", "../.!"},
+        {"a run of spaces breaks after the last", U"a   b", ".../!"},
+        {"hyphen", U"well-known", "..../....!"},
+        {"Japanese", U"\u65E5\u672C\u8A9E", "//!"},
+        {"no break before a closing mark", U"\u672C\u3002\u8A9E", "./!"},
+        {"no break before punctuation", U"hi, you", ".../..!"},
+        {"no-break space", U"a\u00A0b", "..!"},
+        {"one character", U"x", "!"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(breaksOf(c.text), c.marks) << c.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// NFC through utf8proc. Most text needs nothing, so each character is first looked at alone
+// (isNfcStable); only a stretch holding a character that may change goes through the
+// normaliser, which works on UTF-8.
+#include "unicode/normalize.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <utf8proc.h>
+
+#include "unicode/utf8.h"
+
+namespace unicode {
+namespace {
+
+constexpr char32_t kFirstCombiningMark = 0x300;
+constexpr char32_t kLastCodePoint = 0x10FFFF;
+constexpr char32_t kEscape = 27;
+// Hangul vowel and trailing-consonant jamo compose with the syllable or jamo before them by
+// rule, not through utf8proc's composition table.
+constexpr char32_t kJamoVowelFirst = 0x1161, kJamoVowelLast = 0x1175;
+constexpr char32_t kJamoTrailFirst = 0x11A8, kJamoTrailLast = 0x11C2;
+// utf8proc marks a character that can be the second of a canonical composition by this bit of
+// its composition index (a first character has the bit clear; none has the index all ones).
+constexpr std::uint16_t kNoComposition = UINT16_MAX;
+constexpr std::uint16_t kSecondOfPair = 0x8000;
+constexpr int kCanonicalDecomposition = 0;  // utf8proc's decomposition types start at 1
+constexpr std::uint16_t kNoDecomposition = UINT16_MAX;
+// Code points of the longest canonical decomposition (Unicode's is four).
+constexpr int kDecompositionRoom = 8;
+
+bool appendNormalisedRun(const char32_t* text, std::size_t n, std::u32string& out) {
+    if (isNfcStableText(text, n)) {
+        out.append(text, n);
+        return true;
+    }
+    std::string utf8;
+    appendUtf8(text, n, utf8);
+    utf8proc_uint8_t* composed = nullptr;
+    const utf8proc_ssize_t bytes =
+        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
+                     utf8proc_ssize_t(utf8.size()), &composed,
+                     utf8proc_option_t(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    if (bytes < 0 || composed == nullptr) {
+        std::free(composed);
+        out.append(text, n);
+        return false;
+    }
+    // utf8proc writes well-formed UTF-8 only.
+    Utf8Decoder decoder;
+    decoder.decode(composed, std::size_t(bytes), out);
+    decoder.finish(out);
+    std::free(composed);
+    return true;
+}
+
+}  // namespace
+
+bool isNfcStable(char32_t c) {
+    if (c < kFirstCombiningMark || c > kLastCodePoint) return true;
+    if ((c >= kJamoVowelFirst && c <= kJamoVowelLast) ||
+        (c >= kJamoTrailFirst && c <= kJamoTrailLast)) {
+        return false;
+    }
+    const utf8proc_property_t* p = utf8proc_get_property(utf8proc_int32_t(c));
+    if (p->combining_class != 0) return false;
+    if (p->decomp_type == kCanonicalDecomposition && p->decomp_seqindex != kNoDecomposition) {
+        // A precomposed letter is stable when NFC composes its decomposition back to itself;
+        // it is not for a composition exclusion or a singleton (a sign that stands for a
+        // letter). Both steps work in place, on the stack.
+        if (p->comp_exclusion) return false;
+        utf8proc_int32_t parts[kDecompositionRoom];
+        const utf8proc_ssize_t n = utf8proc_decompose_char(
+            utf8proc_int32_t(c), parts, kDecompositionRoom, UTF8PROC_DECOMPOSE, nullptr);
+        if (n < 1 || n > kDecompositionRoom) return false;
+        const utf8proc_ssize_t composed = utf8proc_normalize_utf32(
+            parts, n, utf8proc_option_t(UTF8PROC_COMPOSE | UTF8PROC_STABLE));
+        if (composed != 1 || parts[0] != utf8proc_int32_t(c)) return false;
+    }
+    return p->comb_index == kNoComposition || (p->comb_index & kSecondOfPair) == 0;
+}
+
+bool isNfcStableText(const char32_t* text, std::size_t n) {
+    // Most text lies below the first combining mark: the largest character of a block says so
+    // at once, and only blocks that reach above it are looked at character by character.
+    constexpr std::size_t kBlock = 64;
+    for (std::size_t start = 0; start < n; start += kBlock) {
+        const std::size_t end = std::min(n, start + kBlock);
+        char32_t largest = 0;
+        for (std::size_t i = start; i < end; ++i) largest = std::max(largest, text[i]);
+        if (largest < kFirstCombiningMark) continue;
+        for (std::size_t i = start; i < end; ++i) {
+            if (!isNfcStable(text[i])) return false;
+        }
+    }
+    return true;
+}
+
+bool appendNfc(const char32_t* text, std::size_t n, std::u32string& out) {
+    if (isNfcStableText(text, n)) {
+        out.append(text, n);
+        return true;
+    }
+    bool ok = true;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (text[i] >= 0x20) continue;
+        // A control ends the stretch; ESC takes the code character after it along unchanged.
+        ok = appendNormalisedRun(text + start, i - start, out) && ok;
+        const std::size_t kept = text[i] == kEscape && i + 1 < n ? 2 : 1;
+        out.append(text + i, kept);
+        i += kept - 1;
+        start = i + 1;
+    }
+    return appendNormalisedRun(text + start, n - start, out) && ok;
+}
+
+}  // namespace unicode

@@ -1,0 +1,24 @@
+// Normalisation Form C, so that a letter written as a base and a combining accent is stored as
+// the one precomposed character a font has a glyph for. Markup codes (ESC and the character
+// after it) and every other control below 0x20 stay exactly where and what they are: text is
+// normalised between them. Pure functions over code points.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace unicode {
+
+// False when NFC may change a text that holds this character (a combining mark, a character
+// with a canonical decomposition, one that can combine with the character before it); true
+// for the characters NFC never touches, which include everything below U+0300.
+bool isNfcStable(char32_t c);
+
+// True when NFC leaves all `n` code points as they are (each isNfcStable).
+bool isNfcStableText(const char32_t* text, std::size_t n);
+
+// Appends the NFC form of `n` code points to `out`. Returns false only when the normaliser had
+// no memory; the text is then appended as it is.
+bool appendNfc(const char32_t* text, std::size_t n, std::u32string& out);
+
+}  // namespace unicode
