@@ -1,7 +1,9 @@
 // Fuzz target: the text sources. The input's bytes, placed where the input asks relative to the
 // read buffer's refills and the memory source's size cap, are read paragraph by paragraph
 // through the file source (over a memory file) and the memory source, and loaded into the
-// paragraph store; each result is held against the reference splitter.
+// paragraph store; each result is held against the reference splitter. The decoding reader
+// reads the same file detected and forced to each encoding, held against the reference
+// decoder, and on Windows-1252 against the byte reader's own paragraphs.
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/pending_mends.h"
+#include "fuzz/reference_decode.h"
 #include "fuzz/reference_split.h"
 #include "fuzz/targets.h"
 #include "hosts/headless/headless_host.h"
@@ -229,6 +232,80 @@ void expectStore(const std::string& doc, const Expected& expected) {
            "%zu message boxes for %u paragraphs", screen.messageBoxes.size(), unsigned(store.count()));
 }
 
+struct ReadWide {
+    std::u32string text;
+    std::uint32_t next;
+};
+
+// Every paragraph of the decoding reader; of paragraph i the first keep[i] characters are kept
+// (its reference length and the NUL behind it), of any further one those before its first NUL.
+std::vector<ReadWide> readAllW(TextSrc& source, std::size_t capacity,
+                               const std::vector<RefWideParagraph>& ref) {
+    std::vector<ReadWide> out;
+    std::vector<char32_t> destination(capacity, char32_t(kUnwritten));
+    std::uint32_t position = 0;
+    std::int16_t endFlag = 0;
+    while (out.size() <= ref.size() + 2) {
+        position = source.readParagraphW(position, destination.data(), std::uint16_t(capacity), endFlag);
+        if (endFlag != 0) {
+            expect(destination[0] == 0, "the end of the decoded data leaves an empty destination");
+            return out;
+        }
+        const std::size_t i = out.size();
+        std::size_t chars = 0;
+        if (i < ref.size()) {
+            chars = std::min(ref[i].text.size() + 1, capacity);
+        } else {
+            while (chars < capacity && destination[chars] != 0) ++chars;
+        }
+        out.push_back({std::u32string(destination.data(), chars), position});
+    }
+    expect(false, "the decoding reader gave more than %zu paragraphs without reaching the end",
+           ref.size() + 2);
+    return out;
+}
+
+constexpr const char* kChoiceNames[] = {"detected", "UTF-8", "UTF-16", "Windows-1252"};
+
+// The decoding reader over the file in each encoding choice.
+void expectDecoded(const MemoryFile& file, const std::string& doc, std::size_t capacity,
+                   const std::vector<RefParagraph>& byteParagraphs) {
+    for (const auto choice : {unicode::EncodingChoice::Detect, unicode::EncodingChoice::Utf8,
+                              unicode::EncodingChoice::Utf16, unicode::EncodingChoice::Windows1252}) {
+        const char* name = kChoiceNames[int(choice)];
+        FileSrc source;
+        if (!expect(source.open(file.path().c_str()) == kNoProblem, "the file source opens")) return;
+        source.setEncodingChoice(choice);
+        const unicode::DetectedEncoding detected = source.encoding();
+        const auto ref = splitDecodedParagraphs(doc, detected.encoding, detected.bomBytes, capacity);
+        const auto got = readAllW(source, capacity, ref);
+        std::size_t same = 0;
+        while (same < std::min(got.size(), ref.size()) &&
+               got[same].text.size() == ref[same].text.size() + 1 &&
+               got[same].text.compare(0, ref[same].text.size(), ref[same].text) == 0 &&
+               got[same].text.back() == 0 &&
+               (same + 1 == ref.size() || got[same].next == ref[same].next)) {
+            ++same;
+        }
+        if (!expect(same == ref.size() && got.size() == ref.size(),
+                    "decoding reader (%s, encoding %d), capacity %zu: %zu paragraphs, the rules "
+                    "give %zu; first difference at paragraph %zu",
+                    name, int(detected.encoding), capacity, got.size(), ref.size(), same)) {
+            return;
+        }
+        if (detected.encoding != unicode::Encoding::Windows1252) continue;
+        // Windows-1252: exactly the byte reader's paragraphs, one character per byte.
+        bool sameAsBytes = got.size() == byteParagraphs.size();
+        for (std::size_t i = 0; sameAsBytes && i < got.size(); ++i) {
+            sameAsBytes = got[i].text.substr(0, got[i].text.size() - 1) ==
+                              widened1252(byteParagraphs[i].text) &&
+                          (i + 1 == got.size() || got[i].next == byteParagraphs[i].next);
+        }
+        expect(sameAsBytes, "decoding reader (%s) on Windows-1252 differs from the byte reader",
+               name);
+    }
+}
+
 }  // namespace
 
 void textSources(const std::uint8_t* data, std::size_t size) {
@@ -253,6 +330,7 @@ void textSources(const std::uint8_t* data, std::size_t size) {
     const auto fromFile = readAll(fileSource, capacity, keptBytes(fromDoc));
     expectRules("file source", fromFile, fromDoc, capacity);
     expectReads("file source", fileSource, doc, readAt);
+    expectDecoded(file, doc, capacity, fromDoc.mended);
 
     // The memory source keeps the text up to its first NUL, at most its cap.
     const std::string text = doc.substr(0, doc.find('\0'));

@@ -52,7 +52,7 @@ fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVX_FUZZ=ON -DVX_WITH_QT=OFF -DVX_WITH_BENCH=OFF -DVX_WITH_TESTS=OFF >/dev/null
-cmake --build "$build" -j "${VX_BUILD_JOBS:-$(nproc)}" --target "${targets[@]/#/vx_fuzz_}"
+cmake --build "$build" -j "${VX_BUILD_JOBS:-$(( $(nproc) < 6 ? $(nproc) : 6 ))}" --target "${targets[@]/#/vx_fuzz_}"
 
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:print_stacktrace=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
