@@ -175,9 +175,11 @@ ErrorCode storeGlyph(const GrayRasters& r, GlyphRec& glyph, std::int32_t code,
                      std::int32_t penY) {
     glyph.code = static_cast<std::int16_t>(code);
     InkBox ink = inkBox(r, cellCols, cellRows);
-    // Ink only in the top-left gray pixel counts as no ink, as the box of an empty cell is
-    // indistinguishable from it.
-    if (ink.right == 0 && ink.bottom == 0) return kNoProblem;
+    // The box of an empty cell is (0, 0, 0, 0), as is the box of ink in the top-left gray pixel
+    // alone; that pixel tells them apart, so such ink is kept rather than dropped.
+    const bool cornerInked = cellCols > 0 && cellRows > 0 && r.grayPitch > 0 && r.grayRows > 0 &&
+                             r.gray[0] != 0;
+    if (ink.right == 0 && ink.bottom == 0 && !cornerInked) return kNoProblem;
     // The box tells whether any ink lies above the line's cell, so only such a glyph pays
     // for the fold and a second look at its box.
     if (ink.top < penY && foldAbovePen(r, cellCols, cellRows, penY)) ink = inkBox(r, cellCols, cellRows);

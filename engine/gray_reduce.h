@@ -46,10 +46,11 @@ bool foldAbovePen(const GrayRasters& rasters, std::int32_t cellCols, std::int32_
 // The ink box of gray rows 0..cellRows-1, columns 0..cellCols-1.
 InkBox inkBox(const GrayRasters& rasters, std::int32_t cellCols, std::int32_t cellRows);
 
-// Sets glyph.code and, when the cell has ink, crops it into glyph.bits (rows padded with zeros
-// to a multiple of 4 bytes), placed relative to the pen position (penX, penY) in gray pixels.
-// Ink above the pen row is first folded into it (foldAbovePen), so the glyph's top is never
-// above the pen. A cell without ink leaves bits null and the other fields 0.
+// Sets glyph.code and, when the cell has ink (in any pixel, the top-left one included), crops
+// it into glyph.bits (rows padded with zeros to a multiple of 4 bytes), placed relative to the
+// pen position (penX, penY) in gray pixels. Ink above the pen row is first folded into it
+// (foldAbovePen), so the glyph's top is never above the pen. A cell without ink leaves bits null
+// and the other fields 0.
 ErrorCode storeGlyph(const GrayRasters& rasters, GlyphRec& glyph, std::int32_t code,
                      std::int32_t cellCols, std::int32_t cellRows, std::int32_t penX,
                      std::int32_t penY);

@@ -29,6 +29,7 @@ LAYERS = [
     "hosts/qt",
     "app",
     "bench",
+    "fuzz",
     "tests",
 ]
 RANK = {name: i for i, name in enumerate(LAYERS)}
@@ -40,8 +41,9 @@ PLATFORM = HOST_MAY_INCLUDE
 # Who may include the platform's internal include path (besides the platform itself).
 INTERNAL_READERS = HOSTS | {"tests"}
 # A platform part's own headers (platform/gdi/font_instance.h, ...) are for that part; tests
-# open them to check the part, and the glyph benchmark to render its anchor from the same face.
-PRIVATE_READERS = {"tests", "bench"}
+# open them to check the part, the glyph benchmark to render its anchor from the same face, and
+# the font fuzz target to make sure the face it mutates is the one drawn.
+PRIVATE_READERS = {"tests", "bench", "fuzz"}
 # Benchmarks may include a sealed library for their anchors: FreeType's own rendering beside the
 # engine's, the Qt programs the start-up is timed against.
 SEALED = [  # (pattern of an angle-bracket include, the layers that may include it)
@@ -50,8 +52,8 @@ SEALED = [  # (pattern of an angle-bracket include, the layers that may include 
     (re.compile(r"^ft2build\.h$|^freetype/|^fontconfig/"), {"platform/gdi", "tests", "bench"}),
     (re.compile(r"^utf8proc\.h$|^linebreak(def)?\.h$|^wordbreak(def)?\.h$"), {"unicode"}),
 ]
-SOURCE_DIRS = ["platform", "base", "unicode", "textsrc", "store", "render", "engine", "view", "resources",
-               "shell", "hosts", "app", "bench", "tests"]
+SOURCE_DIRS = ["platform", "base", "unicode", "textsrc", "store", "render", "engine", "view",
+               "resources", "shell", "hosts", "app", "bench", "fuzz", "tests"]
 INCLUDE_PATHS = ["", "platform/include", "platform/internal/include", "tests"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 

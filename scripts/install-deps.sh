@@ -7,6 +7,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config            # compiler and build
+    clang libclang-rt-14-dev                    # the fuzz build (libFuzzer's runtime)
     libgtest-dev libgmock-dev libbenchmark-dev  # tests and benchmarks
     libfreetype-dev libfontconfig-dev           # the TrueType rasteriser and face lookup
     libpng-dev                                  # surfaces and glyph sheets as PNG

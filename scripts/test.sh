@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The README's test command: installs what is missing, then configures, builds everything and
 # runs every test twice, a normal build in build/ and an AddressSanitizer + UndefinedBehavior-
-# Sanitizer build in build-asan/. Exits non-zero on any failure.
+# Sanitizer build in build-asan/, then runs every fuzz target for a short while in the clang
+# fuzz build in build-fuzz/ (AddressSanitizer + UndefinedBehaviorSanitizer, all targets at
+# once). Exits non-zero on any failure.
 #
 #   bash scripts/test.sh
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc)"
+# The machine is shared: at most six jobs.
+jobs="$(( $(nproc) < 6 ? $(nproc) : 6 ))"
 
 bash "$root/scripts/install-deps.sh"
 
@@ -40,9 +43,17 @@ build_and_test() {
 build_and_test normal "$root/build" -DVX_SANITIZE=OFF
 build_and_test sanitizer "$root/build-asan" -DVX_SANITIZE=ON
 
+# Seconds each fuzz target runs here; scripts/fuzz.sh runs them for longer on demand.
+fuzz_seconds=30
+fuzz_targets=6
+echo "==== fuzz targets, ${fuzz_seconds} s each (build-fuzz)"
+if ! VX_FUZZ_JOBS=$fuzz_targets bash "$root/scripts/fuzz.sh" all "$fuzz_seconds"; then
+    status=1
+fi
+
 if [[ $status -ne 0 ]]; then
-    echo "==== FAILED (see build/ctest.log and build-asan/ctest.log)"
+    echo "==== FAILED (see build/ctest.log, build-asan/ctest.log and build-fuzz/logs/)"
 else
-    echo "==== all tests passed in both builds"
+    echo "==== all tests passed in both builds, and the fuzz targets found nothing"
 fi
 exit $status

@@ -266,6 +266,16 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
         break;
     }
 
+    // A paragraph cut at its capacity whose tail is filler ends the data when only filler
+    // follows it: the run is dropped whole, not just its last paragraph's worth.
+    if (!atEnd && !lineEnded && stored > 0 &&
+        (destination[stored - 1] == kCtrlZ || destination[stored - 1] == 0) &&
+        source.onlyEndMarksFrom(source.bufferStart + std::uint32_t(offset), unitBytes,
+                         order == unicode::ByteOrder::BigEndian)) {
+        atEnd = true;
+        offset = std::size_t(source.size - source.bufferStart);
+    }
+
     pass.found = true;
     pass.stored = stored;
     pass.atEnd = atEnd;

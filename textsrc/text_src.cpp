@@ -4,6 +4,7 @@
 // find the next TAB, LF or CR, so the rules below hold exactly at memory speed.
 #include "textsrc/text_src.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -58,6 +59,34 @@ std::int16_t TextSrc::fillBuffer(std::uint32_t position) {
     bufferStart = position;
     bufferCount = read(position, buffer.get(), bufferSize);
     return bufferCount;
+}
+
+bool TextSrc::onlyEndMarksFrom(std::uint32_t position, std::size_t unitBytes, bool bigEndian) {
+    if (position >= fillerScanFrom_ && position < fillerScanTextAt_) return false;
+    // Bytes read per step of the scan; a multiple of every unit size.
+    constexpr std::uint16_t kScanBlockBytes = 4096;
+    char block[kScanBlockBytes];
+    std::uint32_t at = position;
+    while (at < size) {
+        const auto want = std::uint16_t(std::min<std::uint32_t>(kScanBlockBytes, size - at));
+        const std::int16_t got = read(at, block, want);
+        if (got <= 0) return true;  // the data ends here after all
+        const auto* b = reinterpret_cast<const unsigned char*>(block);
+        const std::size_t whole = std::size_t(got) - std::size_t(got) % unitBytes;
+        if (whole == 0) return false;  // an odd final byte of UTF-16 is a character
+        for (std::size_t k = 0; k < whole; k += unitBytes) {
+            const unsigned value = unitBytes == 1 ? b[k]
+                                   : bigEndian    ? unsigned(b[k] << 8 | b[k + 1])
+                                                  : unsigned(b[k] | b[k + 1] << 8);
+            if (value != kCtrlZ && value != kNul) {
+                fillerScanFrom_ = position;
+                fillerScanTextAt_ = at + std::uint32_t(k);
+                return false;
+            }
+        }
+        at += std::uint32_t(whole);
+    }
+    return true;
 }
 
 std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
@@ -123,6 +152,13 @@ std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
         break;
     }
 
+    // A paragraph cut at its capacity whose tail is filler ends the data when only filler
+    // follows it: the run is dropped whole, not just its last paragraph's worth.
+    if (!atEnd && !lineEnded && stored > 0 && isEndFiller(destination[stored - 1]) &&
+        onlyEndMarksFrom(bufferStart + std::uint32_t(offset), 1, false)) {
+        atEnd = true;
+        offset = std::size_t(size - bufferStart);
+    }
     if (atEnd && !lineEnded && stored > 0) {
         // The filler bytes were copied as they stand, so they are the stored text's tail; a
         // TAB stored blanks, which stay.

@@ -49,7 +49,17 @@ public:
     // The text's encoding, found from its first bytes on the first call after an open.
     unicode::DetectedEncoding encoding();
     // A newly opened text is detected again (the sources' open calls it).
-    void forgetEncoding() { encodingKnown_ = false; }
+    void forgetEncoding() {
+        encodingKnown_ = false;
+        fillerScanFrom_ = fillerScanTextAt_ = 0;
+    }
+
+    // Whether every unit from `position` to the end of the data is an end mark (Ctrl+Z or
+    // NUL; a unit is `unitBytes` bytes in the given order), so that a trailing run longer than
+    // a paragraph is dropped whole. Reads through a block of its own, leaving the read buffer
+    // as it is; the last non-filler unit found is remembered, so a long run of filler before
+    // text is scanned once, not once per paragraph of it.
+    bool onlyEndMarksFrom(std::uint32_t position, std::size_t unitBytes, bool bigEndian);
 
     // Public so that the store and tests can look; only the source changes them.
     std::uint32_t size = 0;          // bytes in the source; set by open
@@ -60,6 +70,8 @@ public:
     std::int16_t bufferCount = 0;    // valid bytes in buffer; -1 after a refill found no data
 
 private:
+    std::uint32_t fillerScanFrom_ = 0;  // [fillerScanFrom_, fillerScanTextAt_) is all filler
+    std::uint32_t fillerScanTextAt_ = 0;
     unicode::EncodingChoice encodingChoice_ = unicode::EncodingChoice::Detect;
     unicode::DetectedEncoding encoding_;
     bool encodingKnown_ = false;

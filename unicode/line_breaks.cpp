@@ -3,6 +3,9 @@
 
 #include <linebreak.h>
 
+#include <algorithm>
+#include <string>
+
 namespace unicode {
 
 static_assert(int(BreakAfter::Must) == LINEBREAK_MUSTBREAK);
@@ -18,6 +21,18 @@ void findLineBreaks(const char32_t* text, std::size_t n, BreakAfter* out) {
         return true;
     }();
     (void)initialised;
+    // The library reads U+FFFF as the end of its text and then fails an assertion on a text
+    // that goes on. The noncharacter breaks as U+FFFD does (both are ordinary letters to the
+    // rules), so a text holding it is handed over with that character in its place.
+    constexpr char32_t kLibraryEnd = 0xFFFF;
+    constexpr char32_t kReplacement = 0xFFFD;
+    if (std::find(text, text + n, kLibraryEnd) != text + n) {
+        std::u32string copy(text, n);
+        std::replace(copy.begin(), copy.end(), kLibraryEnd, kReplacement);
+        set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(copy.data()), n, nullptr,
+                             reinterpret_cast<char*>(out));
+        return;
+    }
     set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(text), n, nullptr,
                          reinterpret_cast<char*>(out));
 }

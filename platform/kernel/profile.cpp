@@ -385,8 +385,10 @@ UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* fileName) {
     if (section == nullptr || !fitsOnLine(section, "]")) return FALSE;
-    if (key != nullptr && (!fitsOnLine(key, "=") || trim(key).empty() || key[0] == '[' ||
-                           key[0] == ';')) {
+    // The key line is written trimmed, so it is the trimmed key that must not read as a
+    // section or a comment.
+    if (key != nullptr && (!fitsOnLine(key, "=") || trim(key).empty() || trim(key)[0] == '[' ||
+                           trim(key)[0] == ';')) {
         return FALSE;
     }
     if (value != nullptr && !fitsOnLine(value)) return FALSE;

@@ -216,4 +216,20 @@ TEST(StoreGlyph, ACellWithoutInkKeepsAnEmptyRecord) {
     EXPECT_EQ(glyph.left | glyph.top | glyph.width | glyph.rows, 0);
 }
 
+TEST(StoreGlyph, InkInTheTopLeftPixelAloneIsKept) {
+    // Its ink box is (0, 0, 0, 0), the same as an empty cell's. The pen at the corner, so that
+    // no ink lies above the pen row and nothing is folded.
+    HandRaster r(16, 4);
+    r.gray[0] = 3;
+    GlyphRec glyph;
+    ASSERT_EQ(storeGlyph(r.rasters, glyph, '.', 16, 4, 0, 0), kNoProblem);
+    ASSERT_NE(glyph.bits, nullptr);
+    EXPECT_EQ(glyph.width, 4);
+    EXPECT_EQ(glyph.rows, 1);
+    EXPECT_EQ(glyph.left, 0);
+    EXPECT_EQ(glyph.top, 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(glyph.bits, glyph.bits + 4),
+              (std::vector<std::uint8_t>{3, 0, 0, 0}));
+}
+
 }  // namespace

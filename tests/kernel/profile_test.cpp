@@ -214,6 +214,9 @@ TEST_F(Profile, TextsThatWouldBreakTheFileAreRefused) {
     EXPECT_FALSE(WritePrivateProfileString("Fi]les", "LastFile1", "x", kIni));
     EXPECT_FALSE(WritePrivateProfileString(nullptr, "LastFile1", "x", kIni));
     EXPECT_FALSE(WritePrivateProfileString("Files", "", "x", kIni));
+    // Keys are written trimmed: behind blanks a '[' would open a section, a ';' a comment.
+    EXPECT_FALSE(WritePrivateProfileString("Files", "\t[Settings]", "x", kIni));
+    EXPECT_FALSE(WritePrivateProfileString("Files", "  ;LastFile1", "x", kIni));
     EXPECT_EQ(vxtest::readFile(iniPath()), "[Settings]\nLastFont=A\n");
 }
 

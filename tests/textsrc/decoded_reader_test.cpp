@@ -171,6 +171,32 @@ std::string utf16Of(const std::u32string& text, bool bigEndian) {
     return out;
 }
 
+// A trailing run of Ctrl+Z and NUL longer than the room a paragraph has left is dropped whole in
+// every encoding, as by the byte reader.
+TEST(ReadParagraphW, TrailingEndMarkRunLongerThanAParagraphIsDroppedWhole) {
+    constexpr std::size_t kRunChars = 30000;  // past the 16382 split and the read buffer
+    constexpr std::uint16_t kSmallCapacity = 8;
+    std::u32string run(kRunChars, U'\x1A');
+    for (std::size_t i = 0; i < run.size(); i += 3) run[i] = 0;
+    const std::u32string texts[] = {U"one\r\n" + run, U"one" + run, run};
+    const std::vector<std::u32string> wanted[] = {{U"one"}, {U"one"}, {}};
+    for (const std::uint16_t capacity : {kStoreCapacity, kSmallCapacity}) {
+        for (std::size_t t = 0; t < std::size(texts); ++t) {
+            SCOPED_TRACE(testing::Message() << "capacity " << capacity << ", text " << t);
+            std::string narrow;
+            for (const char32_t c : texts[t]) narrow += char(c);
+            FileOf asUtf8(narrow, EncodingChoice::Utf8);
+            EXPECT_EQ(textsOf(readAllW(asUtf8.source, capacity)), wanted[t]);
+            FileOf as1252(narrow, EncodingChoice::Windows1252);
+            EXPECT_EQ(textsOf(readAllW(as1252.source, capacity)), wanted[t]);
+            for (const bool bigEndian : {false, true}) {
+                FileOf asUtf16((bigEndian ? "\xFE\xFF" : "\xFF\xFE") + utf16Of(texts[t], bigEndian));
+                EXPECT_EQ(textsOf(readAllW(asUtf16.source, capacity)), wanted[t]);
+            }
+        }
+    }
+}
+
 // Random characters: letters, every character the reader acts on, combining marks, and
 // characters of every UTF-8 length; now and then a long line.
 std::u32string randomCharacters(std::mt19937& random, std::size_t length) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -108,6 +109,30 @@ TEST(ReadParagraph, LineEndsLastLinesTabsAndSplits) {
         for (const auto& source : sources.all()) {
             EXPECT_EQ(readAll(*source), c.expected) << c.name << " (" << kindOf(*source) << ")";
         }
+    }
+}
+
+// A trailing run of Ctrl+Z and NUL longer than the room a paragraph has left (past the split,
+// across the read buffer's refill, at a small capacity) is dropped whole; the same run with
+// text behind it is kept as text.
+TEST(ReadParagraph, TrailingEndMarkRunLongerThanAParagraphIsDroppedWhole) {
+    constexpr std::size_t kRunBytes = 30000;  // past the 16382 split and the 24576-byte buffer
+    constexpr std::uint16_t kSmallCapacity = 8;
+    const std::string run(kRunBytes, '\x1A');
+    std::string mixed = run;
+    for (std::size_t i = 0; i < mixed.size(); i += 3) mixed[i] = '\0';
+    for (const std::uint16_t capacity : {kStoreCapacity, kSmallCapacity}) {
+        SCOPED_TRACE(capacity);
+        for (const std::string& tail : {run, mixed}) {
+            EXPECT_EQ(readAll(*Sources("one\r\n" + tail).all()[0], capacity), Paragraphs{"one"});
+            EXPECT_EQ(readAll(*Sources("one" + tail).all()[0], capacity), Paragraphs{"one"});
+            EXPECT_EQ(readAll(*Sources(tail).all()[0], capacity), Paragraphs{});
+        }
+        std::size_t kept = 0;
+        for (const std::string& p : readAll(*Sources("one\r\n" + run + "x").all()[0], capacity)) {
+            kept += p.size();
+        }
+        EXPECT_EQ(kept, 3 + kRunBytes + 1);
     }
 }
 
@@ -286,7 +311,13 @@ std::vector<Expected> referenceParagraphs(const std::string& data, std::size_t c
                 paragraph += c;
             }
         }
-        if (!lineEnded && pos == data.size()) {
+        // A run of Ctrl+Z and NUL that ends the data is no text, however many paragraphs long:
+        // the paragraph it reaches into ends the data.
+        const auto isFiller = [](char c) { return c == '\x1A' || c == '\0'; };
+        const bool onlyFillerLeft = std::all_of(data.begin() + long(pos), data.end(), isFiller);
+        if (!lineEnded && onlyFillerLeft &&
+            (pos == data.size() || (!paragraph.empty() && isFiller(paragraph.back())))) {
+            pos = data.size();
             while (!paragraph.empty() && (paragraph.back() == '\x1A' || paragraph.back() == '\0'))
                 paragraph.pop_back();
             if (paragraph.empty() && pos > start) break;
@@ -321,6 +352,8 @@ TEST(ReadParagraph, MatchesTheByteByByteRulesOnRandomTexts) {
         std::string text = randomText(random, round < 4 ? round + 1 : lengthOf(random));
         if (round % 5 == 0) text += "\r\n\x1A";
         if (round % 4 == 1) text += std::string("\x1A\0\x1A\0", 4);
+        // A trailing run longer than a paragraph and than the read buffer.
+        if (round % 6 == 2) text += std::string(kReadBufferSize + round, '\x1A');
         if (round % 7 == 0) text[text.size() / 2] = '\0';
         // Line end pairs and lone line ends on the last byte of the first buffer fill.
         if (text.size() > kReadBufferSize && round % 3 != 0) {

@@ -169,6 +169,8 @@ TEST(LineBreaks, OpportunitiesAfterSpacesAndHyphensAndBetweenIdeographs) {
         {"no break before punctuation", U"hi, you", ".../..!"},
         {"no-break space", U"a\u00A0b", "..!"},
         {"one character", U"x", "!"},
+        // The library takes U+FFFF for the end of its text and used to abort on what follows.
+        {"a noncharacter inside the text", U"a\uFFFF b", "../!"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(breaksOf(c.text), c.marks) << c.what;
