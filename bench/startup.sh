@@ -51,8 +51,8 @@ make_document() {  # name bytes
 }
 
 documents=()
-for spec in 10KB:10000 100KB:100000 1MB:1000000 4MB:4000000; do
-    documents+=("${spec%%:*}=$(make_document "${spec%%:*}" "${spec##*:}")")
+for size in 10KB:10000 100KB:100000 1MB:1000000 4MB:4000000; do
+    documents+=("${size%%:*}=$(make_document "${size%%:*}" "${size##*:}")")
 done
 
 export QT_QPA_PLATFORM=offscreen
