@@ -51,7 +51,8 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == kDragScrollTimer) onDragTimer();
             return 0;
-        case WM_FINDREPLACE: onFindBar(reinterpret_cast<const FINDREPLACE*>(lParam)); return 0;
+        case WM_FINDREPLACE: onFindBar(reinterpret_cast<const FINDREPLACEW*>(lParam)); return 0;
+        case WM_KEYDOWN: return onKeyDown(wParam, lParam);
         case WM_QUERYNEWPALETTE: return realizeViewPalette();
         case WM_PALETTECHANGED:
             // A change this window caused by realising its own palette needs no answer.

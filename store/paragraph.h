@@ -12,6 +12,9 @@ struct Paragraph {
     std::unique_ptr<char32_t[]> text;       // length characters and a NUL; null when empty
     std::unique_ptr<std::uint8_t[]> attrs;  // length font indexes; null without markup
     std::uint16_t length = 0;
+    // The source's line goes on in the next paragraph: this one was cut at the paragraph limit,
+    // not ended by a line end (so that copied text joins the two as the file has them).
+    bool continues = false;
 
     // Stores `count` characters (parsed for escape codes while the markup is on); 6 "New
     // Failed" when a block is refused. Null characters or a count of 0 make it empty.

@@ -115,6 +115,7 @@ ErrorCode TextContainer::load() {
             error = paragraphs_[count_].setText(characters, std::uint16_t(length));
             if (error != kNoProblem) return error;
         }
+        paragraphs_[count_].continues = source_->lastParagraphSplit;
         ++lengthCounts_[std::min<std::size_t>(length, kLongestCountedLength)];
         ++count_;
     }

@@ -304,6 +304,7 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
 
 std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destination,
                                       std::uint16_t capacity, std::int16_t& endFlag) {
+    lastParagraphSplit = false;
     auto endOfData = [&]() {
         endFlag = 1;
         if (destination != nullptr && capacity > 0) destination[0] = 0;
@@ -352,6 +353,9 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
             }
         }
     }
+    // Neither a line end nor the data's end stopped it: the paragraph's limit (or the cut
+    // before a character that continues the one before) did.
+    lastParagraphSplit = !lineEnded && !atEnd;
     destination[stored] = 0;
     return pass.next;
 }

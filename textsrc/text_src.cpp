@@ -91,6 +91,7 @@ bool TextSrc::onlyEndMarksFrom(std::uint32_t position, std::size_t unitBytes, bo
 
 std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
                                      std::uint16_t capacity, std::int16_t& endFlag) {
+    lastParagraphSplit = false;
     auto endOfData = [&]() {
         endFlag = 1;
         if (destination != nullptr && capacity > 0) destination[0] = '\0';
@@ -165,6 +166,8 @@ std::uint32_t TextSrc::readParagraph(std::uint32_t position, char* destination,
         while (stored > 0 && isEndFiller(destination[stored - 1])) --stored;
         if (stored == 0) return endOfData();  // nothing but filler: no paragraph
     }
+    // Neither a line end nor the data's end stopped it: the paragraph's limit did.
+    lastParagraphSplit = !lineEnded && !atEnd;
     destination[stored] = '\0';
     return bufferStart + std::uint32_t(offset);
 }

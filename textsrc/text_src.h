@@ -68,6 +68,9 @@ public:
     std::uint16_t bufferSize = 0;    // kReadBufferSize, or 0 without a buffer
     std::uint32_t bufferStart = 0;   // source position of buffer[0]
     std::int16_t bufferCount = 0;    // valid bytes in buffer; -1 after a refill found no data
+    // Whether the paragraph the last readParagraph or readParagraphW gave was cut at its limit
+    // with the line going on in the next one, rather than ended by a line end or the data's end.
+    bool lastParagraphSplit = false;
 
 private:
     std::uint32_t fillerScanFrom_ = 0;  // [fillerScanFrom_, fillerScanTextAt_) is all filler

@@ -79,22 +79,25 @@ TEST_F(SelectionShellTest, SelectAllAndCopyThroughTheirKeys) {
     user::menuOpening(hwnd());
     EXPECT_TRUE(GetMenuState(menu, 261, MF_BYCOMMAND) & MF_GRAYED);
     key('C', false, true);
-    EXPECT_FALSE(host->copiedText.has_value());  // nothing selected, nothing copied
+    EXPECT_FALSE(host->clipboard.has_value());  // nothing selected, nothing copied
     key('A', false, true);
     key('C', false, true);
-    EXPECT_EQ(host->copiedText, "Alpha beta gamma\nsecond line here\n\ncaf\xC3\xA9 beta");
+    EXPECT_EQ(host->clipboard, "Alpha beta gamma\nsecond line here\n\ncaf\xC3\xA9 beta");
     user::menuOpening(hwnd());
     EXPECT_FALSE(GetMenuState(menu, 261, MF_BYCOMMAND) & MF_GRAYED);
-    host->copiedText.reset();
+    host->clipboard.reset();
     key(VK_INSERT, false, true);
-    EXPECT_TRUE(host->copiedText.has_value());
-    // A new document drops the old selection.
-    host->clipboard = "pasted text";
+    EXPECT_TRUE(host->clipboard.has_value());
+    // The clipboard is one: what was copied is what Paste (Shift+Insert) opens, and the new
+    // document drops the old selection.
     key(VK_INSERT, true, false);
     EXPECT_FALSE(window->view.hasSelection());
-    host->copiedText.reset();
+    window->view.selectAll();
+    EXPECT_EQ(window->view.selectedText(), U"Alpha beta gamma\nsecond line here\n\ncaf\u00E9 beta");
+    window->view.clearSelection();
+    host->clipboard = "untouched";
     key('C', false, true);
-    EXPECT_FALSE(host->copiedText.has_value());
+    EXPECT_EQ(host->clipboard, "untouched");
 }
 
 TEST_F(SelectionShellTest, DraggingBelowTheWindowScrollsOnTheTimer) {
