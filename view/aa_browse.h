@@ -201,8 +201,21 @@ private:
     // The selection: where it began and where it ends now (equal: nothing selected).
     TextPos anchor_{};
     TextPos active_{};
-    // Matches of the last find in each paragraph (kept to spare find an allocation per search).
-    std::vector<std::int32_t> matchCounts_;
+    // The matches of the last search in each paragraph and their sum, for the search text and
+    // case rule they were counted with: finding the same text again (Find Next, F3) reads only
+    // the paragraphs that hold a match. Forgotten with the line measurements, so that a new
+    // document is always counted anew.
+    struct MatchIndex {
+        bool counted = false;
+        std::u32string pattern;
+        bool matchCase = false;
+        std::vector<std::int32_t> counts;
+        std::int32_t total = 0;
+    };
+    MatchIndex matches_;
+    // The index counted for finder's search (made when it is not the one kept).
+    const MatchIndex& matchIndex(const TextFinder& finder);
+    void forgetMatches() { matches_.counted = false; }
 
     // The lines of one paragraph as lineLength breaks it: where each line starts (lines of at
     // least one character; count of them from lineStarts_[first]) and the offset after the

@@ -126,6 +126,25 @@ std::int32_t aaBrowse::countMatches(const TextFinder& finder) const {
     return total;
 }
 
+const aaBrowse::MatchIndex& aaBrowse::matchIndex(const TextFinder& finder) {
+    const DocText pattern = finder.pattern();
+    if (matches_.counted && matches_.matchCase == finder.matchCase() &&
+        DocText(matches_.pattern) == pattern &&
+        matches_.counts.size() == std::size_t(paragraphCount()))
+        return matches_;
+    matches_.pattern.assign(pattern.begin(), pattern.end());
+    matches_.matchCase = finder.matchCase();
+    matches_.counts.assign(std::size_t(paragraphCount()), 0);
+    matches_.total = 0;
+    for (std::int16_t p = 0; p < paragraphCount(); ++p) {
+        const std::int32_t n = store_ ? finder.count(paragraphChars(*store_, p)) : 0;
+        matches_.counts[std::size_t(p)] = n;
+        matches_.total += n;
+    }
+    matches_.counted = true;
+    return matches_;
+}
+
 FindResult aaBrowse::find(HWND hwnd, const TextFinder& finder, bool forward, bool refine) {
     FindResult result;
     const std::int16_t count = paragraphCount();
@@ -142,24 +161,23 @@ FindResult aaBrowse::find(HWND hwnd, const TextFinder& finder, bool forward, boo
                              : clampPos(TextPos{topParagraph_, topChar_});
     if (refine && hasSelection()) origin = current.start;
 
-    // One pass counts every paragraph's matches, for "n of m"; the match itself is then looked
-    // for only in the paragraphs that have one, from the origin's on, wrapping at the
-    // document's end (or start) and back to the origin's paragraph for the part before (or
-    // after) the origin. So a match far down costs one reading of the document, not two.
-    matchCounts_.assign(std::size_t(count), 0);
-    for (std::int16_t p = 0; p < count; ++p) {
-        const std::int32_t matches = finder.count(paragraphChars(*store_, p));
-        matchCounts_[std::size_t(p)] = matches;
-        result.total += matches;
-    }
+    // The paragraphs' match counts give "n of m" and tell which paragraphs to search: the
+    // match itself is looked for only where there is one, from the origin's paragraph on,
+    // wrapping at the document's end (or start) and back to the origin's paragraph for the
+    // part before (or after) the origin.
+    const MatchIndex& index = matchIndex(finder);
+    result.total = index.total;
     if (result.total == 0) return result;
     std::int16_t foundP = -1;
     int foundAt = -1;
+    std::int32_t p = origin.paragraph;
     for (std::int32_t step = 0; step <= count && foundAt < 0; ++step) {
-        std::int32_t p = forward ? origin.paragraph + step : origin.paragraph - step;
-        if (p >= count || p < 0) result.wrapped = true;
-        p = ((p % count) + count) % count;
-        if (matchCounts_[std::size_t(p)] == 0) continue;
+        if (step > 0) p += forward ? 1 : -1;
+        if (p >= count || p < 0) {
+            result.wrapped = true;
+            p = p < 0 ? count - 1 : 0;
+        }
+        if (index.counts[std::size_t(p)] == 0) continue;
         const DocText text = paragraphChars(*store_, p);
         if (step == 0) {
             foundAt = forward ? finder.findFrom(text, origin.offset)
@@ -183,7 +201,7 @@ FindResult aaBrowse::find(HWND hwnd, const TextFinder& finder, bool forward, boo
         return result;
     }
     result.found = true;
-    for (std::int16_t p = 0; p < foundP; ++p) result.index += matchCounts_[std::size_t(p)];
+    for (std::int16_t p = 0; p < foundP; ++p) result.index += index.counts[std::size_t(p)];
     result.index += finder.count(paragraphChars(*store_, foundP), foundAt + 1);
     const TextPos start{foundP, std::int16_t(foundAt)};
     setSelection(start, TextPos{foundP, std::int16_t(foundAt + finder.patternLength())});

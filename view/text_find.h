@@ -15,6 +15,8 @@ public:
     bool empty() const { return pattern_.empty(); }
     int patternLength() const { return int(pattern_.size()); }
     bool matchCase() const { return matchCase_; }
+    // The search text as compared (folded when case is ignored).
+    DocText pattern() const { return pattern_; }
 
     // The offset of the first match in text that starts at or after `from`; -1 for none.
     int findFrom(DocText text, int from) const;
