@@ -68,7 +68,7 @@ public:
     static void fireTimer(HWND hwnd, UINT id);
     void fireTimers() const;
 
-    // ---- The find bar as the program left it: shown, its text, box and status line ----
+    // ---- The find bar as the program left it: shown, its text (UTF-8), box and status line ----
     struct FindBarRecord {
         HWND bar = nullptr;
         HWND owner = nullptr;
