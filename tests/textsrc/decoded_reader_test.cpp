@@ -298,6 +298,9 @@ TEST(ReadParagraphW, Windows1252TextsGiveTheByteReadersParagraphsWidened) {
             b = wideFile.source.readParagraphW(b, wide.data(), kStoreCapacity, endB);
             ASSERT_EQ(endA, endB) << "round " << round;
             ASSERT_EQ(a, b) << "round " << round;
+            // Both readers tell a paragraph cut at the limit from one a line end ended.
+            ASSERT_EQ(bytesFile.source.lastParagraphSplit, wideFile.source.lastParagraphSplit)
+                << "round " << round;
             std::u32string widened;
             for (const char* p = narrow.data(); *p; ++p) {
                 widened += unicode::unicodeFrom1252(std::uint8_t(*p));
