@@ -3,6 +3,10 @@
 // code to the mended rules only.
 #pragma once
 
+#include <vector>
+
+#include "fuzz/reference_split.h"
+
 namespace vxfuzz {
 
 // A run of Ctrl+Z and NUL bytes that ends the data is dropped, after the last line end or after
@@ -20,5 +24,14 @@ inline constexpr bool kEveryLineTakesACharacterMended = true;
 // small paragraph buffer) was dropped from the last paragraph only, and the paragraphs of it
 // before that one were kept as text. Now the run is dropped whole in both readers.
 inline constexpr bool kTrailingRunAcrossSplitMended = true;
+
+// The end-mark rules the oracles accept a reader's paragraphs under: the mended rule first,
+// then each old rule whose mend is not in yet.
+inline std::vector<EndMarkRule> acceptedEndMarkRules() {
+    std::vector<EndMarkRule> rules{EndMarkRule::DropTrailingRun};
+    if (!kTrailingEndMarksMended) rules.push_back(EndMarkRule::DropLoneCtrlZ);
+    if (!kTrailingRunAcrossSplitMended) rules.push_back(EndMarkRule::DropRunFromLastParagraph);
+    return rules;
+}
 
 }  // namespace vxfuzz

@@ -96,24 +96,25 @@ std::vector<ReadParagraph> readAll(TextSrc& source, std::size_t capacity,
     return out;
 }
 
-// The paragraphs of one byte string under the mended end rule and under the old one.
+// The paragraphs of one byte string under each end-mark rule the oracles accept, the mended
+// rule's first.
 struct Expected {
-    Expected(std::string_view bytes, std::size_t capacity)
-        : mended(splitParagraphs(bytes, capacity, EndMarkRule::DropTrailingRun)),
-          old(splitParagraphs(bytes, capacity, EndMarkRule::DropLoneCtrlZ)),
-          lastOnly(splitParagraphs(bytes, capacity, EndMarkRule::DropRunFromLastParagraph)) {}
-    std::vector<RefParagraph> mended;
-    std::vector<RefParagraph> old;
-    std::vector<RefParagraph> lastOnly;
+    Expected(std::string_view bytes, std::size_t capacity) {
+        for (const EndMarkRule rule : acceptedEndMarkRules()) {
+            byRule.push_back(splitParagraphs(bytes, capacity, rule));
+        }
+    }
+    const std::vector<RefParagraph>& mended() const { return byRule.front(); }
+    std::vector<std::vector<RefParagraph>> byRule;
 };
 
-// The bytes readAll keeps of each paragraph to tell the reader against either rule.
+// The bytes readAll keeps of each paragraph to tell the reader against any accepted rule.
 std::vector<std::size_t> keptBytes(const Expected& expected) {
     std::vector<std::size_t> keep;
-    for (const auto* ref : {&expected.mended, &expected.old, &expected.lastOnly}) {
-        if (keep.size() < ref->size()) keep.resize(ref->size(), 0);
-        for (std::size_t i = 0; i < ref->size(); ++i) {
-            keep[i] = std::max(keep[i], (*ref)[i].text.size() + 1);
+    for (const std::vector<RefParagraph>& ref : expected.byRule) {
+        if (keep.size() < ref.size()) keep.resize(ref.size(), 0);
+        for (std::size_t i = 0; i < ref.size(); ++i) {
+            keep[i] = std::max(keep[i], ref[i].text.size() + 1);
         }
     }
     return keep;
@@ -153,14 +154,13 @@ std::string describe(const std::vector<ReadParagraph>& got, const std::vector<Re
     return out;
 }
 
-// The reader's paragraphs must follow the mended end rule, or, until that mend is on main, the
-// old one.
+// The reader's paragraphs must follow the mended end rule, or an old one still accepted.
 void expectRules(const char* kind, const std::vector<ReadParagraph>& got, const Expected& expected,
                  std::size_t capacity) {
-    if (sameParagraphs(got, expected.mended)) return;
-    if (!kTrailingEndMarksMended && sameParagraphs(got, expected.old)) return;
-    if (!kTrailingRunAcrossSplitMended && sameParagraphs(got, expected.lastOnly)) return;
-    expect(false, "%s, capacity %zu: %s", kind, capacity, describe(got, expected.mended).c_str());
+    for (const std::vector<RefParagraph>& ref : expected.byRule) {
+        if (sameParagraphs(got, ref)) return;
+    }
+    expect(false, "%s, capacity %zu: %s", kind, capacity, describe(got, expected.mended()).c_str());
 }
 
 void expectReads(const char* kind, TextSrc& source, std::string_view bytes, std::uint32_t at) {
@@ -217,14 +217,9 @@ void expectStore(const std::string& doc, const Expected& expected) {
     host::HeadlessHost& screen = *environment().screen;
     screen.messageBoxes.clear();
     TextContainer store(source);
-    std::string difference = storeDifferences(store, doc, expected.mended);
-    if (!difference.empty() && !kTrailingEndMarksMended &&
-        storeDifferences(store, doc, expected.old).empty()) {
-        difference.clear();
-    }
-    if (!difference.empty() && !kTrailingRunAcrossSplitMended &&
-        storeDifferences(store, doc, expected.lastOnly).empty()) {
-        difference.clear();
+    std::string difference = storeDifferences(store, doc, expected.mended());
+    for (std::size_t k = 1; !difference.empty() && k < expected.byRule.size(); ++k) {
+        if (storeDifferences(store, doc, expected.byRule[k]).empty()) difference.clear();
     }
     expect(difference.empty(), "%s", difference.c_str());
     expect(store.source() == nullptr, "the store deletes its source after loading");
@@ -330,7 +325,7 @@ void textSources(const std::uint8_t* data, std::size_t size) {
     const auto fromFile = readAll(fileSource, capacity, keptBytes(fromDoc));
     expectRules("file source", fromFile, fromDoc, capacity);
     expectReads("file source", fileSource, doc, readAt);
-    expectDecoded(file, doc, capacity, fromDoc.mended);
+    expectDecoded(file, doc, capacity, fromDoc.mended());
 
     // The memory source keeps the text up to its first NUL, at most its cap.
     const std::string text = doc.substr(0, doc.find('\0'));
