@@ -32,8 +32,9 @@ struct MonoRaster {
     std::int32_t rowBytes;
     std::int32_t rows;
 
-    bool hasInk(std::uint32_t bytes) const {
-        for (std::uint32_t i = 0; i < bytes; ++i) {
+    bool hasInk() const {
+        const std::size_t bytes = std::size_t(rowBytes) * std::size_t(rows);
+        for (std::size_t i = 0; i < bytes; ++i) {
             if (bits[i] != kPaperByte) return true;
         }
         return false;
@@ -117,9 +118,10 @@ ErrorCode TypeEngine::makeWideGlyph(HDC hdc, char32_t c, int font, GlyphRec& gly
         // advance where that glyph is blank, so the character is never taken for a space.
         GetBitmapBits(monoBitmap_, static_cast<LONG>(monoSize_), monoBits_);
         const std::int32_t rowBytes = grayPitch_ * units::kSubPerPx / kMonoBitsPerByte;
+        if (rowBytes <= 0) return;
         MonoRaster raster{monoBits_, rowBytes, std::int32_t(monoSize_) / rowBytes};
         TEXTMETRIC tm{};
-        if (raster.hasInk(monoSize_) || !GetTextMetrics(dc, &tm)) return;
+        if (raster.hasInk() || !GetTextMetrics(dc, &tm)) return;
         drawMissingGlyphBox(raster, x, y, which.advance, tm);
         SetBitmapBits(monoBitmap_, monoSize_, monoBits_);
     });
