@@ -301,6 +301,33 @@ void expectDecoded(const MemoryFile& file, const std::string& doc, std::size_t c
     }
 }
 
+// The file source the byte reader has read, read again by the decoding reader (detecting the
+// encoding) and then by the byte reader: what one reader learnt of the data in its units (a
+// byte, or a UTF-16 unit in its order) must not change what the other finds.
+void expectReadersShareASource(FileSrc& source, const std::string& doc, std::size_t capacity,
+                               const Expected& bytes, const std::vector<ReadParagraph>& first) {
+    source.setEncodingChoice(unicode::EncodingChoice::Detect);
+    const unicode::DetectedEncoding detected = source.encoding();
+    const auto ref = splitDecodedParagraphs(doc, detected.encoding, detected.bomBytes, capacity);
+    const auto got = readAllW(source, capacity, ref);
+    bool same = got.size() == ref.size();
+    for (std::size_t i = 0; same && i < ref.size(); ++i) {
+        same = got[i].text.size() == ref[i].text.size() + 1 &&
+               got[i].text.compare(0, ref[i].text.size(), ref[i].text) == 0 &&
+               (i + 1 == ref.size() || got[i].next == ref[i].next);
+    }
+    expect(same, "decoding reader (encoding %d) after the byte reader on the same source, "
+                 "capacity %zu: %zu paragraphs, the rules give %zu",
+           int(detected.encoding), capacity, got.size(), ref.size());
+    const auto again = readAll(source, capacity, keptBytes(bytes));
+    bool sameAsFirst = again.size() == first.size();
+    for (std::size_t i = 0; sameAsFirst && i < first.size(); ++i) {
+        sameAsFirst = again[i].text == first[i].text && again[i].next == first[i].next;
+    }
+    expect(sameAsFirst, "the byte reader after the decoding reader on the same source gives "
+                        "other paragraphs, capacity %zu", capacity);
+}
+
 }  // namespace
 
 void textSources(const std::uint8_t* data, std::size_t size) {
@@ -326,6 +353,7 @@ void textSources(const std::uint8_t* data, std::size_t size) {
     expectRules("file source", fromFile, fromDoc, capacity);
     expectReads("file source", fileSource, doc, readAt);
     expectDecoded(file, doc, capacity, fromDoc.mended());
+    expectReadersShareASource(fileSource, doc, capacity, fromDoc, fromFile);
 
     // The memory source keeps the text up to its first NUL, at most its cap.
     const std::string text = doc.substr(0, doc.find('\0'));
