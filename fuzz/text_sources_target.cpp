@@ -3,7 +3,8 @@
 // through the file source (over a memory file) and the memory source, and loaded into the
 // paragraph store; each result is held against the reference splitter. The decoding reader
 // reads the same file detected and forced to each encoding, held against the reference
-// decoder, and on Windows-1252 against the byte reader's own paragraphs.
+// decoder, and on Windows-1252 against the byte reader's own paragraphs; one file source read
+// by both readers in turn must give what each gives alone.
 #include <unistd.h>
 
 #include <algorithm>
