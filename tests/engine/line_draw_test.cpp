@@ -316,7 +316,7 @@ constexpr char kUnassigned1252[] = "\x81";
 TEST_F(MissingGlyphTest, ACharacterNoFaceHasShowsABoxWhereTheFacesMissingGlyphIsBlank) {
     // Liberation Serif's missing glyph has no outline.
     open(300, 120, chosenFont("Liberation Serif", 24));
-    ASSERT_TRUE(noFaceHas(kPrivateUse));
+    ASSERT_TRUE(noFaceHas(kPrivateUse)) << "an installed face maps U+E000; pick another character";
     const CharacterInk own = inkOf(kUnassigned1252);
     EXPECT_FALSE(own.any) << "a Windows-1252 code keeps the face's own (blank) glyph";
     const CharacterInk box = inkOf(kPrivateUseUtf8);
@@ -332,7 +332,7 @@ TEST_F(MissingGlyphTest, ACharacterNoFaceHasShowsABoxWhereTheFacesMissingGlyphIs
 TEST_F(MissingGlyphTest, ACharacterNoFaceHasShowsTheFacesOwnMissingGlyphWhereItHasOne) {
     // Liberation Mono's missing glyph is a drawn box: the character looks exactly like it.
     open(300, 120, chosenFont("Liberation Mono", 24));
-    ASSERT_TRUE(noFaceHas(kPrivateUse));
+    ASSERT_TRUE(noFaceHas(kPrivateUse)) << "an installed face maps U+E000; pick another character";
     const CharacterInk own = inkOf(kUnassigned1252);
     ASSERT_TRUE(own.any);
     const CharacterInk wide = inkOf(kPrivateUseUtf8);
