@@ -126,7 +126,8 @@ TEST_P(FontAgainstFreeType, MetricsAdvancesAndInkAgree) {
         for (int y = 0; y < raster.h; ++y) {
             for (int x = 0; x < raster.w; ++x) {
                 const bool ink = raster.inkAt(got, x, y);
-                ASSERT_EQ(ink, gditest::monoBitAt(g->bitmap, x - gx, y - gy)) << "code " << int(code) << " at " << x << "," << y;
+                ASSERT_EQ(ink, gditest::monoBitAt(g->bitmap, x - gx, y - gy))
+                    << "code " << int(code) << " at " << x << "," << y;
                 if (ink) {
                     ++inked;
                     EXPECT_GE(x - ox, otm.otmrcFontBox.left);

@@ -43,7 +43,8 @@ struct Raster {
     std::vector<BYTE> bits() const;
     // Whether pixel (x, y) of an image `bits` gave is ink.
     bool inkAt(const std::vector<BYTE>& image, int x, int y) const {
-        return !((image[std::size_t(y) * std::size_t(rowBytes) + std::size_t(x / 8)] >> (7 - x % 8)) & 1);
+        const BYTE b = image[std::size_t(y) * std::size_t(rowBytes) + std::size_t(x / 8)];
+        return !((b >> (7 - x % 8)) & 1);
     }
     // The number of ink pixels.
     int inked() const;
