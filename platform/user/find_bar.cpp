@@ -97,7 +97,7 @@ void findBarAction(HWND bar, const std::string& text, DWORD flags) {
         const std::size_t n =
             std::min(characters.size(), std::size_t(narrow->wFindWhatLen) - 1);
         for (std::size_t i = 0; i < n; ++i) {
-            const int b = platform::text::byte1252Of(characters[i]);
+            const int b = cp1252::fromUnicode(characters[i]);
             narrow->lpstrFindWhat[i] = b >= 0 ? char(b) : '?';
         }
         narrow->lpstrFindWhat[n] = '\0';
