@@ -27,6 +27,7 @@ void MainWindow::selectionChanged(bool toPrimary) {
     if (ErrorCode code = view.reDraw(hwnd); code != kNoProblem) reportProblem("Selection ", code);
     makeItShow(false);
     if (toPrimary && view.hasSelection()) putSelection(CF_PRIMARYUNICODETEXT);
+    NotifyAccessibleEvent(hwnd, AccessibleEvent::SelectionChanged);
 }
 
 LRESULT MainWindow::onMouse(UINT message, WPARAM keys, LPARAM point) {
