@@ -15,6 +15,8 @@ namespace {
 
 constexpr char32_t kLineFeed = U'\n';
 constexpr std::int32_t kNoOffset = -1;
+// A kept line's row when the line is not on the page.
+constexpr std::int32_t kOffPage = -2;
 // The width of the box of a paragraph's end (its line feed), in pixels.
 constexpr LONG kLineEndBoxPx = 1;
 
@@ -210,6 +212,7 @@ const std::vector<std::int16_t>& DocumentAccessible::lineXPx(std::int16_t p, std
         line_.widthPx = view_.textWidth();
         line_.paragraph = p;
         line_.start = start;
+        line_.row = -1;
         const std::int16_t fitted = std::max<std::int16_t>(view_.lineLength(p, start), 0);
         line_.w = fitted;
         line_.xPx.assign(view_.charX(), view_.charX() + fitted);
@@ -232,11 +235,18 @@ bool DocumentAccessible::characterRect(std::int32_t offset, RECT& box) {
     if (offset < 0 || offset >= count || !view_.engine()) return false;
     if (view_.updateLayout() != kNoProblem) return false;
     const TextPos at = placeOf(offset);
-    std::int32_t row = 0;
-    if (!view_.pageRowOf(at, row)) return false;
     const std::int16_t start = view_.lineStart(at.paragraph, view_.lineOfPlace(at.paragraph, at.offset));
     std::int16_t w = 0;
     const std::vector<std::int16_t>& xPx = lineXPx(at.paragraph, start, w);
+    // A client walks a line's characters one by one: the line's row is counted once.
+    const TextPos pageTop{view_.topParagraph(), view_.topChar()};
+    if (line_.row == -1 || line_.rowTop != pageTop) {
+        std::int32_t counted = -1;
+        line_.row = view_.pageRowOf(at, counted) ? counted : kOffPage;
+        line_.rowTop = pageTop;
+    }
+    if (line_.row == kOffPage) return false;
+    const std::int32_t row = line_.row;
     const std::int32_t k = at.offset - start;
     const LONG margin = view_.leftMargin();
     const LONG top = LONG(row * view_.rowHeight());

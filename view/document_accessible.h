@@ -62,6 +62,9 @@ private:
         std::int16_t start = 0;
         std::int16_t w = 0;
         std::vector<std::int16_t> xPx;  // w + 1 entries: the last is the line's right edge
+        // The line's row on the page, and the top line it was counted from (-1: not counted).
+        std::int32_t row = -1;
+        TextPos rowTop{};
     };
     KeptLine line_;
 };
