@@ -126,6 +126,22 @@ TEST_F(CaretBrowsingTest, ShiftExtendsTheSelectionAndAPlainMoveDropsIt) {
     EXPECT_EQ(eventsOf(AccessibleEvent::CaretMoved), 7u);
 }
 
+TEST_F(CaretBrowsingTest, AClickOrSelectAllTakesTheCaretAlong) {
+    start();
+    openText("Alpha beta gamma\nsecond line here\n");
+    key(VK_F7);
+    const std::int32_t row = window->view.rowHeight();
+    user::mouseButton(hwnd(), true, 400, row + row / 2, false, false);
+    user::mouseButton(hwnd(), false, 400, row + row / 2, false, false);
+    pump();
+    EXPECT_EQ(caret(), (TextPos{1, 16}));
+    key(VK_LEFT, false, true);
+    EXPECT_EQ(caret(), (TextPos{1, 12}));
+    key('A', false, true);
+    EXPECT_EQ(caret(), (TextPos{1, 16}));
+    EXPECT_EQ(window->view.selection().start, (TextPos{0, 0}));
+}
+
 TEST_F(CaretBrowsingTest, ThePageFollowsTheCaret) {
     start();
     const std::string path = writeLines("many.txt", 300);
