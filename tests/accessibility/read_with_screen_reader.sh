@@ -5,13 +5,14 @@
 # them all. Everything it starts ends with it: the client ends the viewer, the session bus
 # takes the accessibility bus down with it, and xvfb-run the display.
 #
-#   read_with_screen_reader.sh VIEWER SAMPLE
+#   read_with_screen_reader.sh VIEWER SAMPLE [--text-only]
 set -euo pipefail
 
 readonly kSkip=77
 readonly kWholeRunS=150
 viewer=$1
 sample=$2
+shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
 
@@ -45,4 +46,4 @@ unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 
 exec timeout --kill-after=10 "$kWholeRunS" \
     xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-    dbus-run-session -- "$python" "$here/screen_reader.py" "$viewer" "$sample"
+    dbus-run-session -- "$python" "$here/screen_reader.py" "$viewer" "$sample" "$@"

@@ -5,7 +5,10 @@
 # character boxes, a character's box against the pixels on the screen, the selection set and
 # read back, and the caret moved with keys (F7, then arrows) with its events.
 #
-#   screen_reader.py VIEWER SAMPLE
+#   screen_reader.py VIEWER SAMPLE [--text-only]
+#
+# The full run expects the essay sample (it looks for its lines and words); --text-only reads
+# any sample's text and compares it with the file.
 import ctypes
 import ctypes.util
 import os
@@ -172,6 +175,7 @@ def inked(shot, box):
 
 def main():
     viewer, sample = sys.argv[1], sys.argv[2]
+    text_only = "--text-only" in sys.argv[3:]
     with open(sample, encoding="utf-8") as f:
         expected = f.read()
     # The viewer's text: paragraphs joined by line feeds, none after the last.
@@ -208,6 +212,9 @@ def main():
             at = next(i for i, (a, b) in enumerate(zip(whole, expected)) if a != b)
             fail("the text differs from the file at %d: %r" % (at, whole[at:at + 40]))
         print("read %d characters, the same as the file" % len(whole), flush=True)
+        if text_only:
+            print("PASS", flush=True)
+            return
 
         # The line at an offset: a line of the screen, its characters in one row, the next
         # line's first character below them.
