@@ -12,8 +12,6 @@ namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-std::u32string u32(std::string_view ascii) { return std::u32string(ascii.begin(), ascii.end()); }
-
 class AccessibleTextTest : public ShellTest {
 protected:
     // Opens a UTF-8 file with the bytes given.
