@@ -255,10 +255,18 @@ bool DocumentAccessible::characterRect(std::int32_t offset, RECT& box) {
         // The paragraph's end: a thin box after its last character.
         const LONG left = margin + xPx[std::size_t(w)];
         box = RECT{left, top, left + kLineEndBoxPx, bottom};
-        return true;
+    } else {
+        box = RECT{margin + xPx[std::size_t(k)], top, margin + xPx[std::size_t(k) + 1], bottom};
+        if (box.right <= box.left) box.right = box.left + kLineEndBoxPx;  // a character of no width
     }
-    box = RECT{margin + xPx[std::size_t(k)], top, margin + xPx[std::size_t(k) + 1], bottom};
-    if (box.right <= box.left) box.right = box.left + kLineEndBoxPx;  // a character of no width
+    // The blanks a line keeps past its width may run beyond the window's right edge: what is
+    // outside the client area is not on the screen.
+    const LONG clientRightPx = view_.clientRect().right - view_.clientRect().left;
+    if (box.left >= clientRightPx) {
+        box = RECT{};
+        return false;
+    }
+    box.right = std::min(box.right, clientRightPx);
     return true;
 }
 

@@ -168,6 +168,28 @@ TEST_F(AccessibleTextTest, OnlyThePageIsVisibleAndScrolledOffCharactersHaveNoBox
     EXPECT_GE(scrolled, 4);
 }
 
+TEST_F(AccessibleTextTest, BlanksKeptPastTheRightEdgeAreClippedToTheWindow) {
+    start();
+    // A run of blanks longer than the line stays on the line it breaks, beyond the window.
+    open("word" + std::string(400, ' ') + "next");
+    const LONG clientRightPx = window->view.clientRect().right;
+    RECT box{};
+    std::int32_t lastOnScreen = -1;
+    for (std::int32_t offset = 4; offset < 404; ++offset) {
+        if (!doc->characterRect(offset, box)) break;
+        EXPECT_LE(box.right, clientRightPx) << offset;
+        EXPECT_LT(box.left, box.right) << offset;
+        lastOnScreen = offset;
+    }
+    EXPECT_GT(lastOnScreen, 4);
+    EXPECT_LT(lastOnScreen, 403);
+    EXPECT_FALSE(doc->characterRect(403, box));
+    EXPECT_EQ(box.right - box.left, 0);
+    // The word after the blanks starts the next line.
+    ASSERT_TRUE(doc->characterRect(404, box));
+    EXPECT_EQ(box.top, window->view.rowHeight());
+}
+
 TEST_F(AccessibleTextTest, TheSelectionReadsAndSetsBothWays) {
     start();
     open("Alpha beta gamma\nsecond line\n");
