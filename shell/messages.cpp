@@ -51,8 +51,9 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == kDragScrollTimer) onDragTimer();
             return 0;
+        case WM_KEYDOWN: return onKeyPressed(wParam, lParam);
+        case WM_GETOBJECT: return onGetObject(wParam, lParam);
         case WM_FINDREPLACE: onFindBar(reinterpret_cast<const FINDREPLACEW*>(lParam)); return 0;
-        case WM_KEYDOWN: return onKeyDown(wParam, lParam);
         case WM_QUERYNEWPALETTE: return realizeViewPalette();
         case WM_PALETTECHANGED:
             // A change this window caused by realising its own palette needs no answer.
@@ -122,6 +123,7 @@ LRESULT MainWindow::onCommand(WPARAM command) {
         case IDM_FIND: cmFind(); break;
         case IDM_FINDNEXT: cmFindAgain(true); break;
         case IDM_FINDPREV: cmFindAgain(false); break;
+        case IDM_CARET: cmToggleCaret(); break;
         default: break;  // an unknown command does nothing; DefWindowProc is not called
     }
     return 0;
@@ -149,6 +151,7 @@ LRESULT MainWindow::onVScroll(WPARAM code, LPARAM lParam) {
     if (result != kNoProblem) reportProblem("Vert Scroll ", result);
     makeItShow(false);
     updateScrollThumb();
+    NotifyAccessibleEvent(hwnd, AccessibleEvent::Scrolled);
     return kHandled;
 }
 
