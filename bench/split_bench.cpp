@@ -1,7 +1,8 @@
-// Splitting a document into paragraphs: a 1 MB file of 4499 lines read by the paragraph reader
-// alone and loaded whole into the paragraph store, beside the anchor: the same file read in
-// the same blocks, its line ends found with memchr and each line copied once into one block,
-// which gives the same paragraphs. Figures are bytes per second of the file.
+// Splitting a document into paragraphs: a 1 MB Windows-1252 file of 4499 lines read by the
+// paragraph reader alone (into one paragraph buffer of code points) and loaded whole into the
+// paragraph store, beside the anchor: the same file read in the same blocks, its line ends
+// found with memchr and each line copied once into one block, which gives the same
+// paragraphs in bytes. Figures are bytes per second of the file.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -64,13 +65,13 @@ FileSrc* openSource() {
 
 void readerAlone(benchmark::State& state) {
     std::unique_ptr<FileSrc> source(openSource());
-    std::unique_ptr<char[]> line(new char[kParagraphBufferSize]);
+    std::unique_ptr<char32_t[]> line(new char32_t[kParagraphBufferSize]);
     long paragraphs = 0;
     for (auto _ : state) {
         std::uint32_t position = 0;
         std::int16_t endFlag = 0;
         for (;;) {
-            position = source->readParagraph(position, line.get(), kParagraphBufferSize, endFlag);
+            position = source->readParagraphW(position, line.get(), kParagraphBufferSize, endFlag);
             if (endFlag) break;
             ++paragraphs;
         }
