@@ -36,7 +36,6 @@ constexpr char32_t kEscape = 27;
 // could never move on, so it counts as the end of the data.
 constexpr std::uint16_t kMinParagraphCapacity = 3;
 constexpr std::uint8_t kAsciiEnd = 0x80;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 // Lead bytes of the well-formed two-byte sequences (C0 and C1 would be overlong), and the
 // pattern every continuation byte has.
 constexpr std::uint8_t kTwoByteLeadFirst = 0xC2, kTwoByteLeadLast = 0xDF;
@@ -47,6 +46,8 @@ constexpr std::size_t kLookaheadBytes = 4;
 
 inline bool actsOn(char32_t c) { return c == kTab || c == kLineFeed || c == kCarriageReturn; }
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+// The first combining mark: NFC leaves every text of characters below it as it is.
+constexpr char32_t kFirstCombiningMark = 0x300;
 
 // The code points of all 256 Windows-1252 bytes, looked up once: the widening of a run is then
 // one load a byte instead of a call.
@@ -56,6 +57,30 @@ struct Windows1252Table {
         for (int b = 0; b < 256; ++b) of[b] = unicode::unicodeFrom1252(std::uint8_t(b));
     }
 };
+
+#if defined(__SSE2__)
+// Bit k set where byte k of the block is a TAB, LF, CR or NUL.
+inline unsigned stopMask16(__m128i bytes) {
+    const __m128i stops = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(textsrc::kTabByte))),
+                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(textsrc::kLineFeedByte)))),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(textsrc::kCarriageReturnByte))),
+                     _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    return unsigned(_mm_movemask_epi8(stops));
+}
+
+// Sixteen bytes below 0x80, each its own code point, as sixteen characters at `out`.
+inline void widenAscii16(__m128i bytes, char32_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+    auto* to = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
+    _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
+    _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
+}
+#endif
 
 // Widens the run of Windows-1252 bytes at `p` (at most `n`) that ends before the first TAB,
 // LF, CR or NUL into `out`, and returns its length: one pass that finds the run's end and
@@ -67,26 +92,13 @@ inline std::size_t widenRun1252(const std::uint8_t* p, std::size_t n, char32_t* 
     static const Windows1252Table table;
     std::size_t k = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i tab = _mm_set1_epi8(char(textsrc::kTabByte));
-    const __m128i lineFeed = _mm_set1_epi8(char(textsrc::kLineFeedByte));
-    const __m128i carriageReturn = _mm_set1_epi8(char(textsrc::kCarriageReturnByte));
     for (; k + 16 <= n; k += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-        const __m128i stops = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, tab), _mm_cmpeq_epi8(bytes, lineFeed)),
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, carriageReturn), _mm_cmpeq_epi8(bytes, zero)));
-        const unsigned stopMask = unsigned(_mm_movemask_epi8(stops));
+        const unsigned stopMask = stopMask16(bytes);
         if (_mm_movemask_epi8(bytes) != 0) {
             for (std::size_t j = 0; j < 16; ++j) out[k + j] = table.of[p[k + j]];
         } else {
-            const __m128i low = _mm_unpacklo_epi8(bytes, zero);
-            const __m128i high = _mm_unpackhi_epi8(bytes, zero);
-            auto* to = reinterpret_cast<__m128i*>(out + k);
-            _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
-            _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
-            _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
-            _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
+            widenAscii16(bytes, out + k);
         }
         if (stopMask != 0) return k + std::size_t(__builtin_ctz(stopMask));
     }
@@ -142,6 +154,9 @@ struct DecodePass {
     // after its blanks stays where it falls.
     std::size_t tabFrom = kNone;
     std::size_t tabTo = kNone;
+    // A character at or above U+0300 was stored; below it every text is its own NFC form,
+    // so a paragraph without one skips the normaliser's check.
+    bool beyondLatin = false;
 };
 
 // The characters of the paragraph at `position` (past the byte-order mark), at most `limit`
@@ -205,34 +220,45 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
             stored += run;
             used = run;
         } else if (kind == unicode::Encoding::Utf8) {
-            const std::size_t run = textsrc::plainRun(p, have);
-            while (used < run && stored < limit) {
-                if (used + 8 <= run && stored + 8 <= limit) {
-                    std::uint64_t word;
-                    std::memcpy(&word, p + used, sizeof word);
-                    if ((word & kHighBits) == 0) {
-                        for (std::size_t k = 0; k < 8; ++k) destination[stored + k] = p[used + k];
-                        stored += 8;
-                        used += 8;
+            while (used < have && stored < limit) {
+#if defined(__SSE2__)
+                if (used + 16 <= have && stored + 16 <= limit) {
+                    // The ASCII characters before the block's first stop or first byte of a
+                    // sequence are widened with the block (what lies past them is
+                    // overwritten next); the stop or the sequence is dealt with below.
+                    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + used));
+                    const unsigned special = stopMask16(block) | unsigned(_mm_movemask_epi8(block));
+                    const std::size_t ascii = special == 0 ? 16 : std::size_t(__builtin_ctz(special));
+                    if (ascii > 0) {
+                        widenAscii16(block, destination + stored);
+                        stored += ascii;
+                        used += ascii;
                         continue;
                     }
                 }
-                if (p[used] < kAsciiEnd) {
-                    destination[stored++] = p[used++];
+#endif
+                const std::uint8_t lead = p[used];
+                if (textsrc::stopsRun(lead)) break;
+                if (lead < kAsciiEnd) {
+                    destination[stored++] = lead;
+                    ++used;
                     continue;
                 }
                 // The two-byte letters of Latin, Greek and Cyrillic text, decoded in place.
-                if (p[used] >= kTwoByteLeadFirst && p[used] <= kTwoByteLeadLast &&
-                    used + 1 < have && (p[used + 1] & kContinuationMask) == kContinuationBits) {
-                    destination[stored++] = (char32_t(p[used] & 0x1F) << 6) | (p[used + 1] & 0x3F);
+                if (lead >= kTwoByteLeadFirst && lead <= kTwoByteLeadLast && used + 1 < have &&
+                    (p[used + 1] & kContinuationMask) == kContinuationBits) {
+                    const char32_t c = (char32_t(lead & 0x1F) << 6) | (p[used + 1] & 0x3F);
+                    pass.beyondLatin |= c >= kFirstCombiningMark;
+                    destination[stored++] = c;
                     used += 2;
                     continue;
                 }
                 unicode::DecodeStep step = unicode::decodeUtf8(p + used, have - used);
                 if (step.status == unicode::StepStatus::Cut) {
                     if (!lastBlock()) break;  // read again whole after a refill
-                    step = {unicode::unicodeFrom1252(p[used]), 1, unicode::StepStatus::Invalid};
+                    step = {unicode::unicodeFrom1252(lead), 1, unicode::StepStatus::Invalid};
                 }
+                pass.beyondLatin |= step.c >= kFirstCombiningMark;
                 destination[stored++] = step.c;
                 used += step.length;
             }
@@ -248,6 +274,7 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
                     break;
                 }
                 if (step.c == 0 && firstNul == kNone) firstNul = stored;
+                pass.beyondLatin |= step.c >= kFirstCombiningMark;
                 destination[stored++] = step.c;
                 used += step.length;
             }
@@ -374,7 +401,7 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
         }
         if (stored == 0) return endOfData();
     }
-    if (kind != unicode::Encoding::Windows1252 && stored > 0) {
+    if (kind != unicode::Encoding::Windows1252 && stored > 0 && pass.beyondLatin) {
         // A paragraph whose NFC form would not fit keeps its characters as they were decoded.
         if (!unicode::isNfcStableText(destination, stored)) {
             std::u32string normalised;
