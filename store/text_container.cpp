@@ -32,6 +32,7 @@ constexpr char kTooManyCaption[] = "For Your Information";
 constexpr UINT kTooManyStyle = MB_OK | MB_ICONHAND | MB_TASKMODAL;
 
 constexpr int kLongestCountedLength = kLengthCountEntries - 1;
+constexpr std::uint8_t kFirstNonAscii = 0x80;
 
 bool isLineEnd(char32_t c) { return c == U'\r' || c == U'\n'; }
 
@@ -82,7 +83,8 @@ TextContainer::~TextContainer() { delete source_; }
 // Where reading starts: just after the line holding the first occurrence of the skip text
 // within the first kSkipSearchBytes bytes, and after the blank lines that follow it. The text
 // is matched on the document's characters, so it is found in a document in any encoding; the
-// skip text itself is read as a document would be (UTF-8 when it is UTF-8, else Windows-1252).
+// skip text itself is UTF-8 when it is valid UTF-8 holding a multi-byte sequence (as a
+// document is detected, byte-order marks aside), else Windows-1252.
 std::uint32_t TextContainer::skipPosition(ErrorCode& error) {
     error = kNoProblem;
     char skipText[kSkipTextBufferSize] = {};
@@ -90,8 +92,12 @@ std::uint32_t TextContainer::skipPosition(ErrorCode& error) {
     if (skipText[0] == '\0') return 0;
     const auto* skipBytes = reinterpret_cast<const std::uint8_t*>(skipText);
     const std::size_t skipLength = std::strlen(skipText);
-    const unicode::DetectedEncoding skipEncoding =
-        unicode::chooseEncoding(unicode::EncodingChoice::Detect, skipBytes, skipLength, false);
+    const bool multiByte = std::any_of(skipBytes, skipBytes + skipLength,
+                                       [](std::uint8_t b) { return b >= kFirstNonAscii; });
+    const unicode::DetectedEncoding skipEncoding{
+        multiByte && unicode::isValidUtf8(skipBytes, skipLength) ? unicode::Encoding::Utf8
+                                                                 : unicode::Encoding::Windows1252,
+        0};
     const std::vector<Decoded> wanted = decodeWhole(skipBytes, skipLength, skipEncoding);
 
     std::unique_ptr<std::uint8_t[]> work(new (std::nothrow) std::uint8_t[kSkipSearchBytes]);

@@ -53,6 +53,8 @@ TEST_F(StoreTest, SkipTextStartsTheDocumentAfterItsLine) {
         {"UTF-16, not found", "MARK", utf16Of("one\r\ntwo"), {"one", "two"}},
         {"accented, in Windows-1252", "Caf\xC3\xA9", "a\r\nCaf\xE9\r\nb\r\n", {"b"}},
         {"accented, in UTF-8", "Caf\xC3\xA9", "\xC3\xA0\r\nCaf\xC3\xA9\r\nb\r\n", {"b"}},
+        {"a byte-order mark's bytes in the skip text are characters", "\xFF\xFEMARK",
+         "a\r\n\xFF\xFEMARK\r\nb\r\n", {"b"}},
     };
     for (const Case& c : cases) {
         setSkipText(c.skip.c_str());
