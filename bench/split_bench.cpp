@@ -3,7 +3,9 @@
 // paragraph store, beside the anchor: the same file read in the same blocks, its line ends
 // found with memchr and each line copied once into one block, which gives the same
 // paragraphs in bytes; and the same split widened into four-byte characters, the least a
-// store of code points writes. Figures are bytes per second of the file.
+// store of code points writes. Figures are bytes per second of the file. The store takes
+// fresh blocks for every load (huge pages where the system gives them), as a program's first
+// load does; the anchors write into memory the allocator hands back warm.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

@@ -118,11 +118,16 @@ std::uint32_t TextContainer::skipPosition(ErrorCode& error) {
     return at == text.end() ? text.back().end : at->start;
 }
 
+void TextContainer::LargeBlockFree::operator()(void* block) const { platform::freeLargeBlock(block); }
+
+// Blocks come from the platform's large blocks: a fresh block of megabytes is written at a
+// fraction of the page faults.
 template <typename T>
 bool TextContainer::Blocks<T>::ensure(std::size_t room, std::size_t wanted) {
     if (left >= room) return true;
     const std::size_t elements = std::max(room, wanted);
-    std::unique_ptr<T[]> block(new (std::nothrow) T[elements]);
+    std::unique_ptr<T[], LargeBlockFree> block(
+        static_cast<T*>(platform::allocateLargeBlock(elements * sizeof(T))));
     if (!block) return false;
     free = block.get();
     left = elements;

@@ -83,9 +83,12 @@ private:
     // decoded straight into the free end of the current block, so loading takes no
     // allocation and no copy per paragraph. A block is never reused or freed while the store
     // lives, so every lent pointer stays valid.
+    struct LargeBlockFree {
+        void operator()(void* block) const;
+    };
     template <typename T>
     struct Blocks {
-        std::vector<std::unique_ptr<T[]>> taken;
+        std::vector<std::unique_ptr<T[], LargeBlockFree>> taken;
         T* free = nullptr;  // the current block's unused end
         std::size_t left = 0;  // elements at free
         // Makes sure `room` elements are free, taking a block of max(room, wanted) elements
