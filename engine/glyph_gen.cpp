@@ -28,15 +28,17 @@ ErrorCode TypeEngine::renderGlyph(HDC hdc, int code, int font, GlyphRec& glyph, 
     SetBitmapBits(monoBitmap_, monoSize_, monoBits_);
     draw(hdc, rec.originX, rec.originY);
     GetBitmapBits(monoBitmap_, static_cast<LONG>(monoSize_), monoBits_);
-    std::memset(grayRaster_, 0, std::size_t(graySize_));
 
     const GrayRasters rasters{monoBits_, grayPitch_ * units::kSubPerPx / kMonoBitsPerByte,
                               grayRaster_, grayPitch_, grayRows_};
     const std::int32_t cellCols = units::subToPx(rec.cellWidth);
     const std::int32_t cellRows = units::subToPx(rec.cellHeight);
-    reduceToGray(rasters, cellCols, cellRows);
+    // The reduction writes every gray pixel of the cell (the raster is sized to hold it), so
+    // the gray raster is never cleared, and finds the ink box the crop needs.
+    const ReducedInk ink = reduceToGray(rasters, cellCols, cellRows);
     const ErrorCode stored = storeGlyph(rasters, glyph, code, cellCols, cellRows,
-                                        units::subToPx(rec.originX), units::subToPx(rec.originY));
+                                        units::subToPx(rec.originX), units::subToPx(rec.originY),
+                                        ink);
     glyph.made = stored == kNoProblem;
     return stored;
 }
