@@ -5,93 +5,34 @@
 // memchr split of the same text.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_fixture.h"
 #include "engine/type_engine.h"
-#include "hosts/headless/headless_host.h"
-#include "platform/win.h"
-#include "render/ramp_palette.h"
 #include "store/text_container.h"
-#include "textsrc/file_src.h"
-#include "textsrc/string_src.h"
 #include "view/aa_browse.h"
 
 namespace {
 
-constexpr int kPageWidthPx = 800;
-constexpr int kPageHeightPx = 600;
 constexpr int kLongDocParagraphs = 4500;
 constexpr int kLongDocParagraphChars = 200;
 
-LRESULT benchWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
 // A view on a headless window with a real font, a palette and a document.
 struct ViewRig {
-    host::HeadlessHost host;
-    HWND hwnd = nullptr;
+    bench::BenchDir dir{"view"};
+    bench::PageWindow window;
+    HWND hwnd = window.hwnd();
     aaBrowse view;
-    std::filesystem::path dir;
 
     explicit ViewRig(int points) {
-        dir = std::filesystem::temp_directory_path() /
-              ("vx-view-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-        WNDCLASS wc{};
-        wc.lpfnWndProc = benchWindowProc;
-        wc.lpszClassName = "VxViewBench";
-        RegisterClass(&wc);
-        hwnd = CreateWindow("VxViewBench", "bench", WS_OVERLAPPEDWINDOW | WS_VSCROLL, 0, 0,
-                            kPageWidthPx + 40, kPageHeightPx + 80, nullptr, nullptr, nullptr,
-                            nullptr);
-        ShowWindow(hwnd, SW_SHOWNORMAL);
-        host::HeadlessHost::resizeClient(hwnd, kPageWidthPx, kPageHeightPx);
-
-        LOGFONT lf{};
-        lf.lfHeight = -MulDiv(points, 96, 72);
-        lf.lfWeight = FW_NORMAL;
-        std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", "Liberation Serif");
-        CHOOSEFONT cf{};
-        cf.hwndOwner = hwnd;
-        cf.hDC = GetDC(hwnd);
-        cf.lpLogFont = &lf;
-        if (view.setFont(cf) != kNoProblem) std::abort();
-        ReleaseDC(hwnd, cf.hDC);
-
-        auto* palette = new RampPalette();
-        view.engine()->attachPalette(palette);
-        HDC hdc = GetDC(hwnd);
-        if (view.engine()->getReadyToPaint(hdc) != kNoProblem) std::abort();
-        ReleaseDC(hwnd, hdc);
-        RECT rect{};
-        GetClientRect(hwnd, &rect);
-        view.setClientRect(rect);
-    }
-
-    ~ViewRig() {
-        if (hwnd) DestroyWindow(hwnd);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        if (!bench::prepareView(view, hwnd, "Liberation Serif", points)) std::abort();
     }
 
     void openFile(const std::string& text) {
-        const auto path = dir / "document.txt";
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        auto* source = new FileSrc();
-        if (source->open(path.c_str()) != kNoProblem) std::abort();
-        if (view.setTextSource(source) != kNoProblem) std::abort();
+        if (!bench::openDocument(view, dir.write("document.txt", text))) std::abort();
     }
 };
 
