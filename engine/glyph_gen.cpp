@@ -2,6 +2,7 @@
 // 1-bit work raster, which is then counted into 17 gray levels and cropped to its ink. A
 // character beyond Windows-1252 is drawn the same way through the platform's wide text, from
 // whichever face the platform finds for it.
+#include <algorithm>
 #include <cstring>
 
 #include "base/units.h"
@@ -22,17 +23,23 @@ ErrorCode TypeEngine::renderGlyph(HDC hdc, int code, int font, GlyphRec& glyph, 
         return kNullPointer;
     const FontRec& rec = fonts_[font];
 
-    // The whole raster is paper; the character is drawn black with its cell's corner at the
-    // font's origin. The results of these calls do not matter: a failed draw leaves paper.
-    std::memset(monoBits_, kPaperByte, monoSize_);
-    SetBitmapBits(monoBitmap_, monoSize_, monoBits_);
-    draw(hdc, rec.originX, rec.originY);
-    GetBitmapBits(monoBitmap_, static_cast<LONG>(monoSize_), monoBits_);
-
-    const GrayRasters rasters{monoBits_, grayPitch_ * units::kSubPerPx / kMonoBitsPerByte,
-                              grayRaster_, grayPitch_, grayRows_};
+    const std::int32_t monoRowBytes = grayPitch_ * units::kSubPerPx / kMonoBitsPerByte;
     const std::int32_t cellCols = units::subToPx(rec.cellWidth);
     const std::int32_t cellRows = units::subToPx(rec.cellHeight);
+    // The reduction reads only the mono rows of the cell, so only those are made paper and read
+    // back: rows below it may keep an earlier glyph's ink, which no glyph reads before making
+    // its own cell's rows paper. The character is drawn black with its cell's corner at the
+    // font's origin. The results of these calls do not matter: a failed draw leaves paper.
+    const std::size_t cellBytes =
+        std::min<std::size_t>(monoSize_, std::size_t(units::kSubPerPx) *
+                                             std::size_t(std::clamp<std::int32_t>(cellRows, 0, grayRows_)) *
+                                             std::size_t(monoRowBytes));
+    std::memset(monoBits_, kPaperByte, cellBytes);
+    SetBitmapBits(monoBitmap_, static_cast<DWORD>(cellBytes), monoBits_);
+    draw(hdc, rec.originX, rec.originY);
+    GetBitmapBits(monoBitmap_, static_cast<LONG>(cellBytes), monoBits_);
+
+    const GrayRasters rasters{monoBits_, monoRowBytes, grayRaster_, grayPitch_, grayRows_};
     // The reduction writes every gray pixel of the cell (the raster is sized to hold it), so
     // the gray raster is never cleared, and finds the ink box the crop needs.
     const ReducedInk ink = reduceToGray(rasters, cellCols, cellRows);
