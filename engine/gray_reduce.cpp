@@ -1,6 +1,6 @@
-// 4 x 4 supersampling reduction, ink box and crop. The reduction treats eight mono bytes of
-// each of the four rows of a block row at once: the bits of each nibble are counted in place
-// and the four rows summed, giving sixteen gray pixels per step.
+// 4 x 4 supersampling reduction, ink box and crop. The reduction treats sixteen (with SSE2) or
+// eight mono bytes of each of the four rows of a block row at once: the bits of each nibble are
+// counted in place and the four rows summed, giving thirty-two or sixteen gray pixels per step.
 #include "engine/gray_reduce.h"
 
 #include <algorithm>
@@ -71,6 +71,60 @@ inline std::uint32_t storeInterleaved(std::uint8_t* out, std::uint64_t hi, std::
 #endif
 }
 
+#if defined(__SSE2__)
+// Mono bytes per row in one wide step: sixteen, giving thirty-two gray pixels.
+constexpr int kBytesPerWideStep = 16;
+
+// Per-byte counts of the ink bits of the upper and lower nibbles of sixteen inverted bytes.
+inline void nibbleCounts16(__m128i ink, __m128i& hi, __m128i& lo) {
+    const __m128i m55 = _mm_set1_epi8(0x55), m33 = _mm_set1_epi8(0x33), m0f = _mm_set1_epi8(0x0F);
+    __m128i x = _mm_sub_epi8(ink, _mm_and_si128(_mm_srli_epi16(ink, 1), m55));
+    x = _mm_add_epi8(_mm_and_si128(x, m33), _mm_and_si128(_mm_srli_epi16(x, 2), m33));
+    lo = _mm_and_si128(x, m0f);
+    hi = _mm_and_si128(_mm_srli_epi16(x, 4), m0f);
+}
+
+inline __m128i loadInverted(const std::uint8_t* p) {
+    return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8(-1));
+}
+
+// The inked pixels of sixteen gray pixels, as bits from the leftmost.
+inline std::uint32_t inkedOf(__m128i pixels) {
+    constexpr std::uint32_t kSixteenColumns = 0xFFFF;
+    const auto paper = std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, _mm_setzero_si128())));
+    return ~paper & kSixteenColumns;
+}
+
+// Reduces sixteen mono bytes of the four rows from m0 + b into the 32 gray pixels at out;
+// returns which of them hold ink, as bits from the leftmost.
+inline std::uint32_t reduceWideStep(const std::uint8_t* m0, const std::uint8_t* m1,
+                                    const std::uint8_t* m2, const std::uint8_t* m3,
+                                    std::uint8_t* out) {
+    const __m128i i0 = loadInverted(m0), i1 = loadInverted(m1);
+    const __m128i i2 = loadInverted(m2), i3 = loadInverted(m3);
+    const __m128i any = _mm_or_si128(_mm_or_si128(i0, i1), _mm_or_si128(i2, i3));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF) {
+        // Pure paper.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_setzero_si128());
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kBytesPerWideStep), _mm_setzero_si128());
+        return 0;
+    }
+    __m128i h0, l0, h1, l1, h2, l2, h3, l3;
+    nibbleCounts16(i0, h0, l0);
+    nibbleCounts16(i1, h1, l1);
+    nibbleCounts16(i2, h2, l2);
+    nibbleCounts16(i3, h3, l3);
+    // Each byte lane sums four counts of at most 4.
+    const __m128i hi = _mm_add_epi8(_mm_add_epi8(h0, h1), _mm_add_epi8(h2, h3));
+    const __m128i lo = _mm_add_epi8(_mm_add_epi8(l0, l1), _mm_add_epi8(l2, l3));
+    const __m128i left = _mm_unpacklo_epi8(hi, lo), right = _mm_unpackhi_epi8(hi, lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), left);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kBytesPerWideStep), right);
+    constexpr int kHalfColumns = 16;
+    return inkedOf(left) | inkedOf(right) << kHalfColumns;
+}
+#endif
+
 }  // namespace
 
 ReducedInk reduceToGray(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows) {
@@ -102,6 +156,13 @@ ReducedInk reduceToGray(const GrayRasters& r, std::int32_t cellCols, std::int32_
         const std::uint8_t* m3 = m2 + r.monoRowBytes;
         std::uint8_t* g = r.gray + std::size_t(i) * r.grayPitch;
         std::int32_t b = 0;
+#if defined(__SSE2__)
+        for (; b + kBytesPerWideStep <= byteCols; b += kBytesPerWideStep) {
+            const std::uint32_t columns =
+                reduceWideStep(m0 + b, m1 + b, m2 + b, m3 + b, g + kGrayPerMonoByte * b);
+            if (columns != 0) note(i, kGrayPerMonoByte * b, columns);
+        }
+#endif
         for (; b + kBytesPerStep <= byteCols; b += kBytesPerStep) {
             const std::uint64_t i0 = ~load64(m0 + b), i1 = ~load64(m1 + b);
             const std::uint64_t i2 = ~load64(m2 + b), i3 = ~load64(m3 + b);
