@@ -18,6 +18,8 @@ packages=(
     fonts-droid-fallback                        # a face for Chinese and Japanese
     libutf8proc-dev libunibreak-dev             # Unicode normalisation, properties, line breaks
     xvfb xauth imagemagick                      # a virtual display and screenshots
+    dbus at-spi2-core python3-pyatspi           # the accessibility bus and a client of it
+    gir1.2-atspi-2.0 libx11-6                   # the client's bindings; focus on the display
     desktop-file-utils appstream                # validating the desktop entry and metainfo
     dpkg-dev groff-base                         # the package's dependencies, the man pages
 )

@@ -59,6 +59,8 @@ ErrorCode aaBrowse::initLocalTextStore() {
     totalLines_ = 0;
     // A new document has nothing selected: the old places may not exist in it.
     anchor_ = active_ = TextPos{};
+    caret_ = TextPos{};
+    caretGoalXPx_ = -1;
     if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
     drawCount_ = linesPerPage_;
     drawY_ = 0;
@@ -209,6 +211,7 @@ std::int16_t aaBrowse::lineBreak(std::int16_t p, std::int16_t start) {
 }
 
 void aaBrowse::forgetLines() {
+    ++layoutGeneration_;
     lines_.clear();
     lineStarts_.clear();
     linesEngine_ = nullptr;
@@ -380,6 +383,7 @@ ErrorCode aaBrowse::setTextSource(TextSrc* source) {
     if (!source) return kNullPointer;
     // A new store may take the old one's address: what was measured goes with the old.
     forgetLines();
+    ++documentGeneration_;
     store_.reset();
     store_.reset(new (std::nothrow) TextContainer(source));
     if (!store_) {
