@@ -16,11 +16,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/type_engine.h"
-#include "hosts/headless/headless_host.h"
-#include "platform/win.h"
-#include "render/ramp_palette.h"
-#include "textsrc/file_src.h"
+#include "bench_fixture.h"
 #include "view/aa_browse.h"
 #include "view/text_find.h"
 
@@ -30,8 +26,6 @@ namespace {
 
 constexpr int kParagraphs = 4500;
 constexpr int kParagraphChars = 232;  // 4500 x 233 bytes is just over 1 MB
-constexpr int kPageWidthPx = 800;
-constexpr int kPageHeightPx = 600;
 constexpr int kPoints = 12;
 // The word counted, one paragraph in kNeedleEvery holds it (as "Needle" every other time).
 constexpr const char* kNeedle = "needle";
@@ -44,10 +38,6 @@ constexpr int kFarParagraph = kParagraphs - 40;
 constexpr double kFarFraction = double(kFarParagraph) / kParagraphs;
 
 using Clock = std::chrono::steady_clock;
-
-LRESULT benchWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
 
 std::string document() {
     const char* words[] = {"gray ", "glyph ", "ramp ", "palette ", "line ", "buffer ",
@@ -68,58 +58,16 @@ std::string document() {
 
 // A view on a headless window with a real font and palette, holding the document from a file.
 struct FindRig {
-    host::HeadlessHost host;
-    HWND hwnd = nullptr;
+    bench::BenchDir dir{"find"};
+    bench::PageWindow window;
+    HWND hwnd = window.hwnd();
     aaBrowse view;
-    std::filesystem::path dir;
     std::filesystem::path file;
 
     FindRig() {
-        dir = std::filesystem::temp_directory_path() /
-              ("vx-find-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-        WNDCLASS wc{};
-        wc.lpfnWndProc = benchWindowProc;
-        wc.lpszClassName = "VxFindBench";
-        RegisterClass(&wc);
-        hwnd = CreateWindow("VxFindBench", "bench", WS_OVERLAPPEDWINDOW | WS_VSCROLL, 0, 0,
-                            kPageWidthPx + 40, kPageHeightPx + 80, nullptr, nullptr, nullptr,
-                            nullptr);
-        ShowWindow(hwnd, SW_SHOWNORMAL);
-        host::HeadlessHost::resizeClient(hwnd, kPageWidthPx, kPageHeightPx);
-        LOGFONT lf{};
-        lf.lfHeight = -MulDiv(kPoints, 96, 72);
-        lf.lfWeight = FW_NORMAL;
-        std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", "Liberation Serif");
-        CHOOSEFONT cf{};
-        cf.hwndOwner = hwnd;
-        cf.hDC = GetDC(hwnd);
-        cf.lpLogFont = &lf;
-        if (view.setFont(cf) != kNoProblem) std::abort();
-        ReleaseDC(hwnd, cf.hDC);
-        view.engine()->attachPalette(new RampPalette());
-        HDC hdc = GetDC(hwnd);
-        if (view.engine()->getReadyToPaint(hdc) != kNoProblem) std::abort();
-        ReleaseDC(hwnd, hdc);
-        RECT rect{};
-        GetClientRect(hwnd, &rect);
-        view.setClientRect(rect);
-
-        file = dir / "document.txt";
-        const std::string text = document();
-        std::FILE* out = std::fopen(file.c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), out);
-        std::fclose(out);
-        auto* source = new FileSrc();
-        if (source->open(file.c_str()) != kNoProblem) std::abort();
-        if (view.setTextSource(source) != kNoProblem) std::abort();
-    }
-
-    ~FindRig() {
-        if (hwnd) DestroyWindow(hwnd);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        if (!bench::prepareView(view, hwnd, "Liberation Serif", kPoints)) std::abort();
+        file = dir.write("document.txt", document());
+        if (!bench::openDocument(view, file)) std::abort();
     }
 
     // Runs grep with one option on the file, its output thrown away; false when it failed.
