@@ -119,9 +119,29 @@ BENCHMARK(BM_CountIgnoringCaseBesideGrepCi)->Unit(benchmark::kMillisecond);
 void BM_CountMatchingCaseBesideGrepC(benchmark::State& state) { countBesideGrep(state, true); }
 BENCHMARK(BM_CountMatchingCaseBesideGrepC)->Unit(benchmark::kMillisecond);
 
-// Finding the one match near the end from the top (search, count, select and scroll it into
-// view) beside thumbTo to the same depth; the ratio is find's over thumbTo's.
+// The first find of a text on a newly opened document, or the first thumbTo on one: each on a
+// rig of its own, so that neither finds the other's counts or line measurements made.
+double firstCallSeconds(bool find) {
+    FindRig rig;
+    TextFinder finder;
+    finder.setPattern(kFarWordText, false);
+    const auto t0 = Clock::now();
+    const bool done = find ? rig.view.find(rig.hwnd, finder, true).found
+                           : rig.view.thumbTo(rig.hwnd, kFarFraction) == kNoProblem;
+    const auto t1 = Clock::now();
+    return done ? std::chrono::duration<double>(t1 - t0).count() : -1;
+}
+
+// Finding the one match near the end from the top (select it, number it among all matches
+// and scroll it into view) beside thumbTo to the same depth; the ratio is find's over
+// thumbTo's. Each iteration repeats both, as Find Next from the top and a second drag of the
+// thumb do: the document's match counts and its line measurements are both kept. The first
+// calls on a new document (the search counting every paragraph, thumbTo measuring its lines)
+// are reported beside each other as first_find_us and first_thumbTo_us.
 void BM_FindFarBesideThumbTo(benchmark::State& state) {
+    const double firstFind = firstCallSeconds(true);
+    const double firstThumb = firstCallSeconds(false);
+    if (firstFind < 0 || firstThumb < 0) state.SkipWithError("a first call failed");
     FindRig rig;
     TextFinder finder;
     finder.setPattern(kFarWordText, false);
@@ -143,6 +163,9 @@ void BM_FindFarBesideThumbTo(benchmark::State& state) {
     state.counters["find_us"] = 1e6 * findSeconds / n;
     state.counters["thumbTo_us"] = 1e6 * thumbSeconds / n;
     state.counters["ratio"] = thumbSeconds > 0 ? findSeconds / thumbSeconds : 0;
+    state.counters["first_find_us"] = 1e6 * firstFind;
+    state.counters["first_thumbTo_us"] = 1e6 * firstThumb;
+    state.counters["first_ratio"] = firstThumb > 0 ? firstFind / firstThumb : 0;
 }
 BENCHMARK(BM_FindFarBesideThumbTo)->Unit(benchmark::kMillisecond);
 

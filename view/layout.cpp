@@ -216,6 +216,7 @@ void aaBrowse::forgetLines() {
     lineStarts_.clear();
     linesEngine_ = nullptr;
     linesStore_ = nullptr;
+    forgetMatches();
 }
 
 aaBrowse::ParagraphLines aaBrowse::linesOf(std::int16_t p) {
