@@ -17,6 +17,9 @@ packages=(
     fonts-urw-base35                            # scalable faces that are not TrueType
     fonts-droid-fallback                        # a face for Chinese and Japanese
     libutf8proc-dev libunibreak-dev             # Unicode normalisation, properties, line breaks
+    libfribidi-dev libglib2.0-dev               # direction (bidi) and the script of characters
+    libharfbuzz-dev libharfbuzz-bin             # shaping, and its command the tests check against
+    fonts-lohit-deva fonts-tlwg-garuda-ttf      # faces that shape Devanagari and Thai
     xvfb xauth imagemagick                      # a virtual display and screenshots
     desktop-file-utils appstream                # validating the desktop entry and metainfo
     dpkg-dev groff-base                         # the package's dependencies, the man pages
