@@ -17,6 +17,7 @@
 
 class TextContainer;
 class TextFinder;
+struct ShapedParagraph;
 class TextSrc;
 class TypeEngine;
 
@@ -42,6 +43,12 @@ struct FindResult {
     bool wrapped = false;
     std::int32_t index = 0;
     std::int32_t total = 0;
+};
+
+// A stretch of a line's columns in pixels from its left edge, [leftPx, rightPx).
+struct ColumnSpanPx {
+    std::int32_t leftPx = 0;
+    std::int32_t rightPx = 0;
 };
 
 // The least left margin in pixels, and the x at which every line is drawn.
@@ -232,6 +239,20 @@ private:
     static BOOL fillWhite(HWND hwnd, const RECT& area);
     std::int16_t paragraphLength(std::int16_t p) const;  // 0 for a paragraph that does not exist
     std::int16_t paragraphCount() const;                 // 0 without a store
+
+    // The layout of paragraph p through the shaper, made once per document, font and width;
+    // null for a paragraph the one-glyph-per-character path draws (every paragraph of a
+    // Windows-1252 or markup document, and those of a Unicode one in scripts that need no
+    // shaping and no reordering) or when the layout failed.
+    const ShapedParagraph* shapedOf(std::int16_t p);
+    // The shaped line that starts at `start` (or holds it), its index in shaped.lines.
+    static int shapedLineAt(const ShapedParagraph& shaped, std::int16_t start);
+    // The selected columns of a shaped line, one span per stretch of selected clusters.
+    std::vector<ColumnSpanPx> selectedSpans(std::int16_t p, const ShapedParagraph& shaped,
+                                            int line) const;
+    // Per paragraph: 0 not looked at, 1 drawn one glyph per character, 2 shaped (in shaped_).
+    std::vector<std::uint8_t> shapedState_;
+    std::vector<std::unique_ptr<ShapedParagraph>> shaped_;
 
     // The kept line measurements (linesOf), by paragraph, and what they were measured with.
     std::vector<ParagraphLines> lines_;

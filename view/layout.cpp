@@ -9,10 +9,12 @@
 #include <new>
 
 #include "base/problem_report.h"
+#include "engine/shaped_layout.h"
 #include "engine/type_engine.h"
 #include "render/ramp_palette.h"
 #include "store/text_container.h"
 #include "textsrc/text_src.h"
+#include "unicode/scripts.h"
 #include "view/unicode_break.h"
 
 namespace {
@@ -108,7 +110,53 @@ std::uint32_t aaBrowse::estimateTotalLines() const {
     return total;
 }
 
+const ShapedParagraph* aaBrowse::shapedOf(std::int16_t p) {
+    if (!store_ || !engine_ || p < 0 || p >= paragraphCount()) return nullptr;
+    if (store_->encoding() == unicode::Encoding::Windows1252) return nullptr;
+    // The kept layouts go with the kept lines: same document, font and width.
+    linesOf(p);
+    const std::size_t count = std::size_t(paragraphCount());
+    if (shapedState_.size() != count) {
+        shapedState_.assign(count, 0);
+        shaped_.clear();
+        shaped_.resize(count);
+    }
+    std::uint8_t& state = shapedState_[std::size_t(p)];
+    if (state == 1) return nullptr;
+    if (state == 2) return shaped_[std::size_t(p)].get();
+    state = 1;
+    const ParagraphText text = store_->paragraphText(p, 0);
+    if (!text.text || text.attrs || !unicode::textNeedsShapedPath(text.text, std::size_t(text.length)))
+        return nullptr;
+    auto layout = std::make_unique<ShapedParagraph>();
+    if (engine_->layoutShaped(text.text, text.length, textWidth_, *layout) != kNoProblem ||
+        layout->lines.empty())
+        return nullptr;
+    state = 2;
+    shaped_[std::size_t(p)] = std::move(layout);
+    return shaped_[std::size_t(p)].get();
+}
+
+int aaBrowse::shapedLineAt(const ShapedParagraph& shaped, std::int16_t start) {
+    const auto after = std::upper_bound(
+        shaped.lines.begin(), shaped.lines.end(), start,
+        [](std::int16_t s, const ShapedLine& line) { return s < line.start; });
+    return after == shaped.lines.begin() ? 0 : int(after - shaped.lines.begin()) - 1;
+}
+
 std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
+    if (const ShapedParagraph* shaped = shapedOf(p)) {
+        const ShapedLine& line = shaped->lines[std::size_t(shapedLineAt(*shaped, start))];
+        const std::int16_t w = std::int16_t(std::max(line.start + line.length - start, 0));
+        // Each character's place is the left edge of its cluster as shown.
+        for (const ShownCluster& c : line.clusters) {
+            for (int k = c.start; k < c.end; ++k) {
+                if (k >= start && k - start < w) charX_[k - start] = std::int16_t(line.shiftPx + c.leftPx);
+            }
+        }
+        lastFitted_ = w;
+        return w;
+    }
     const std::int16_t w = fitAndBreak(p, start, charX_);
     if (w > 0) {
         const ParagraphText line = store_->paragraphText(p, start);
@@ -193,6 +241,10 @@ std::int16_t aaBrowse::lineBreak(std::int16_t p, std::int16_t start) {
     if (remaining < 1) return 0;
     const ParagraphText line = store_->paragraphText(p, start);
     if (!line.text) return 0;
+    if (const ShapedParagraph* shaped = shapedOf(p)) {
+        const ShapedLine& l = shaped->lines[std::size_t(shapedLineAt(*shaped, start))];
+        return std::int16_t(std::max(l.start + l.length - start, 0));
+    }
     // Markup runs need the whole fitting (positions across runs), into positions of its own:
     // charX may hold the line being drawn.
     if (line.attrs) {
@@ -209,6 +261,8 @@ std::int16_t aaBrowse::lineBreak(std::int16_t p, std::int16_t start) {
 }
 
 void aaBrowse::forgetLines() {
+    shapedState_.clear();
+    shaped_.clear();
     lines_.clear();
     lineStarts_.clear();
     linesEngine_ = nullptr;
