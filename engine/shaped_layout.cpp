@@ -194,68 +194,90 @@ ErrorCode TypeEngine::layoutShaped(const char32_t* text, int n, int widthPx,
                 }
             }
         }
-        ShapedLine line;
-        line.start = std::int16_t(start);
-        line.length = std::int16_t(end - start);
+        // The line [start, end) placed: false when shaping failed.
+        auto place = [&](int lineEnd, ShapedLine& line) -> bool {
+            const int end = lineEnd;
+            line = ShapedLine{};
+            line.start = std::int16_t(start);
+            line.length = std::int16_t(end - start);
 
-        // The line in display order: runs of visual slots with one item, one level and
-        // adjacent logical offsets.
-        std::vector<unicode::BidiLevel> lineLevels;
-        std::vector<std::int32_t> visual;
-        unicode::reorderLine(text, levels, std::size_t(start), std::size_t(end - start),
-                             lineLevels, visual);
-        std::int32_t pen64 = 0;
-        std::vector<SHAPEDGLYPH> reshaped;
-        for (std::size_t k = 0; k < visual.size();) {
-            const int first = visual[k];
-            const int item = chars[std::size_t(first)].item;
-            const unicode::BidiLevel level = lineLevels[std::size_t(first - start)];
-            const int step = unicode::isRightToLeft(level) ? -1 : 1;
-            std::size_t j = k + 1;
-            while (j < visual.size() && visual[j] == visual[j - 1] + step &&
-                   chars[std::size_t(visual[j])].item == item &&
-                   lineLevels[std::size_t(visual[j] - start)] == level)
-                ++j;
-            const int lo = std::min(first, visual[j - 1]);
-            const int hi = std::max(first, visual[j - 1]) + 1;
-            const Item& it = items[std::size_t(item)];
-            const bool rtl = unicode::isRightToLeft(level);
-            const bool safe = (lo == it.start || !chars[std::size_t(lo)].unsafeBefore) &&
-                              (hi == it.end || !chars[std::size_t(hi)].unsafeBefore) &&
-                              rtl == unicode::isRightToLeft(it.level);
-            const std::vector<SHAPEDGLYPH>* glyphs = &it.glyphs;
-            if (!safe) {
-                // The font joins or reorders across the cut: the piece is shaped again alone.
-                if (!shapeRange(dc.dc(), text, lo, hi, it.script, rtl, reshaped))
-                    return kGdiFailed;
-                glyphs = &reshaped;
-            }
-            int clusterAt = -1;
-            for (const SHAPEDGLYPH& g : *glyphs) {
-                if (g.cluster < lo || g.cluster >= hi) continue;
-                if (g.cluster != clusterAt) {
-                    clusterAt = g.cluster;
-                    const int next = std::min(nextCluster(g.cluster), hi);
-                    line.clusters.push_back(ShownCluster{std::int16_t(g.cluster),
-                                                         std::int16_t(next), shapedToPx(pen64),
-                                                         shapedToPx(pen64), rtl});
+            // The line in display order: runs of visual slots with one item, one level and
+            // adjacent logical offsets.
+            std::vector<unicode::BidiLevel> lineLevels;
+            std::vector<std::int32_t> visual;
+            unicode::reorderLine(text, levels, std::size_t(start), std::size_t(end - start),
+                                 lineLevels, visual);
+            std::int32_t pen64 = 0;
+            std::vector<SHAPEDGLYPH> reshaped;
+            for (std::size_t k = 0; k < visual.size();) {
+                const int first = visual[k];
+                const int item = chars[std::size_t(first)].item;
+                const unicode::BidiLevel level = lineLevels[std::size_t(first - start)];
+                const int step = unicode::isRightToLeft(level) ? -1 : 1;
+                std::size_t j = k + 1;
+                while (j < visual.size() && visual[j] == visual[j - 1] + step &&
+                       chars[std::size_t(visual[j])].item == item &&
+                       lineLevels[std::size_t(visual[j] - start)] == level)
+                    ++j;
+                const int lo = std::min(first, visual[j - 1]);
+                const int hi = std::max(first, visual[j - 1]) + 1;
+                const Item& it = items[std::size_t(item)];
+                const bool rtl = unicode::isRightToLeft(level);
+                const bool safe = (lo == it.start || !chars[std::size_t(lo)].unsafeBefore) &&
+                                  (hi == it.end || !chars[std::size_t(hi)].unsafeBefore) &&
+                                  rtl == unicode::isRightToLeft(it.level);
+                const std::vector<SHAPEDGLYPH>* glyphs = &it.glyphs;
+                if (!safe) {
+                    // The font joins or reorders across the cut: the piece is shaped again alone.
+                    if (!shapeRange(dc.dc(), text, lo, hi, it.script, rtl, reshaped))
+                        return kGdiFailed;
+                    glyphs = &reshaped;
                 }
-                line.glyphs.push_back(PlacedGlyph{WideGlyphCache::keyOf(font, g.faceSlot, g.glyphIndex),
-                                                  g.glyphIndex, g.faceSlot, pen64 + g.xOffset,
-                                                  g.yOffset});
-                pen64 += g.advance;
-                line.clusters.back().rightPx = shapedToPx(pen64);
+                int clusterAt = -1;
+                for (const SHAPEDGLYPH& g : *glyphs) {
+                    if (g.cluster < lo || g.cluster >= hi) continue;
+                    if (g.cluster != clusterAt) {
+                        clusterAt = g.cluster;
+                        const int next = std::min(nextCluster(g.cluster), hi);
+                        line.clusters.push_back(ShownCluster{std::int16_t(g.cluster),
+                                                             std::int16_t(next), shapedToPx(pen64),
+                                                             shapedToPx(pen64), rtl});
+                    }
+                    line.glyphs.push_back(PlacedGlyph{WideGlyphCache::keyOf(font, g.faceSlot, g.glyphIndex),
+                                                      g.glyphIndex, g.faceSlot, pen64 + g.xOffset,
+                                                      g.yOffset});
+                    pen64 += g.advance;
+                    line.clusters.back().rightPx = shapedToPx(pen64);
+                }
+                k = j;
             }
-            k = j;
-        }
-        line.widthPx = shapedToPx(pen64);
-        if (out.rightToLeft) {
-            // Aligned to the right edge; the blanks that hang past the width lie left of it.
-            std::int32_t hangingPx = 0;
-            for (const ShownCluster& c : line.clusters) {
-                if (c.start >= fitted && text[c.start] == kSpace) hangingPx += c.rightPx - c.leftPx;
+            line.widthPx = shapedToPx(pen64);
+            if (out.rightToLeft) {
+                // Aligned to the right edge; the blanks that hang past the width lie left of it.
+                std::int32_t hangingPx = 0;
+                for (const ShownCluster& c : line.clusters) {
+                    if (c.start >= fitted && text[c.start] == kSpace) hangingPx += c.rightPx - c.leftPx;
+                }
+                line.shiftPx = widthPx - line.widthPx + hangingPx;
             }
-            line.shiftPx = widthPx - line.widthPx + hangingPx;
+            return true;
+        };
+        ShapedLine line;
+        if (!place(end, line)) return kGdiFailed;
+        // Pieces shaped again where the cut was unsafe may come out wider (a letter's final
+        // form for its medial one): the line gives back whole clusters until it fits.
+        auto visibleWidth = [&](const ShapedLine& l) {
+            std::int32_t hanging = 0;
+            for (const ShownCluster& c : l.clusters)
+                if (c.start >= fitted && text[c.start] == kSpace) hanging += c.rightPx - c.leftPx;
+            return l.widthPx - hanging;
+        };
+        while (visibleWidth(line) > widthPx) {
+            int last = end - 1;
+            while (last > start && !chars[std::size_t(last)].clusterStart) --last;
+            if (last <= start) break;
+            end = last;
+            if (!place(end, line)) return kGdiFailed;
         }
         out.lines.push_back(std::move(line));
         start = end;
