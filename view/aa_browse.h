@@ -250,6 +250,11 @@ private:
     // The selected columns of a shaped line, one span per stretch of selected clusters.
     std::vector<ColumnSpanPx> selectedSpans(std::int16_t p, const ShapedParagraph& shaped,
                                             int line) const;
+    // The place nearest to x (pixels from the line's left edge) on the shaped line of
+    // paragraph p that starts at `start`: the nearer edge of the cluster under x, a cluster
+    // right to left ending on its left.
+    TextPos shapedPositionAt(std::int16_t p, const ShapedParagraph& shaped, std::int16_t start,
+                             std::int32_t x) const;
     // Per paragraph: 0 not looked at, 1 drawn one glyph per character, 2 shaped (in shaped_).
     std::vector<std::uint8_t> shapedState_;
     std::vector<std::unique_ptr<ShapedParagraph>> shaped_;

@@ -144,6 +144,19 @@ int aaBrowse::shapedLineAt(const ShapedParagraph& shaped, std::int16_t start) {
     return after == shaped.lines.begin() ? 0 : int(after - shaped.lines.begin()) - 1;
 }
 
+TextPos aaBrowse::shapedPositionAt(std::int16_t p, const ShapedParagraph& shaped,
+                                   std::int16_t start, std::int32_t x) const {
+    const ShapedLine& line = shaped.lines[std::size_t(shapedLineAt(shaped, start))];
+    if (line.clusters.empty()) return TextPos{p, line.start};
+    // Clusters are in visual order: the first whose middle lies right of x holds the place.
+    for (const ShownCluster& c : line.clusters) {
+        const std::int32_t middle = line.shiftPx + (c.leftPx + c.rightPx) / 2;
+        if (x < middle) return TextPos{p, c.rightToLeft ? c.end : c.start};
+    }
+    const ShownCluster& last = line.clusters.back();
+    return TextPos{p, last.rightToLeft ? last.start : last.end};
+}
+
 std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
     if (const ShapedParagraph* shaped = shapedOf(p)) {
         const ShapedLine& line = shaped->lines[std::size_t(shapedLineAt(*shaped, start))];

@@ -125,5 +125,40 @@ TEST_F(ShapedViewTest, SelectionAcrossAChangeOfDirectionIsOneRangeInTwoPieces) {
     EXPECT_EQ(view.selectedText(), text.substr(1, 4));
 }
 
+TEST_F(ShapedViewTest, APointOnAShapedLineIsTheNearerLogicalEdgeOfItsCluster) {
+    prepare(500, 200, "DejaVu Sans", 12);
+    // "ab שלום cd": on screen "ab " then the Hebrew letters from the last (ם, 6) to the first
+    // (ש, 3), then " cd".
+    const std::u32string text = U"ab \u05E9\u05DC\u05D5\u05DD cd";
+    show(text);
+    ShapedParagraph layout;
+    ASSERT_EQ(view.engine()->layoutShaped(text.data(), int(text.size()), view.textWidth(), layout),
+              kNoProblem);
+    ASSERT_EQ(layout.lines.size(), 1u);
+    const ShapedLine& line = layout.lines[0];
+    auto clusterOf = [&](int start) {
+        for (const ShownCluster& c : line.clusters)
+            if (c.start == start) return c;
+        ADD_FAILURE() << "no cluster at " << start;
+        return ShownCluster{};
+    };
+    const int y = view.rowHeight() / 2;
+    auto at = [&](int px) { return view.positionAt(kLeftMarginPx + px, y).offset; };
+    const ShownCluster vav = clusterOf(5);  // ו, inside the Hebrew word
+    EXPECT_TRUE(vav.rightToLeft);
+    EXPECT_EQ(at(vav.leftPx + 1), 6);   // its left half: after it in reading order
+    EXPECT_EQ(at(vav.rightPx - 1), 5);  // its right half: before it
+    const ShownCluster b = clusterOf(1);
+    EXPECT_FALSE(b.rightToLeft);
+    EXPECT_EQ(at(b.leftPx + 1), 1);
+    EXPECT_EQ(at(b.rightPx - 1), 2);
+    EXPECT_EQ(at(-5), 0);
+    EXPECT_EQ(at(line.widthPx + 20), int(text.size()));
+
+    // A right-to-left paragraph: its right end is its start.
+    show(std::u32string(kHebrewWord) + U"\n");
+    EXPECT_EQ(at(view.textWidth() - 1), 0);
+}
+
 }  // namespace
 }  // namespace viewtest
