@@ -125,6 +125,40 @@ TEST_F(ShapedViewTest, SelectionAcrossAChangeOfDirectionIsOneRangeInTwoPieces) {
     EXPECT_EQ(view.selectedText(), text.substr(1, 4));
 }
 
+TEST_F(ShapedViewTest, AwkwardParagraphsShowWholeWithAGlyphForEveryCharacter) {
+    prepare(400, 300, "DejaVu Sans", 12);
+    std::u32string nested;
+    for (int i = 0; i < 200; ++i) nested += U'\u202B';
+    nested += U"ab \u05D0\u05D1 cd";
+    for (int i = 0; i < 200; ++i) nested += U'\u202C';
+    struct Case {
+        const char* what;
+        std::u32string text;
+    };
+    const Case cases[] = {
+        {"unpaired direction controls", U"\u202Cab\u2069 \u202B\u05D0\u05D1 cd \u2067ef"},
+        {"200 nested embeddings", nested},
+        {"a combining mark first", U"\u0301abc \u05D0"},
+        {"a vowel sign first", U"\u093F\u0915 \u0915\u093F"},
+        {"ten scripts on one line",
+         U"Latin \u0395\u03BB \u0420\u0443 \u05E2\u05D1 \u0639\u0631 \u0939\u093F "
+         U"\u0E44\u0E17 \u6F22\u5B57 \u3042\u3044 \u10E5\u10D0"},
+    };
+    for (const Case& c : cases) {
+        show(c.text + U"\n");
+        const std::int16_t lines = view.linesIn(0);
+        EXPECT_EQ(view.lineStart(0, lines), std::int16_t(c.text.size())) << c.what;
+        ShapedParagraph layout;
+        ASSERT_EQ(view.engine()->layoutShaped(c.text.data(), int(c.text.size()),
+                                              view.textWidth(), layout),
+                  kNoProblem)
+            << c.what;
+        for (const ShapedLine& line : layout.lines)
+            for (const PlacedGlyph& g : line.glyphs)
+                EXPECT_NE(g.glyphIndex, 0u) << c.what << ": a character without a glyph";
+    }
+}
+
 TEST_F(ShapedViewTest, APointOnAShapedLineIsTheNearerLogicalEdgeOfItsCluster) {
     prepare(500, 200, "DejaVu Sans", 12);
     // "ab שלום cd": on screen "ab " then the Hebrew letters from the last (ם, 6) to the first
