@@ -319,6 +319,9 @@ ErrorCode TypeEngine::drawShapedLine(HDC hdc, int x, int y, const ShapedLine& li
         error != kNoProblem)
         return error;
     const int font = defaultStyle_ & (kStyleCount - 1);
+    // A shaped line has no plain runs: none of an earlier line may be taken for its own.
+    plainRunCount_ = 0;
+    plainRunCursor_ = 0;
     wideGlyphs_.newLine();
     // One memory DC for every glyph of the line not yet made, opened at the first of them.
     std::unique_ptr<FontDc> batch;

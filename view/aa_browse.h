@@ -6,6 +6,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 #include <string>
@@ -258,6 +259,10 @@ private:
     // Per paragraph: 0 not looked at, 1 drawn one glyph per character, 2 shaped (in shaped_).
     std::vector<std::uint8_t> shapedState_;
     std::vector<std::unique_ptr<ShapedParagraph>> shaped_;
+    // The paragraphs whose layouts are kept, oldest first: at most kKeptShapedLayouts, so that
+    // moving through a long document keeps the memory of a few pages, not of all of it.
+    std::deque<std::int16_t> shapedOrder_;
+    static constexpr std::size_t kKeptShapedLayouts = 256;
 
     // The kept line measurements (linesOf), by paragraph, and what they were measured with.
     std::vector<ParagraphLines> lines_;

@@ -120,6 +120,7 @@ const ShapedParagraph* aaBrowse::shapedOf(std::int16_t p) {
         shapedState_.assign(count, 0);
         shaped_.clear();
         shaped_.resize(count);
+        shapedOrder_.clear();
     }
     std::uint8_t& state = shapedState_[std::size_t(p)];
     if (state == 1) return nullptr;
@@ -134,6 +135,14 @@ const ShapedParagraph* aaBrowse::shapedOf(std::int16_t p) {
         return nullptr;
     state = 2;
     shaped_[std::size_t(p)] = std::move(layout);
+    shapedOrder_.push_back(p);
+    if (shapedOrder_.size() > kKeptShapedLayouts) {
+        // The oldest is laid out again when it is next needed; its line starts stay kept.
+        const std::size_t oldest = std::size_t(shapedOrder_.front());
+        shapedOrder_.pop_front();
+        shaped_[oldest].reset();
+        shapedState_[oldest] = 0;
+    }
     return shaped_[std::size_t(p)].get();
 }
 
@@ -276,6 +285,7 @@ std::int16_t aaBrowse::lineBreak(std::int16_t p, std::int16_t start) {
 void aaBrowse::forgetLines() {
     shapedState_.clear();
     shaped_.clear();
+    shapedOrder_.clear();
     lines_.clear();
     lineStarts_.clear();
     linesEngine_ = nullptr;
