@@ -194,6 +194,9 @@ ErrorCode TypeEngine::layoutShaped(const char32_t* text, int n, int widthPx,
                 }
             }
         }
+        // A line ends between clusters, whichever rule chose the place: a blank the shaper
+        // joined with a mark after it takes the mark along.
+        while (end < n && !chars[std::size_t(end)].clusterStart) ++end;
         // The line [start, end) placed: false when shaping failed.
         auto place = [&](int lineEnd, ShapedLine& line) -> bool {
             const int end = lineEnd;
