@@ -226,8 +226,15 @@ ErrorCode TypeEngine::layoutShaped(const char32_t* text, int n, int widthPx,
                 const int hi = std::max(first, visual[j - 1]) + 1;
                 const Item& it = items[std::size_t(item)];
                 const bool rtl = unicode::isRightToLeft(level);
-                const bool safe = (lo == it.start || !chars[std::size_t(lo)].unsafeBefore) &&
-                                  (hi == it.end || !chars[std::size_t(hi)].unsafeBefore) &&
+                // The run's glyphs can be taken from the item's when both ends are places
+                // where the item's clusters meet and the font allows the cut, in the item's
+                // direction; a run cut inside a cluster (by a change of level at the line's
+                // end) is shaped again too.
+                auto cutsCleanly = [&](int at) {
+                    return at == it.start || at == it.end ||
+                           (chars[std::size_t(at)].clusterStart && !chars[std::size_t(at)].unsafeBefore);
+                };
+                const bool safe = cutsCleanly(lo) && cutsCleanly(hi) &&
                                   rtl == unicode::isRightToLeft(it.level);
                 const std::vector<SHAPEDGLYPH>* glyphs = &it.glyphs;
                 if (!safe) {

@@ -126,8 +126,9 @@ void shapedText(const std::uint8_t* data, std::size_t size) {
             }
             expect(c.leftPx <= c.rightPx, "cluster %d..%d ends left of its start", c.start, c.end);
         }
-        expect(std::all_of(seen.begin(), seen.end(), [](bool s) { return s; }),
-               "a character of line %d..%d is in no cluster", line.start, end);
+        for (std::size_t k = 0; k < seen.size(); ++k)
+            expect(seen[k], "character %d of line %d..%d is in no cluster",
+                   line.start + int(k), line.start, end);
         for (std::size_t k = 1; k < line.clusters.size(); ++k)
             expect(line.clusters[k].leftPx >= line.clusters[k - 1].leftPx - 1 ||
                        line.clusters[k].rightPx == line.clusters[k].leftPx,
