@@ -27,9 +27,18 @@ constexpr int kMonoBitsPerByte = 8;
 // every other line.
 constexpr int kMarginDivisor = 3;
 
-// A shaper position (64ths of a subpixel) in screen pixels, rounded as every position is.
+constexpr int kShapedUnitsShift = 6;  // log2 of kShapedUnitsPerSub
+static_assert(1 << kShapedUnitsShift == kShapedUnitsPerSub);
+// Glyphs a run is first given room for per character: a conjunct or a split vowel sign gives
+// more glyphs than characters, rarely more than this; a larger need is asked again.
+constexpr std::size_t kGlyphsPerCharacter = 2;
+constexpr std::size_t kSpareGlyphs = 8;
+
+// A shaper position (64ths of a subpixel) in screen pixels: to the nearest subpixel (an
+// arithmetic shift, so that a negative offset rounds as a positive one), then as every
+// position is.
 std::int32_t shapedToPx(std::int32_t v64) {
-    return units::subToPx((v64 + kShapedUnitsPerSub / 2) >> 6);
+    return units::subToPx((v64 + kShapedUnitsPerSub / 2) >> kShapedUnitsShift);
 }
 
 // A memory DC with one font selected (and the mono raster, when given) for the length of a
@@ -60,7 +69,7 @@ private:
 bool shapeRange(HDC dc, const char32_t* text, int start, int end, unicode::ScriptTag script,
                 bool rightToLeft, std::vector<SHAPEDGLYPH>& out) {
     const int count = end - start;
-    out.resize(std::size_t(count) * 2 + 8);
+    out.resize(std::size_t(count) * kGlyphsPerCharacter + kSpareGlyphs);
     int n = ShapeRunW(dc, text + start, count, script, rightToLeft ? TRUE : FALSE, out.data(),
                       int(out.size()));
     if (n > int(out.size())) {
