@@ -1,7 +1,9 @@
 // Glyph generation: the platform draws one character at four times the screen size into the
 // 1-bit work raster, which is then counted into 17 gray levels and cropped to its ink. A
 // character beyond Windows-1252 is drawn the same way through the platform's wide text, from
-// whichever face the platform finds for it.
+// whichever face the platform finds for it; one no face has shows the face's missing glyph,
+// or a drawn box where that glyph is blank.
+#include <algorithm>
 #include <cstring>
 
 #include "base/units.h"
@@ -12,6 +14,63 @@
 namespace {
 constexpr std::uint8_t kPaperByte = 0xFF;
 constexpr int kMonoBitsPerByte = 8;
+constexpr std::uint8_t kLeftmostBit = 0x80;
+
+// The box drawn for a character no face has when the face's own missing glyph has no outline
+// (it would show as blank space): a hollow rectangle standing on the baseline, in the missing
+// glyph's advance. Its sides lie an eighth of the advance in from the pen and from the next
+// pen position; it is 11/16 of the em high (about a capital's height); its strokes are whole
+// screen pixels, one for every 16 screen pixels of the em and at least one.
+constexpr std::int32_t kBoxSideMarginDivisor = 8;
+constexpr std::int32_t kBoxHeightNumerator = 11, kBoxHeightDenominator = 16;
+constexpr std::int32_t kBoxStrokeEmDivisor = 16;
+
+// A 1-bit raster as GetBitmapBits gives it: rows of rowBytes bytes, most significant bit
+// leftmost, 1 paper and 0 ink.
+struct MonoRaster {
+    std::uint8_t* bits;
+    std::int32_t rowBytes;
+    std::int32_t rows;
+
+    bool hasInk() const {
+        const std::size_t bytes = std::size_t(rowBytes) * std::size_t(rows);
+        for (std::size_t i = 0; i < bytes; ++i) {
+            if (bits[i] != kPaperByte) return true;
+        }
+        return false;
+    }
+    // Inks the pixels [left, right) x [top, bottom), clipped to the raster.
+    void fill(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+        const std::int32_t cols = rowBytes * kMonoBitsPerByte;
+        for (std::int32_t y = std::max(top, 0); y < std::min(bottom, rows); ++y) {
+            std::uint8_t* row = bits + std::size_t(y) * std::size_t(rowBytes);
+            for (std::int32_t x = std::max(left, 0); x < std::min(right, cols); ++x) {
+                row[x / kMonoBitsPerByte] &= std::uint8_t(~(kLeftmostBit >> (x % kMonoBitsPerByte)));
+            }
+        }
+    }
+};
+
+// Draws the hollow box of a missing glyph of `advanceSub` into the raster, the character cell's
+// top-left corner at (x, y), the font's metrics `tm` (all in the raster's pixels, subpixels).
+void drawMissingGlyphBox(MonoRaster raster, std::int32_t x, std::int32_t y,
+                         std::int32_t advanceSub, const TEXTMETRIC& tm) {
+    const std::int32_t em = tm.tmHeight - tm.tmInternalLeading;
+    const std::int32_t strokePx = std::max<std::int32_t>(1, units::subToPx(em) / kBoxStrokeEmDivisor);
+    const std::int32_t stroke = units::pxToSub(strokePx);
+    const std::int32_t margin = advanceSub / kBoxSideMarginDivisor;
+    const std::int32_t left = x + margin;
+    const std::int32_t right = x + advanceSub - margin;
+    const std::int32_t bottom = y + tm.tmAscent;  // the baseline
+    const std::int32_t top = bottom - em * kBoxHeightNumerator / kBoxHeightDenominator;
+    // Too narrow or too low for a hollow box: no box rather than a blot.
+    if (right - left <= 2 * stroke || bottom - top <= 2 * stroke) return;
+    raster.fill(left, top, right, top + stroke);
+    raster.fill(left, bottom - stroke, right, bottom);
+    raster.fill(left, top + stroke, left + stroke, bottom - stroke);
+    raster.fill(right - stroke, top + stroke, right, bottom - stroke);
+}
+
 }  // namespace
 
 template <typename Draw>
@@ -50,6 +109,20 @@ ErrorCode TypeEngine::makeGlyph(HDC hdc, int code, int font, GlyphRec& glyph) {
 ErrorCode TypeEngine::makeWideGlyph(HDC hdc, char32_t c, int font, GlyphRec& glyph) {
     // A wide glyph is found by its key, not by a code of the font's range.
     constexpr int kNoCode = -1;
-    return renderGlyph(hdc, kNoCode, font, glyph,
-                       [c](HDC dc, int x, int y) { TextOutW(dc, x, y, &c, 1); });
+    CHARGLYPH which{};
+    const bool missing = GetCharGlyphW(hdc, c, &which) && which.missing;
+    return renderGlyph(hdc, kNoCode, font, glyph, [&](HDC dc, int x, int y) {
+        TextOutW(dc, x, y, &c, 1);
+        if (!missing) return;
+        // No face has the character: it shows the face's missing glyph, or a box of the same
+        // advance where that glyph is blank, so the character is never taken for a space.
+        GetBitmapBits(monoBitmap_, static_cast<LONG>(monoSize_), monoBits_);
+        const std::int32_t rowBytes = grayPitch_ * units::kSubPerPx / kMonoBitsPerByte;
+        if (rowBytes <= 0) return;
+        MonoRaster raster{monoBits_, rowBytes, std::int32_t(monoSize_) / rowBytes};
+        TEXTMETRIC tm{};
+        if (raster.hasInk() || !GetTextMetrics(dc, &tm)) return;
+        drawMissingGlyphBox(raster, x, y, which.advance, tm);
+        SetBitmapBits(monoBitmap_, monoSize_, monoBits_);
+    });
 }

@@ -259,22 +259,14 @@ void paragraphStore(const std::uint8_t* data, std::size_t size) {
     TextContainer store(source);
 
     const std::string body = doc.substr(skipPositionModel(doc, skipText));
-    std::string difference = differences(
-        store, loadModel(splitParagraphs(body, kParagraphBufferSize, EndMarkRule::DropTrailingRun),
-                         before));
-    if (!difference.empty() && !kTrailingEndMarksMended &&
-        differences(store, loadModel(splitParagraphs(body, kParagraphBufferSize,
-                                                     EndMarkRule::DropLoneCtrlZ),
-                                     before))
-            .empty()) {
-        difference.clear();
-    }
-    if (!difference.empty() && !kTrailingRunAcrossSplitMended &&
-        differences(store, loadModel(splitParagraphs(body, kParagraphBufferSize,
-                                                     EndMarkRule::DropRunFromLastParagraph),
-                                     before))
-            .empty()) {
-        difference.clear();
+    // The difference under the mended rule, unless the store follows an old rule still accepted.
+    const std::vector<EndMarkRule> rules = acceptedEndMarkRules();
+    const auto differenceUnder = [&](EndMarkRule rule) {
+        return differences(store, loadModel(splitParagraphs(body, kParagraphBufferSize, rule), before));
+    };
+    std::string difference = differenceUnder(rules.front());
+    for (std::size_t k = 1; !difference.empty() && k < rules.size(); ++k) {
+        if (differenceUnder(rules[k]).empty()) difference.clear();
     }
     expect(difference.empty(), "%s", difference.c_str());
     expect(store.source() == nullptr, "the store deletes its source after loading");

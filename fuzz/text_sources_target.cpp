@@ -3,7 +3,8 @@
 // through the file source (over a memory file) and the memory source, and loaded into the
 // paragraph store; each result is held against the reference splitter. The decoding reader
 // reads the same file detected and forced to each encoding, held against the reference
-// decoder, and on Windows-1252 against the byte reader's own paragraphs.
+// decoder, and on Windows-1252 against the byte reader's own paragraphs; one file source read
+// by both readers in turn must give what each gives alone.
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,24 +97,25 @@ std::vector<ReadParagraph> readAll(TextSrc& source, std::size_t capacity,
     return out;
 }
 
-// The paragraphs of one byte string under the mended end rule and under the old one.
+// The paragraphs of one byte string under each end-mark rule the oracles accept, the mended
+// rule's first.
 struct Expected {
-    Expected(std::string_view bytes, std::size_t capacity)
-        : mended(splitParagraphs(bytes, capacity, EndMarkRule::DropTrailingRun)),
-          old(splitParagraphs(bytes, capacity, EndMarkRule::DropLoneCtrlZ)),
-          lastOnly(splitParagraphs(bytes, capacity, EndMarkRule::DropRunFromLastParagraph)) {}
-    std::vector<RefParagraph> mended;
-    std::vector<RefParagraph> old;
-    std::vector<RefParagraph> lastOnly;
+    Expected(std::string_view bytes, std::size_t capacity) {
+        for (const EndMarkRule rule : acceptedEndMarkRules()) {
+            byRule.push_back(splitParagraphs(bytes, capacity, rule));
+        }
+    }
+    const std::vector<RefParagraph>& mended() const { return byRule.front(); }
+    std::vector<std::vector<RefParagraph>> byRule;
 };
 
-// The bytes readAll keeps of each paragraph to tell the reader against either rule.
+// The bytes readAll keeps of each paragraph to tell the reader against any accepted rule.
 std::vector<std::size_t> keptBytes(const Expected& expected) {
     std::vector<std::size_t> keep;
-    for (const auto* ref : {&expected.mended, &expected.old, &expected.lastOnly}) {
-        if (keep.size() < ref->size()) keep.resize(ref->size(), 0);
-        for (std::size_t i = 0; i < ref->size(); ++i) {
-            keep[i] = std::max(keep[i], (*ref)[i].text.size() + 1);
+    for (const std::vector<RefParagraph>& ref : expected.byRule) {
+        if (keep.size() < ref.size()) keep.resize(ref.size(), 0);
+        for (std::size_t i = 0; i < ref.size(); ++i) {
+            keep[i] = std::max(keep[i], ref[i].text.size() + 1);
         }
     }
     return keep;
@@ -153,14 +155,13 @@ std::string describe(const std::vector<ReadParagraph>& got, const std::vector<Re
     return out;
 }
 
-// The reader's paragraphs must follow the mended end rule, or, until that mend is on main, the
-// old one.
+// The reader's paragraphs must follow the mended end rule, or an old one still accepted.
 void expectRules(const char* kind, const std::vector<ReadParagraph>& got, const Expected& expected,
                  std::size_t capacity) {
-    if (sameParagraphs(got, expected.mended)) return;
-    if (!kTrailingEndMarksMended && sameParagraphs(got, expected.old)) return;
-    if (!kTrailingRunAcrossSplitMended && sameParagraphs(got, expected.lastOnly)) return;
-    expect(false, "%s, capacity %zu: %s", kind, capacity, describe(got, expected.mended).c_str());
+    for (const std::vector<RefParagraph>& ref : expected.byRule) {
+        if (sameParagraphs(got, ref)) return;
+    }
+    expect(false, "%s, capacity %zu: %s", kind, capacity, describe(got, expected.mended()).c_str());
 }
 
 void expectReads(const char* kind, TextSrc& source, std::string_view bytes, std::uint32_t at) {
@@ -217,14 +218,9 @@ void expectStore(const std::string& doc, const Expected& expected) {
     host::HeadlessHost& screen = *environment().screen;
     screen.messageBoxes.clear();
     TextContainer store(source);
-    std::string difference = storeDifferences(store, doc, expected.mended);
-    if (!difference.empty() && !kTrailingEndMarksMended &&
-        storeDifferences(store, doc, expected.old).empty()) {
-        difference.clear();
-    }
-    if (!difference.empty() && !kTrailingRunAcrossSplitMended &&
-        storeDifferences(store, doc, expected.lastOnly).empty()) {
-        difference.clear();
+    std::string difference = storeDifferences(store, doc, expected.mended());
+    for (std::size_t k = 1; !difference.empty() && k < expected.byRule.size(); ++k) {
+        if (storeDifferences(store, doc, expected.byRule[k]).empty()) difference.clear();
     }
     expect(difference.empty(), "%s", difference.c_str());
     expect(store.source() == nullptr, "the store deletes its source after loading");
@@ -306,6 +302,33 @@ void expectDecoded(const MemoryFile& file, const std::string& doc, std::size_t c
     }
 }
 
+// The file source the byte reader has read, read again by the decoding reader (detecting the
+// encoding) and then by the byte reader: what one reader learnt of the data in its units (a
+// byte, or a UTF-16 unit in its order) must not change what the other finds.
+void expectReadersShareASource(FileSrc& source, const std::string& doc, std::size_t capacity,
+                               const Expected& bytes, const std::vector<ReadParagraph>& first) {
+    source.setEncodingChoice(unicode::EncodingChoice::Detect);
+    const unicode::DetectedEncoding detected = source.encoding();
+    const auto ref = splitDecodedParagraphs(doc, detected.encoding, detected.bomBytes, capacity);
+    const auto got = readAllW(source, capacity, ref);
+    bool same = got.size() == ref.size();
+    for (std::size_t i = 0; same && i < ref.size(); ++i) {
+        same = got[i].text.size() == ref[i].text.size() + 1 &&
+               got[i].text.compare(0, ref[i].text.size(), ref[i].text) == 0 &&
+               (i + 1 == ref.size() || got[i].next == ref[i].next);
+    }
+    expect(same, "decoding reader (encoding %d) after the byte reader on the same source, "
+                 "capacity %zu: %zu paragraphs, the rules give %zu",
+           int(detected.encoding), capacity, got.size(), ref.size());
+    const auto again = readAll(source, capacity, keptBytes(bytes));
+    bool sameAsFirst = again.size() == first.size();
+    for (std::size_t i = 0; sameAsFirst && i < first.size(); ++i) {
+        sameAsFirst = again[i].text == first[i].text && again[i].next == first[i].next;
+    }
+    expect(sameAsFirst, "the byte reader after the decoding reader on the same source gives "
+                        "other paragraphs, capacity %zu", capacity);
+}
+
 }  // namespace
 
 void textSources(const std::uint8_t* data, std::size_t size) {
@@ -330,7 +353,8 @@ void textSources(const std::uint8_t* data, std::size_t size) {
     const auto fromFile = readAll(fileSource, capacity, keptBytes(fromDoc));
     expectRules("file source", fromFile, fromDoc, capacity);
     expectReads("file source", fileSource, doc, readAt);
-    expectDecoded(file, doc, capacity, fromDoc.mended);
+    expectDecoded(file, doc, capacity, fromDoc.mended());
+    expectReadersShareASource(fileSource, doc, capacity, fromDoc, fromFile);
 
     // The memory source keeps the text up to its first NUL, at most its cap.
     const std::string text = doc.substr(0, doc.find('\0'));

@@ -11,7 +11,7 @@ import os, re, sys, tempfile
 
 # Bottom to top. A file may include files of its own layer and of the layers below it.
 LAYERS = [
-    "platform/types",     # win_types.h: the vocabulary every platform part shares
+    "platform/types",     # win_types.h, cp1252.h: the vocabulary every part shares
     "platform/internal",  # the host seam and the platform's internal headers
     "platform/kernel",
     "platform/gdi",
@@ -62,7 +62,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
 def layer_of(path):
     """The layer of a repository-relative path, and whether it is a part's own header."""
-    if path == "platform/include/platform/win_types.h":
+    if path in ("platform/include/platform/win_types.h", "platform/include/platform/cp1252.h"):
         return "platform/types", False
     public = {"kernel.h": "platform/kernel", "gdi.h": "platform/gdi", "user.h": "platform/user",
               "win.h": "platform/user"}

@@ -62,7 +62,12 @@ std::int16_t TextSrc::fillBuffer(std::uint32_t position) {
 }
 
 bool TextSrc::onlyEndMarksFrom(std::uint32_t position, std::size_t unitBytes, bool bigEndian) {
-    if (position >= fillerScanFrom_ && position < fillerScanTextAt_) return false;
+    // The memo holds for a scan in the same units, from a position on the same unit boundaries.
+    if (unitBytes == fillerScanUnitBytes_ && bigEndian == fillerScanBigEndian_ &&
+        position >= fillerScanFrom_ && position < fillerScanTextAt_ &&
+        (position - fillerScanFrom_) % unitBytes == 0) {
+        return false;
+    }
     // Bytes read per step of the scan; a multiple of every unit size.
     constexpr std::uint16_t kScanBlockBytes = 4096;
     char block[kScanBlockBytes];
@@ -81,6 +86,8 @@ bool TextSrc::onlyEndMarksFrom(std::uint32_t position, std::size_t unitBytes, bo
             if (value != kCtrlZ && value != kNul) {
                 fillerScanFrom_ = position;
                 fillerScanTextAt_ = at + std::uint32_t(k);
+                fillerScanUnitBytes_ = unitBytes;
+                fillerScanBigEndian_ = bigEndian;
                 return false;
             }
         }

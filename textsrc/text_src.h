@@ -57,8 +57,9 @@ public:
     // Whether every unit from `position` to the end of the data is an end mark (Ctrl+Z or
     // NUL; a unit is `unitBytes` bytes in the given order), so that a trailing run longer than
     // a paragraph is dropped whole. Reads through a block of its own, leaving the read buffer
-    // as it is; the last non-filler unit found is remembered, so a long run of filler before
-    // text is scanned once, not once per paragraph of it.
+    // as it is; the last non-filler unit found is remembered with the unit size and byte order
+    // it was found in (two filler bytes may make a unit that is text, and the order decides
+    // which), so a long run of filler before text is scanned once, not once per paragraph.
     bool onlyEndMarksFrom(std::uint32_t position, std::size_t unitBytes, bool bigEndian);
 
     // Public so that the store and tests can look; only the source changes them.
@@ -70,8 +71,12 @@ public:
     std::int16_t bufferCount = 0;    // valid bytes in buffer; -1 after a refill found no data
 
 private:
-    std::uint32_t fillerScanFrom_ = 0;  // [fillerScanFrom_, fillerScanTextAt_) is all filler
+    // [fillerScanFrom_, fillerScanTextAt_) is all filler read in units of fillerScanUnitBytes_
+    // bytes in fillerScanBigEndian_ order from fillerScanFrom_; empty when both are 0.
+    std::uint32_t fillerScanFrom_ = 0;
     std::uint32_t fillerScanTextAt_ = 0;
+    std::size_t fillerScanUnitBytes_ = 1;
+    bool fillerScanBigEndian_ = false;
     unicode::EncodingChoice encodingChoice_ = unicode::EncodingChoice::Detect;
     unicode::DetectedEncoding encoding_;
     bool encodingKnown_ = false;

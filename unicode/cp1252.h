@@ -1,5 +1,6 @@
-// Windows-1252 and Unicode: the one table between the code page's 256 bytes and the code points
-// they stand for. Pure functions; knows nothing of fonts or documents.
+// Windows-1252 and Unicode for the program: the code page's 256 bytes and the code points they
+// stand for, by the platform's one table of the code page (platform/cp1252.h). Pure functions;
+// knows nothing of fonts or documents.
 #pragma once
 
 #include <cstdint>

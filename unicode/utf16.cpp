@@ -2,13 +2,10 @@
 // surrogates replaced.
 #include "unicode/utf16.h"
 
-#include <algorithm>
-
 namespace unicode {
 namespace {
 
 constexpr char16_t kHighFirst = 0xD800;
-constexpr char16_t kHighLast = 0xDBFF;
 constexpr char16_t kLowFirst = 0xDC00;
 constexpr char16_t kLowLast = 0xDFFF;
 constexpr char32_t kSupplementaryBase = 0x10000;
@@ -37,46 +34,17 @@ DecodeStep decodeUtf16(const std::uint8_t* bytes, std::size_t available, ByteOrd
 }
 
 void Utf16Decoder::decode(const std::uint8_t* bytes, std::size_t n, std::u32string& out) {
-    std::size_t i = 0;
-    while (pendingCount_ > 0 && i < n) {
-        std::uint8_t joined[kMaxPending];
-        const int fromPending = pendingCount_;
-        const int fromBlock = int(std::min<std::size_t>(kMaxPending - fromPending, n - i));
-        std::copy(pending_, pending_ + fromPending, joined);
-        std::copy(bytes + i, bytes + i + fromBlock, joined + fromPending);
-        const DecodeStep step = decodeUtf16(joined, std::size_t(fromPending + fromBlock), order_);
-        if (step.status == StepStatus::Cut) {
-            std::copy(joined, joined + fromPending + fromBlock, pending_);
-            pendingCount_ = fromPending + fromBlock;
-            return;
-        }
-        out.push_back(step.c);
-        if (step.length >= fromPending) {
-            i += std::size_t(step.length - fromPending);
-            pendingCount_ = 0;
-        } else {
-            std::copy(pending_ + step.length, pending_ + fromPending, pending_);
-            pendingCount_ = fromPending - step.length;
-        }
-    }
-    while (i < n) {
-        const DecodeStep step = decodeUtf16(bytes + i, n - i, order_);
-        if (step.status == StepStatus::Cut) {
-            std::copy(bytes + i, bytes + n, pending_);
-            pendingCount_ = int(n - i);
-            return;
-        }
-        out.push_back(step.c);
-        i += step.length;
-    }
+    carry_.decode(bytes, n, out, [this](const std::uint8_t* p, std::size_t available) {
+        return decodeUtf16(p, available, order_);
+    });
 }
 
 void Utf16Decoder::finish(std::u32string& out) {
     // What is left is a lone high surrogate (with or without an odd byte after it) or an odd
     // byte: one replacement character for each.
-    if (pendingCount_ >= kUnitBytes) out.push_back(kReplacementCharacter);
-    if (pendingCount_ % kUnitBytes != 0) out.push_back(kReplacementCharacter);
-    pendingCount_ = 0;
+    if (carry_.count() >= kUnitBytes) out.push_back(kReplacementCharacter);
+    if (carry_.count() % kUnitBytes != 0) out.push_back(kReplacementCharacter);
+    carry_.clear();
 }
 
 }  // namespace unicode

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "unicode/block_carry.h"
 #include "unicode/decode_step.h"
 
 namespace unicode {
@@ -27,10 +28,9 @@ public:
     void finish(std::u32string& out);
 
 private:
-    static constexpr int kMaxPending = 4;
+    static constexpr int kMaxUtf16Bytes = 4;  // a surrogate pair
     ByteOrder order_;
-    std::uint8_t pending_[kMaxPending] = {};
-    int pendingCount_ = 0;
+    BlockCarry<kMaxUtf16Bytes> carry_;
 };
 
 }  // namespace unicode

@@ -3,8 +3,6 @@
 // surrogates and values above U+10FFFF without computing the code point first.
 #include "unicode/utf8.h"
 
-#include <algorithm>
-
 #include "unicode/cp1252.h"
 
 namespace unicode {
@@ -111,49 +109,16 @@ void appendUtf8(const char32_t* text, std::size_t n, std::string& out) {
 }
 
 void Utf8Decoder::decode(const std::uint8_t* bytes, std::size_t n, std::u32string& out) {
-    std::size_t i = 0;
-    // A sequence left cut by the previous block: complete it with this block's first bytes.
-    while (pendingCount_ > 0 && i < n) {
-        std::uint8_t joined[kMaxUtf8Bytes];
-        const int fromPending = pendingCount_;
-        const int fromBlock = int(std::min<std::size_t>(kMaxUtf8Bytes - fromPending, n - i));
-        std::copy(pending_, pending_ + fromPending, joined);
-        std::copy(bytes + i, bytes + i + fromBlock, joined + fromPending);
-        const DecodeStep step = decodeUtf8(joined, std::size_t(fromPending + fromBlock));
-        if (step.status == StepStatus::Cut) {
-            std::copy(joined, joined + fromPending + fromBlock, pending_);
-            pendingCount_ = fromPending + fromBlock;
-            return;
-        }
-        out.push_back(step.c);
-        if (step.length >= fromPending) {
-            i += std::size_t(step.length - fromPending);
-            pendingCount_ = 0;
-        } else {
-            // Only an invalid lead byte was taken; the rest of the pending bytes go on.
-            std::copy(pending_ + step.length, pending_ + fromPending, pending_);
-            pendingCount_ = fromPending - step.length;
-        }
-    }
-    while (i < n) {
-        if (bytes[i] < kAsciiEnd) {
-            out.push_back(bytes[i++]);
-            continue;
-        }
-        const DecodeStep step = decodeUtf8(bytes + i, n - i);
-        if (step.status == StepStatus::Cut) {
-            std::copy(bytes + i, bytes + n, pending_);
-            pendingCount_ = int(n - i);
-            return;
-        }
-        out.push_back(step.c);
-        i += step.length;
-    }
+    carry_.decode(bytes, n, out, [](const std::uint8_t* p, std::size_t available) {
+        // ASCII, most of most texts, without the call.
+        if (p[0] < kAsciiEnd) return DecodeStep{p[0], 1, StepStatus::Valid};
+        return decodeUtf8(p, available);
+    });
 }
 
 void Utf8Decoder::finish(std::u32string& out) {
-    for (int k = 0; k < pendingCount_; ++k) out.push_back(unicodeFrom1252(pending_[k]));
-    pendingCount_ = 0;
+    for (int k = 0; k < carry_.count(); ++k) out.push_back(unicodeFrom1252(carry_.pending()[k]));
+    carry_.clear();
 }
 
 }  // namespace unicode

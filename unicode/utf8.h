@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "unicode/block_carry.h"
 #include "unicode/decode_step.h"
 
 namespace unicode {
@@ -38,8 +39,7 @@ public:
     void finish(std::u32string& out);
 
 private:
-    std::uint8_t pending_[kMaxUtf8Bytes] = {};
-    int pendingCount_ = 0;
+    BlockCarry<kMaxUtf8Bytes> carry_;
 };
 
 }  // namespace unicode

@@ -3,26 +3,17 @@
 
 #include <QList>
 #include <QStringDecoder>
-#include <array>
+
+#include "platform/cp1252.h"
 
 namespace host::qt {
 namespace {
 
-constexpr char16_t kFirstHighCode = 0x80;
 constexpr char kReplacement = '?';
 
-// Codes 0x80..0x9F of Windows-1252; the unassigned ones keep their own value.
-constexpr std::array<char16_t, 32> kHighCodes = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 char encodeOne(char32_t c) {
-    if (c < kFirstHighCode || (c >= 0xA0 && c <= 0xFF)) return char(c);
-    for (std::size_t i = 0; i < kHighCodes.size(); ++i)
-        if (kHighCodes[i] == c) return char(kFirstHighCode + i);
-    return kReplacement;
+    const int byte = cp1252::fromUnicode(c);
+    return byte < 0 ? kReplacement : char(byte);
 }
 
 bool hasNonAscii(const std::string& bytes) {
@@ -36,12 +27,7 @@ bool hasNonAscii(const std::string& bytes) {
 QString fromWindows1252(const std::string& bytes) {
     QString text;
     text.reserve(qsizetype(bytes.size()));
-    for (unsigned char b : bytes) {
-        if (b >= kFirstHighCode && b < 0xA0)
-            text.append(QChar(kHighCodes[b - kFirstHighCode]));
-        else
-            text.append(QChar(char16_t(b)));
-    }
+    for (unsigned char b : bytes) text.append(QChar(char16_t(cp1252::toUnicode(b))));
     return text;
 }
 

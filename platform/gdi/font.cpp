@@ -9,6 +9,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "platform/cp1252.h"
 #include "platform/gdi.h"
 #include "platform/gdi/display.h"
 #include "platform/gdi/font_instance.h"
@@ -89,10 +90,6 @@ constexpr int kBoldFromWeight = 600;
 constexpr std::size_t kWideGlyphStoreBytes = 4u << 20;
 constexpr char32_t kC0End = 0x20, kDelete = 0x7F, kC1Last = 0x9F;
 
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 long round26_6(FT_Pos v) { return long((v + 32) >> 6); }
 long floor26_6(FT_Pos v) { return long(v >> 6); }
@@ -394,9 +391,8 @@ void renderSlot(FT_GlyphSlot slot, FontInstance::Glyph& g) {
 void forgetRecentInstances() { recentInstances().clear(); }
 
 char32_t unicodeOf1252(std::uint8_t code) {
-    constexpr int kHighFirst = 0x80, kHighLast = 0x9F;
-    if (code >= kHighFirst && code <= kHighLast) return kCp1252High[code - kHighFirst];
-    return code;
+    // An unassigned byte has no character to look a glyph up by.
+    return cp1252::isUnassigned(code) ? 0 : cp1252::toUnicode(code);
 }
 
 FontInstance::~FontInstance() = default;
@@ -425,15 +421,8 @@ const FontInstance::Glyph& FontInstance::glyph(std::uint8_t code) {
 }
 
 int codeOf1252(char32_t c) {
-    constexpr char32_t kHighFirst = 0x80, kHighLast = 0x9F, kByteEnd = 0x100;
-    constexpr char32_t kHighestMapped = 0x2122;  // the trade mark sign, at code 0x99
-    if (c < kHighFirst || (c > kHighLast && c < kByteEnd)) return int(c);
-    if (c > kHighestMapped) return -1;
-    for (int k = 0; k <= int(kHighLast - kHighFirst); ++k) {
-        const char16_t u = kCp1252High[k];
-        if (u == 0 ? c == kHighFirst + char32_t(k) : c == u) return int(kHighFirst) + k;
-    }
-    return -1;
+    if (c > cp1252::kHighestMapped) return -1;
+    return cp1252::fromUnicode(c);
 }
 
 // The advance charGlyph gives, out of the measuring loops.

@@ -2,6 +2,7 @@
 // plain TrueType runs over it, buffer reuse, trimming of overhanging ink and wide windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -256,6 +257,89 @@ TEST_F(LineTest, WideWindowsPaintAndOnlyAbsurdWidthsAreTooBig) {
 
 // A window with lines in the four antialiased styles and the four plain ones at three sizes,
 // in a coloured text, above a 17-step ramp of the palette, for a person to look at.
+// The ink of one character drawn at kMissingX, a space after it (where the line gives its
+// advance): the ink's bounding box on the surface and whether the box's centre is paper (a
+// hollow shape).
+struct CharacterInk {
+    bool any = false;
+    int left = 0, top = 0, right = 0, bottom = 0;  // inclusive
+    bool hollow = false;
+    int advance = 0;
+    std::vector<std::uint8_t> rows;
+};
+constexpr int kMissingX = 20, kMissingY = 10;
+
+class MissingGlyphTest : public LineTest {
+protected:
+    CharacterInk inkOf(const std::string& document) {
+        CharacterInk ink;
+        auto store = storeOf(document + " ");
+        EXPECT_EQ(store->paragraphs()[0].length, 2);
+        EXPECT_EQ(drawParagraph(*store, 0, kMissingX, kMissingY, 200), kNoProblem);
+        ink.advance = positions[1] - positions[0];
+        const int bottom = kMissingY + engine->grayRows();
+        ink.rows = rowsOf(kMissingY, bottom);
+        for (int y = kMissingY; y < bottom; ++y) {
+            for (int x = 0; x < surface().width; ++x) {
+                if (pixel(x, y) == paper()) continue;
+                ink.left = ink.any ? std::min(ink.left, x) : x;
+                ink.right = ink.any ? std::max(ink.right, x) : x;
+                ink.top = ink.any ? std::min(ink.top, y) : y;
+                ink.bottom = y;
+                ink.any = true;
+            }
+        }
+        ink.hollow = ink.any && pixel((ink.left + ink.right) / 2, (ink.top + ink.bottom) / 2) == paper();
+        return ink;
+    }
+    // True when no face the platform can find maps c, in the engine's first font.
+    bool noFaceHas(char32_t c) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        LOGFONT lf = engine->logFont();
+        HFONT font = CreateFontIndirect(&lf);
+        HGDIOBJ old = SelectObject(dc, font);
+        CHARGLYPH g{};
+        const bool missing = GetCharGlyphW(dc, c, &g) && g.missing;
+        SelectObject(dc, old);
+        DeleteObject(font);
+        DeleteDC(dc);
+        return missing;
+    }
+};
+
+// U+E000, a private use character no installed face maps, in UTF-8.
+constexpr char kPrivateUseUtf8[] = "\xEE\x80\x80";
+constexpr char32_t kPrivateUse = 0xE000;
+// Windows-1252 0x81, a code the code page leaves unassigned: drawn as the face's glyph 0.
+constexpr char kUnassigned1252[] = "\x81";
+
+TEST_F(MissingGlyphTest, ACharacterNoFaceHasShowsABoxWhereTheFacesMissingGlyphIsBlank) {
+    // Liberation Serif's missing glyph has no outline.
+    open(300, 120, chosenFont("Liberation Serif", 24));
+    ASSERT_TRUE(noFaceHas(kPrivateUse)) << "an installed face maps U+E000; pick another character";
+    const CharacterInk own = inkOf(kUnassigned1252);
+    EXPECT_FALSE(own.any) << "a Windows-1252 code keeps the face's own (blank) glyph";
+    const CharacterInk box = inkOf(kPrivateUseUtf8);
+    ASSERT_TRUE(box.any) << "the character is not shown as a space";
+    EXPECT_TRUE(box.hollow);
+    EXPECT_GT(box.advance, 0);
+    EXPECT_EQ(box.advance, own.advance) << "the box keeps the missing glyph's advance";
+    EXPECT_GT(box.left, kMissingX);
+    EXPECT_LT(box.right, kMissingX + box.advance);
+    EXPECT_GT(box.bottom - box.top, box.advance / 2) << "a box, not a line";
+}
+
+TEST_F(MissingGlyphTest, ACharacterNoFaceHasShowsTheFacesOwnMissingGlyphWhereItHasOne) {
+    // Liberation Mono's missing glyph is a drawn box: the character looks exactly like it.
+    open(300, 120, chosenFont("Liberation Mono", 24));
+    ASSERT_TRUE(noFaceHas(kPrivateUse)) << "an installed face maps U+E000; pick another character";
+    const CharacterInk own = inkOf(kUnassigned1252);
+    ASSERT_TRUE(own.any);
+    const CharacterInk wide = inkOf(kPrivateUseUtf8);
+    EXPECT_EQ(wide.advance, own.advance);
+    EXPECT_EQ(wide.rows, own.rows);
+}
+
 TEST_F(LineTest, WritesAPictureOfStylesSizesAndTheRamp) {
     open(640, 420, chosenFont("Times New Roman", 10), 1, RGBTriple{0, 0, 160});
     int y = 8;

@@ -24,88 +24,42 @@ namespace {
 
 HFONT makeFont(const LOGFONT& lf) { return CreateFontIndirect(&lf); }
 
-// The face a font was resolved to, opened separately with FreeType at the same size.
+using gditest::FaceSize;
+using gditest::Raster;
+
+// The face a font was resolved to, opened separately with FreeType at the same size, asked for
+// the 8-bit codes' glyphs, advances and vertical metrics.
 class Reference {
 public:
-    explicit Reference(HFONT font) {
-        const gdi::FontInstance* inst = gdi::resolveFont(font);
-        EXPECT_NE(inst, nullptr);
-        if (!inst || FT_Init_FreeType(&library_) != 0) return;
-        if (FT_New_Face(library_, inst->source.path.c_str(), inst->source.faceIndex, &face_) == 0) {
-            FT_Set_Char_Size(face_, 0, inst->source.emSize26_6, 72, 72);
-            FT_Select_Charmap(face_, FT_ENCODING_UNICODE);
-        } else {
-            face_ = nullptr;
-        }
-    }
-    ~Reference() {
-        if (face_) FT_Done_Face(face_);
-        if (library_) FT_Done_FreeType(library_);
-    }
-    FT_Face face() const { return face_; }
+    explicit Reference(HFONT font) : opened_(font) {}
+    FT_Face face() const { return opened_.face(); }
 
     FT_UInt glyphOf(unsigned char code) const {
         const char32_t u = gdi::unicodeOf1252(code);
-        return u ? FT_Get_Char_Index(face_, u) : 0;
+        return u ? FT_Get_Char_Index(face(), u) : 0;
     }
     // The hinted monochrome glyph; the slot stays valid until the next call.
     FT_GlyphSlot mono(unsigned char code) const {
-        if (FT_Load_Glyph(face_, glyphOf(code), FT_LOAD_TARGET_MONO) != 0) return nullptr;
-        if (FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO) != 0) return nullptr;
-        return face_->glyph;
+        if (FT_Load_Glyph(face(), glyphOf(code), FT_LOAD_TARGET_MONO) != 0) return nullptr;
+        if (FT_Render_Glyph(face()->glyph, FT_RENDER_MODE_MONO) != 0) return nullptr;
+        return face()->glyph;
     }
     int advance(unsigned char code) const {
-        if (FT_Load_Glyph(face_, glyphOf(code), FT_LOAD_TARGET_MONO) != 0) return -1;
-        return int((face_->glyph->advance.x + 32) >> 6);
+        if (FT_Load_Glyph(face(), glyphOf(code), FT_LOAD_TARGET_MONO) != 0) return -1;
+        return int((face()->glyph->advance.x + 32) >> 6);
     }
     int ascent() const {
-        auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
-        return int((FT_MulFix(os2->usWinAscent, face_->size->metrics.y_scale) + 32) >> 6);
+        auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face(), FT_SFNT_OS2));
+        return int((FT_MulFix(os2->usWinAscent, face()->size->metrics.y_scale) + 32) >> 6);
     }
     int descent() const {
-        auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
-        return int((FT_MulFix(os2->usWinDescent, face_->size->metrics.y_scale) + 32) >> 6);
+        auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face(), FT_SFNT_OS2));
+        return int((FT_MulFix(os2->usWinDescent, face()->size->metrics.y_scale) + 32) >> 6);
     }
 
 private:
-    FT_Library library_ = nullptr;
-    FT_Face face_ = nullptr;
+    gditest::FreeTypeFace opened_;
 };
-
-// A memory DC with a font selected and a 1-bit raster of paper.
-struct Raster {
-    int w, h, rowBytes;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap;
-    HGDIOBJ oldBitmap, oldFont;
-    Raster(int w, int h, HFONT font) : w(w), h(h), rowBytes(((w + 15) / 16) * 2) {
-        bitmap = CreateBitmap(w, h, 1, 1, nullptr);
-        oldBitmap = SelectObject(dc, bitmap);
-        oldFont = SelectObject(dc, font);
-        clear();
-    }
-    ~Raster() {
-        SelectObject(dc, oldBitmap);
-        SelectObject(dc, oldFont);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    void clear() {
-        std::vector<BYTE> paper(std::size_t(rowBytes) * h, 0xFF);
-        SetBitmapBits(bitmap, DWORD(paper.size()), paper.data());
-    }
-    std::vector<BYTE> bits() const {
-        std::vector<BYTE> out(std::size_t(rowBytes) * h);
-        GetBitmapBits(bitmap, LONG(out.size()), out.data());
-        return out;
-    }
-};
-
-struct FaceSize {
-    const char* face;
-    LONG lfHeight;
-};
-void PrintTo(const FaceSize& p, std::ostream* os) { *os << p.face << " " << p.lfHeight; }
 
 class FontAgainstFreeType : public ::testing::TestWithParam<FaceSize> {};
 
@@ -171,14 +125,9 @@ TEST_P(FontAgainstFreeType, MetricsAdvancesAndInkAgree) {
         int inked = 0;
         for (int y = 0; y < raster.h; ++y) {
             for (int x = 0; x < raster.w; ++x) {
-                const bool ink = !((got[std::size_t(y) * raster.rowBytes + x / 8] >> (7 - x % 8)) & 1);
-                const int u = x - gx, v = y - gy;
-                bool want = false;
-                if (u >= 0 && v >= 0 && u < int(g->bitmap.width) && v < int(g->bitmap.rows)) {
-                    const unsigned char* row = g->bitmap.buffer + v * g->bitmap.pitch;
-                    want = (row[u / 8] >> (7 - u % 8)) & 1;
-                }
-                ASSERT_EQ(ink, want) << "code " << int(code) << " at " << x << "," << y;
+                const bool ink = raster.inkAt(got, x, y);
+                ASSERT_EQ(ink, gditest::monoBitAt(g->bitmap, x - gx, y - gy))
+                    << "code " << int(code) << " at " << x << "," << y;
                 if (ink) {
                     ++inked;
                     EXPECT_GE(x - ox, otm.otmrcFontBox.left);

@@ -22,49 +22,13 @@ constexpr char kCjkFace[] = "/usr/share/fonts/truetype/droid/DroidSansFallbackFu
 constexpr char32_t kHiraganaA = 0x3042;
 constexpr char32_t kNoFaceHasIt = 0xFFFE;  // a noncharacter: no font maps it
 
-// A 1-bit raster of paper in a memory DC with a font selected.
-struct Raster {
-    int w, h, rowBytes;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap;
-    HGDIOBJ oldBitmap, oldFont;
-    Raster(int w, int h, HFONT font) : w(w), h(h), rowBytes(((w + 15) / 16) * 2) {
-        bitmap = CreateBitmap(w, h, 1, 1, nullptr);
-        oldBitmap = SelectObject(dc, bitmap);
-        oldFont = SelectObject(dc, font);
-        clear();
-    }
-    ~Raster() {
-        SelectObject(dc, oldBitmap);
-        SelectObject(dc, oldFont);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    void clear() {
-        std::vector<BYTE> paper(std::size_t(rowBytes) * h, 0xFF);
-        SetBitmapBits(bitmap, DWORD(paper.size()), paper.data());
-    }
-    std::vector<BYTE> bits() const {
-        std::vector<BYTE> out(std::size_t(rowBytes) * h);
-        GetBitmapBits(bitmap, LONG(out.size()), out.data());
-        return out;
-    }
-    int inked() const {
-        int n = 0;
-        for (BYTE b : bits()) n += __builtin_popcount(unsigned(BYTE(~b)));
-        return n;
-    }
-};
+using gditest::FaceSize;
+using gditest::Raster;
 
 char32_t unicodeOfCode(int code) {
     const char32_t u = gdi::unicodeOf1252(std::uint8_t(code));
     return u != 0 || code == 0 ? u : char32_t(code);  // an undefined code: its C1 control
 }
-
-struct FaceSize {
-    const char* face;
-    LONG lfHeight;
-};
 
 TEST(WideText, Windows1252CharactersMeasureAndDrawAsThe8BitCalls) {
     for (const FaceSize p : {FaceSize{"Liberation Serif", -13}, FaceSize{"Liberation Serif", -52},
@@ -111,12 +75,9 @@ TEST(WideText, ACharacterTheFaceLacksComesFromTheFallbackFaceAtTheSameSize) {
     ASSERT_NE(font, nullptr);
     const gdi::FontInstance* inst = gdi::resolveFont(font);
     ASSERT_NE(inst, nullptr);
-    FT_Library library = nullptr;
-    ASSERT_EQ(FT_Init_FreeType(&library), 0);
-    FT_Face cjk = nullptr;
-    ASSERT_EQ(FT_New_Face(library, kCjkFace, 0, &cjk), 0) << "fonts-droid-fallback missing";
-    FT_Set_Char_Size(cjk, 0, inst->source.emSize26_6, 72, 72);
-    FT_Select_Charmap(cjk, FT_ENCODING_UNICODE);
+    const gditest::FreeTypeFace opened(kCjkFace, 0, inst->source.emSize26_6);
+    FT_Face cjk = opened.face();
+    ASSERT_NE(cjk, nullptr) << "fonts-droid-fallback missing";
     const FT_UInt index = FT_Get_Char_Index(cjk, kHiraganaA);
     ASSERT_NE(index, 0u);
     ASSERT_EQ(FT_Load_Glyph(cjk, index, FT_LOAD_TARGET_MONO), 0);
@@ -146,13 +107,8 @@ TEST(WideText, ACharacterTheFaceLacksComesFromTheFallbackFaceAtTheSameSize) {
         int inked = 0;
         for (int y = 0; y < raster.h; ++y) {
             for (int x = 0; x < raster.w; ++x) {
-                const bool ink = !((got[std::size_t(y) * raster.rowBytes + x / 8] >> (7 - x % 8)) & 1);
-                const int u = x - gx, v = y - gy;
-                bool want = false;
-                if (u >= 0 && v >= 0 && u < int(bm.width) && v < int(bm.rows)) {
-                    want = (bm.buffer[v * bm.pitch + u / 8] >> (7 - u % 8)) & 1;
-                }
-                ASSERT_EQ(ink, want) << "at " << x << "," << y;
+                const bool ink = raster.inkAt(got, x, y);
+                ASSERT_EQ(ink, gditest::monoBitAt(bm, x - gx, y - gy)) << "at " << x << "," << y;
                 inked += ink;
             }
         }
@@ -166,8 +122,6 @@ TEST(WideText, ACharacterTheFaceLacksComesFromTheFallbackFaceAtTheSameSize) {
         EXPECT_EQ(extent.cx, ab[0] + advance + ab[1]);
     }
     DeleteObject(font);
-    FT_Done_Face(cjk);
-    FT_Done_FreeType(library);
 }
 
 TEST(WideText, AFallbackGlyphKeepsTheRequestedStyle) {

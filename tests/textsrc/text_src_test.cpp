@@ -136,6 +136,40 @@ TEST(ReadParagraph, TrailingEndMarkRunLongerThanAParagraphIsDroppedWhole) {
     }
 }
 
+TEST(TextSrc, TheEndMarkScanAnswersForTheUnitsItIsAskedIn) {
+    // Each text is scanned first in one form of units, which finds text after filler, then in
+    // another, in which everything from there on is filler: the first answer must not stand
+    // for the second.
+    struct Scan {
+        std::uint32_t from;
+        std::size_t unitBytes;
+        bool bigEndian;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Scan first, second;
+    };
+    const Case cases[] = {
+        // 1A 00 is Ctrl+Z in little-endian units; 1A 1A is a character in 16-bit units only.
+        {"16-bit units, then bytes", str("ab\x1A\x00\x1A\x1A", 6), {2, 2, false}, {2, 1, false}},
+        // 00 1A big-endian is U+1A00, little-endian Ctrl+Z.
+        {"big-endian, then little-endian", str("ab\x00\x00\x1A\x00", 6), {2, 2, true}, {2, 2, false}},
+        // From byte 1 the units pair 00 1A (U+1A00); from byte 2 they pair 1A 00 (Ctrl+Z).
+        {"16-bit units on other boundaries", str("a\x00\x00\x00\x1A\x00", 6), {1, 2, false},
+         {2, 2, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sources sources(c.bytes);
+        TextSrc& source = *sources.all()[0];
+        EXPECT_FALSE(source.onlyEndMarksFrom(c.first.from, c.first.unitBytes, c.first.bigEndian));
+        EXPECT_TRUE(source.onlyEndMarksFrom(c.second.from, c.second.unitBytes, c.second.bigEndian));
+        // The first answer, asked again, still stands.
+        EXPECT_FALSE(source.onlyEndMarksFrom(c.first.from, c.first.unitBytes, c.first.bigEndian));
+    }
+}
+
 TEST(ReadParagraph, LineEndPairsSplitAcrossTheBufferRefill) {
     // 245 lines of 100 bytes, then a line whose line end straddles byte 24576, the first byte
     // of the second buffer fill.

@@ -1,6 +1,7 @@
 // Text between the forms the platform and its hosts hand each other: the host's UTF-8, the
-// program's Windows-1252 bytes and wide text (whole code points). A byte of malformed UTF-8
-// stands for its Windows-1252 character, so nothing is dropped. Inline conversions only.
+// program's Windows-1252 bytes (the code page's table is platform/cp1252.h) and wide text
+// (whole code points). A byte of malformed UTF-8 stands for its Windows-1252 character, so
+// nothing is dropped. Inline conversions only.
 #pragma once
 
 #include <cstddef>
@@ -8,27 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp1252.h"
+
 namespace platform::text {
-
-// Windows-1252 0x80-0x9F; an unassigned byte keeps its own value (a C1 control).
-inline constexpr char16_t kHigh1252[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-inline constexpr std::uint8_t kHighFirst = 0x80, kHighLast = 0x9F;
-
-inline char32_t unicodeOf1252Byte(std::uint8_t b) {
-    return b >= kHighFirst && b <= kHighLast ? char32_t(kHigh1252[b - kHighFirst]) : char32_t(b);
-}
-
-// The Windows-1252 byte of a code point, -1 when the code page has none.
-inline int byte1252Of(char32_t c) {
-    if (c < kHighFirst || (c > kHighLast && c <= 0xFF)) return int(c);
-    for (int k = 0; k <= kHighLast - kHighFirst; ++k) {
-        if (kHigh1252[k] == c) return kHighFirst + k;
-    }
-    return -1;
-}
 
 // The code points of UTF-8 text: well-formed sequences (shortest forms, no surrogates, up to
 // U+10FFFF) decoded, any other byte its Windows-1252 character.
@@ -62,7 +45,7 @@ inline std::u32string codePointsOfUtf8(std::string_view utf8) {
             out.push_back(c);
             i += std::size_t(length);
         } else {
-            out.push_back(unicodeOf1252Byte(lead));
+            out.push_back(cp1252::toUnicode(lead));
             ++i;
         }
     }
@@ -73,7 +56,7 @@ inline std::u32string codePointsOfUtf8(std::string_view utf8) {
 inline std::string windows1252OfUtf8(std::string_view utf8) {
     std::string out;
     for (char32_t c : codePointsOfUtf8(utf8)) {
-        const int b = byte1252Of(c);
+        const int b = cp1252::fromUnicode(c);
         out.push_back(b >= 0 ? char(b) : '?');
     }
     return out;
