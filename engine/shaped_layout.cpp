@@ -27,6 +27,8 @@ constexpr int kMonoBitsPerByte = 8;
 // every other line.
 constexpr int kMarginDivisor = 3;
 
+// A noncharacter, which no face maps: drawn, it shows a face's missing glyph.
+constexpr char32_t kNoFaceHasIt = 0xFFFE;
 constexpr int kShapedUnitsShift = 6;  // log2 of kShapedUnitsPerSub
 static_assert(1 << kShapedUnitsShift == kShapedUnitsPerSub);
 // Glyphs a run is first given room for per character: a conjunct or a split vowel sign gives
@@ -353,7 +355,13 @@ ErrorCode TypeEngine::drawShapedLine(HDC hdc, int x, int y, const ShapedLine& li
             }
             if (batch->dc() == nullptr) return kGdiFailed;
             GlyphRec& made = wideGlyphs_.add(g.key);
-            const ErrorCode error = makeIndexGlyph(batch->dc(), g.faceSlot, g.glyphIndex, font, made);
+            // Glyph 0 of the font's own face stands for a character no face has: made as the
+            // unshaped path makes it (the face's missing glyph, or a box where that is blank),
+            // so that both paths show a missing character alike under the same key.
+            const ErrorCode error =
+                g.faceSlot == 0 && g.glyphIndex == 0
+                    ? makeWideGlyph(batch->dc(), kNoFaceHasIt, font, made)
+                    : makeIndexGlyph(batch->dc(), g.faceSlot, g.glyphIndex, font, made);
             wideGlyphs_.made(g.key);
             if (error != kNoProblem) return error;
             glyph = wideGlyphs_.find(g.key);

@@ -5,6 +5,7 @@
 // and every character is drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/shaped_layout.h"
@@ -157,6 +158,30 @@ TEST_F(ShapedViewTest, AwkwardParagraphsShowWholeWithAGlyphForEveryCharacter) {
             for (const PlacedGlyph& g : line.glyphs)
                 EXPECT_NE(g.glyphIndex, 0u) << c.what << ": a character without a glyph";
     }
+}
+
+TEST_F(ShapedViewTest, ACharacterNoFaceHasShowsInkInItsPlace) {
+    // No installed face has Hangul syllables: in a shaped line the syllable shows the face's
+    // missing glyph (or its box), never blank space.
+    prepare(400, 100, "DejaVu Sans", 12);
+    const std::u32string text = U"\u05D0\u05D1 \uD55C \u05D2";
+    show(text + U"\n");
+    ShapedParagraph layout;
+    ASSERT_EQ(view.engine()->layoutShaped(text.data(), int(text.size()), view.textWidth(), layout),
+              kNoProblem);
+    const ShapedLine& line = layout.lines.at(0);
+    const auto missing = std::find_if(line.clusters.begin(), line.clusters.end(),
+                                      [](const ShownCluster& c) { return c.start == 3; });
+    ASSERT_NE(missing, line.clusters.end());
+    const int left = kLeftMarginPx + line.shiftPx + missing->leftPx;
+    const int right = kLeftMarginPx + line.shiftPx + missing->rightPx;
+    ASSERT_GT(right, left);
+    const gdi::Surface& surface = *user::surfaceOf(hwnd);
+    int inked = 0;
+    for (int y = 0; y < view.rowHeight(); ++y)
+        for (int x = left; x < right; ++x)
+            inked += host::HeadlessHost::colourAt(surface, x, y) != RGB(255, 255, 255);
+    EXPECT_GT(inked, 10);
 }
 
 TEST_F(ShapedViewTest, APointOnAShapedLineIsTheNearerLogicalEdgeOfItsCluster) {
