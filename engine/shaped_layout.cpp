@@ -223,6 +223,7 @@ ErrorCode TypeEngine::layoutShaped(const char32_t* text, int n, int widthPx,
                                  lineLevels, visual);
             std::int32_t pen64 = 0;
             std::vector<SHAPEDGLYPH> reshaped;
+            std::vector<int> clusterStarts;
             for (std::size_t k = 0; k < visual.size();) {
                 const int first = visual[k];
                 const int item = chars[std::size_t(first)].item;
@@ -254,12 +255,20 @@ ErrorCode TypeEngine::layoutShaped(const char32_t* text, int n, int widthPx,
                         return kGdiFailed;
                     glyphs = &reshaped;
                 }
+                // The clusters as these glyphs have them (a piece shaped again may merge
+                // characters the whole item kept apart): each ends where the next begins.
+                clusterStarts.clear();
+                for (const SHAPEDGLYPH& g : *glyphs)
+                    if (g.cluster >= lo && g.cluster < hi) clusterStarts.push_back(g.cluster);
+                std::sort(clusterStarts.begin(), clusterStarts.end());
                 int clusterAt = -1;
                 for (const SHAPEDGLYPH& g : *glyphs) {
                     if (g.cluster < lo || g.cluster >= hi) continue;
                     if (g.cluster != clusterAt) {
                         clusterAt = g.cluster;
-                        const int next = std::min(nextCluster(g.cluster), hi);
+                        const auto after = std::upper_bound(clusterStarts.begin(),
+                                                            clusterStarts.end(), g.cluster);
+                        const int next = after == clusterStarts.end() ? hi : *after;
                         line.clusters.push_back(ShownCluster{std::int16_t(g.cluster),
                                                              std::int16_t(next), shapedToPx(pen64),
                                                              shapedToPx(pen64), rtl});
