@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 
 namespace unicode {
 
@@ -19,6 +20,63 @@ const FriBidiChar* asFribidi(const char32_t* text) {
 
 // FriBidi counts in its index type (int); a paragraph is far shorter, this is only a guard.
 constexpr std::size_t kMaxLength = 1u << 30;
+
+// Direction controls nested deeper than this have no effect: each raises the level by at most
+// two, so the deepest level stays below the algorithm's own limit (125), whose overflow
+// handling the library gets wrong (it reads out of bounds on some mixes of overflowing
+// embeddings and isolates). No text is nested this deep for its meaning.
+constexpr int kMaxNesting = 60;
+
+constexpr char32_t kLre = 0x202A, kRle = 0x202B, kPdf = 0x202C, kLro = 0x202D, kRlo = 0x202E;
+constexpr char32_t kLri = 0x2066, kRli = 0x2067, kFsi = 0x2068, kPdi = 0x2069;
+// What a control without effect becomes: a zero width space, of the same class (BN) as the
+// embedding controls the algorithm removes.
+constexpr char32_t kNoEffect = 0x200B;
+
+bool opensEmbedding(char32_t c) { return c == kLre || c == kRle || c == kLro || c == kRlo; }
+bool opensIsolate(char32_t c) { return c == kLri || c == kRli || c == kFsi; }
+
+// The text with every direction control nested deeper than kMaxNesting, and the control
+// that closes it, made into kNoEffect; false (and `out` untouched) when none is.
+bool withoutOverflow(const char32_t* text, std::size_t n, std::u32string& out) {
+    struct Open {
+        bool isolate;
+        bool overflow;
+    };
+    std::vector<Open> open;
+    int depth = 0;  // controls in effect
+    std::vector<std::size_t> dropped;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char32_t c = text[i];
+        if (opensEmbedding(c) || opensIsolate(c)) {
+            const bool overflow = depth >= kMaxNesting;
+            if (overflow) dropped.push_back(i);
+            else ++depth;
+            open.push_back(Open{opensIsolate(c), overflow});
+        } else if (c == kPdf) {
+            if (!open.empty() && !open.back().isolate) {
+                if (open.back().overflow) dropped.push_back(i);
+                else --depth;
+                open.pop_back();
+            }
+        } else if (c == kPdi) {
+            // Closes the nearest isolate and every embedding inside it.
+            while (!open.empty() && !open.back().isolate) {
+                if (!open.back().overflow) --depth;
+                open.pop_back();
+            }
+            if (!open.empty()) {
+                if (open.back().overflow) dropped.push_back(i);
+                else --depth;
+                open.pop_back();
+            }
+        }
+    }
+    if (dropped.empty()) return false;
+    out.assign(text, n);
+    for (std::size_t i : dropped) out[i] = kNoEffect;
+    return true;
+}
 
 }  // namespace
 
@@ -49,6 +107,8 @@ bool paragraphLevels(const char32_t* text, std::size_t n, ParagraphLevels& out) 
     const BidiLevel base = out.direction == Direction::RightToLeft ? 1 : 0;
     out.levels.assign(n, base);
     if (text == nullptr || n == 0 || n > kMaxLength) return n <= kMaxLength;
+    std::u32string shallow;
+    if (withoutOverflow(text, n, shallow)) text = shallow.data();
     std::vector<FriBidiCharType> types(n);
     std::vector<FriBidiBracketType> brackets(n);
     fribidi_get_bidi_types(asFribidi(text), FriBidiStrIndex(n), types.data());

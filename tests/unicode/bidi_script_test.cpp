@@ -96,8 +96,12 @@ TEST(Bidi, UnpairedAndDeeplyNestedControlsGiveLevelsForEveryCharacter) {
     nested += U"ab";
     nested += kAlef;
     for (int i = 0; i < 200; ++i) nested += kPdf;
+    // Embeddings past the deepest level, then overrides and isolates that overflow too: the
+    // mix the direction library reads out of bounds on when handed it whole.
+    std::u32string overflowing(58, kRle);
+    overflowing += U"\u202E\u202E\u2068\u202A\u202A\u202D\u202E\u2067\u2069\u0603\u2069";
     const std::u32string texts[] = {std::u32string(1, kPdf) + U"ab" + kPdi,
-                                    std::u32string(1, kRle) + U"ab" + kAlef, nested};
+                                    std::u32string(1, kRle) + U"ab" + kAlef, nested, overflowing};
     constexpr unicode::BidiLevel kDeepestLevel = 126;
     for (const std::u32string& text : texts) {
         unicode::ParagraphLevels paragraph;
