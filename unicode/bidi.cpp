@@ -60,7 +60,11 @@ bool withoutOverflow(const char32_t* text, std::size_t n, std::u32string& out) {
                 open.pop_back();
             }
         } else if (c == kPdi) {
-            // Closes the nearest isolate and every embedding inside it.
+            // Closes the nearest isolate and every embedding inside it; without an open
+            // isolate it closes nothing.
+            const bool isolateOpen =
+                std::any_of(open.begin(), open.end(), [](const Open& o) { return o.isolate; });
+            if (!isolateOpen) continue;
             while (!open.empty() && !open.back().isolate) {
                 if (!open.back().overflow) --depth;
                 open.pop_back();

@@ -100,8 +100,13 @@ TEST(Bidi, UnpairedAndDeeplyNestedControlsGiveLevelsForEveryCharacter) {
     // mix the direction library reads out of bounds on when handed it whole.
     std::u32string overflowing(58, kRle);
     overflowing += U"\u202E\u202E\u2068\u202A\u202A\u202D\u202E\u2067\u2069\u0603\u2069";
+    // Deep embeddings, then a closing isolate control with no isolate open, which closes
+    // nothing, and more embeddings past the deepest level.
+    std::u32string unmatched(60, kRle);
+    unmatched += U"\u200F\u2069\u202B\u202B\u202A\u202D\u2067\u2069";
     const std::u32string texts[] = {std::u32string(1, kPdf) + U"ab" + kPdi,
-                                    std::u32string(1, kRle) + U"ab" + kAlef, nested, overflowing};
+                                    std::u32string(1, kRle) + U"ab" + kAlef, nested, overflowing,
+                                    unmatched};
     constexpr unicode::BidiLevel kDeepestLevel = 126;
     for (const std::u32string& text : texts) {
         unicode::ParagraphLevels paragraph;
