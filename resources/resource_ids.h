@@ -25,6 +25,7 @@ constexpr unsigned IDM_COPY = 261;       // the selection to the clipboard
 constexpr unsigned IDM_FIND = 262;       // open the find bar
 constexpr unsigned IDM_FINDNEXT = 263;   // the next match (opens the bar when none is open)
 constexpr unsigned IDM_FINDPREV = 264;   // the previous match
+constexpr unsigned IDM_CARET = 265;      // caret browsing on or off
 constexpr unsigned IDM_PASTE = 770;
 
 // String table.

@@ -37,6 +37,8 @@ constexpr MenuTemplateItem kViewItems[] = {
     {"&Larger Type", IDM_FONTLARGER, MF_STRING, nullptr, 0},
     {"&Smaller Type", IDM_FONTSMALLER, MF_STRING, nullptr, 0},
     {"&Normal Size", IDM_FONTNORMAL, MF_STRING, nullptr, 0},
+    {nullptr, 0, MF_SEPARATOR, nullptr, 0},
+    {"Caret &Browsing", IDM_CARET, MF_STRING, nullptr, 0},
 };
 constexpr MenuTemplateItem kHelpItems[] = {
     {"&Look at This!", IDM_LOOKATTHIS, MF_STRING, nullptr, 0},
@@ -87,6 +89,8 @@ constexpr ACCEL kAccelEntries[] = {
     {0, kSlash, IDM_FIND},
     {FVIRTKEY, VK_F3, IDM_FINDNEXT},
     {FVIRTKEY | FSHIFT, VK_F3, IDM_FINDPREV},
+    // A caret to read and select with the keyboard, switched as web browsers switch theirs.
+    {FVIRTKEY, VK_F7, IDM_CARET},
 };
 
 // ---- About box "ABOUT" ---------------------------------------------------------------------

@@ -65,7 +65,7 @@ def layer_of(path):
     if path in ("platform/include/platform/win_types.h", "platform/include/platform/cp1252.h"):
         return "platform/types", False
     public = {"kernel.h": "platform/kernel", "gdi.h": "platform/gdi", "user.h": "platform/user",
-              "win.h": "platform/user"}
+              "win.h": "platform/user", "accessible.h": "platform/user"}
     if path.startswith("platform/include/platform/"):
         return public.get(path.rsplit("/", 1)[1]), False
     if path.startswith("platform/internal/"):

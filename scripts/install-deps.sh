@@ -21,6 +21,8 @@ packages=(
     libharfbuzz-dev libharfbuzz-bin             # shaping, and its command the tests check against
     fonts-lohit-deva fonts-tlwg-garuda-ttf      # faces that shape Devanagari and Thai
     xvfb xauth imagemagick                      # a virtual display and screenshots
+    dbus at-spi2-core python3-pyatspi           # the accessibility bus and a client of it
+    gir1.2-atspi-2.0 libx11-6                   # the client's bindings; focus on the display
     desktop-file-utils appstream                # validating the desktop entry and metainfo
     dpkg-dev groff-base                         # the package's dependencies, the man pages
 )

@@ -12,6 +12,7 @@
 #include "platform/win.h"
 #include "shell/window.h"
 #include "view/aa_browse.h"
+#include "view/document_accessible.h"
 #include "view/text_find.h"
 
 class TextSrc;
@@ -113,6 +114,16 @@ public:
     // selection.
     void selectionChanged(bool toPrimary);
 
+    // ---- Caret browsing and accessibility (caret_commands.cpp) ----
+    // F7: the caret on (where the reader is) or off.
+    void cmToggleCaret();
+    // A caret key (isCaretKey) reached the window; other keys go to DefWindowProc.
+    LRESULT onKeyDown(WPARAM key, LPARAM lParam);
+    // WM_GETOBJECT: the document's accessible text for kObjectIdAccessibleText.
+    LRESULT onGetObject(WPARAM wParam, LPARAM lParam);
+    // A client set the selection or the caret through the accessible text.
+    void accessibleChanged(AccessibleEvent event);
+
     // ---- About box (about_box.cpp) ----
     void cmAbout();
 
@@ -154,12 +165,18 @@ private:
     TextFinder finder_;
     std::string documentPath_;  // the file the view shows; empty for pasted or built-in text
     int wheelUnits_ = 0;        // Ctrl+wheel turn not yet a whole step, in 1/8 degree
+    // What assistive technology reads of the view; built only when a host asks for it.
+    DocumentAccessible accessible_{view, [this](AccessibleEvent event) { accessibleChanged(event); }};
 };
 
 // The scroll thumb for a view position (0..5000) in a client area of the given height: the
 // thumb touches the ends of the bar only at the very start and end of the document, and keeps
 // at least four client-height pixels from them in between.
 std::int32_t thumbPosition(std::int32_t position, std::int32_t clientHeightPx);
+
+// Whether msg is a key the caret takes while caret browsing is on (arrows, Home, End, the page
+// keys, with Shift and Ctrl), which must reach the window before the accelerators.
+bool isCaretKey(const MSG& msg);
 
 // The exported window procedure of the main window class.
 LRESULT mainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

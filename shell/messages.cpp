@@ -51,6 +51,8 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == kDragScrollTimer) onDragTimer();
             return 0;
+        case WM_KEYDOWN: return onKeyDown(wParam, lParam);
+        case WM_GETOBJECT: return onGetObject(wParam, lParam);
         case WM_FINDREPLACE: onFindBar(reinterpret_cast<const FINDREPLACE*>(lParam)); return 0;
         case WM_QUERYNEWPALETTE: return realizeViewPalette();
         case WM_PALETTECHANGED:
@@ -121,6 +123,7 @@ LRESULT MainWindow::onCommand(WPARAM command) {
         case IDM_FIND: cmFind(); break;
         case IDM_FINDNEXT: cmFindAgain(true); break;
         case IDM_FINDPREV: cmFindAgain(false); break;
+        case IDM_CARET: cmToggleCaret(); break;
         default: break;  // an unknown command does nothing; DefWindowProc is not called
     }
     return 0;
@@ -148,6 +151,7 @@ LRESULT MainWindow::onVScroll(WPARAM code, LPARAM lParam) {
     if (result != kNoProblem) reportProblem("Vert Scroll ", result);
     makeItShow(false);
     updateScrollThumb();
+    NotifyAccessibleEvent(hwnd, AccessibleEvent::Scrolled);
     return kHandled;
 }
 

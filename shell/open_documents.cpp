@@ -50,7 +50,10 @@ void MainWindow::setTitle(const char* suffix) {
 }
 
 ErrorCode MainWindow::perTextSource(TextSrc* source, const char* name) {
-    if (ErrorCode code = view.setTextSource(source); code != kNoProblem) return code;
+    // Whatever the outcome, the old text is gone: readers must not keep its offsets.
+    const ErrorCode replaced = view.setTextSource(source);
+    NotifyAccessibleEvent(hwnd, AccessibleEvent::TextReplaced);
+    if (replaced != kNoProblem) return replaced;
     if (ErrorCode code = autoSize(); code != kNoProblem) return code;
     shell.documentLoaded = true;
     if (name != nullptr) addRecentFile(name);
@@ -94,7 +97,9 @@ void MainWindow::cmReload() {
         return;
     }
     const std::int16_t topParagraph = view.topParagraph(), topChar = view.topChar();
-    if (ErrorCode code = view.setTextSource(source); code != kNoProblem) {
+    const ErrorCode replaced = view.setTextSource(source);
+    NotifyAccessibleEvent(hwnd, AccessibleEvent::TextReplaced);
+    if (ErrorCode code = replaced; code != kNoProblem) {
         reportProblem("Failure using text file", code);
         makeItShow(true);
         return;

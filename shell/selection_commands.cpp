@@ -24,9 +24,14 @@ std::int32_t clampToPage(std::int32_t yPx, const aaBrowse& view) {
 }  // namespace
 
 void MainWindow::selectionChanged(bool toPrimary) {
+    // A caret being browsed with goes where the selection now ends (a click, a match).
+    const bool caretMoves = view.caretBrowsing() && view.caret() != view.selectionActive();
+    if (caretMoves) view.placeCaret(view.selectionActive());
     if (ErrorCode code = view.reDraw(hwnd); code != kNoProblem) reportProblem("Selection ", code);
     makeItShow(false);
     if (toPrimary && view.hasSelection()) putSelection(CF_PRIMARYUNICODETEXT);
+    NotifyAccessibleEvent(hwnd, AccessibleEvent::SelectionChanged);
+    if (caretMoves) NotifyAccessibleEvent(hwnd, AccessibleEvent::CaretMoved);
 }
 
 LRESULT MainWindow::onMouse(UINT message, WPARAM keys, LPARAM point) {

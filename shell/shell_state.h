@@ -42,6 +42,8 @@ struct ShellState {
     bool paletteDirty = true;     // the palette object must be rebuilt from the colours
     bool sizeChanged = true;      // the next show re-lays out the view first
     bool inPaint = false;         // a WM_PAINT is being handled
+    // The caret is on: the keys that move it reach the window before the accelerators.
+    bool caretBrowsing = false;
 
     // Font and colour.
     std::int16_t pointSize = kDefaultPointSize;

@@ -24,6 +24,11 @@ int runMessageLoop() {
         BOOL got = GetMessage(&msg, nullptr, 0, 0);
         if (got == 0) return int(msg.wParam);
         if (got == kHostGone) return 0;
+        // With the caret on, its keys move it instead of scrolling the page.
+        if (isCaretKey(msg)) {
+            DispatchMessage(&msg);
+            continue;
+        }
         if (!TranslateAccelerator(msg.hwnd, shell.accelerators, &msg)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);

@@ -155,6 +155,41 @@ public:
     // Lines kept above a match scrolled into view.
     static constexpr std::int32_t kRevealContextLines = 3;
 
+    // ---- Caret browsing (caret.cpp) ----
+    // The caret's moves: by character, word, line, page, to the line's ends and the document's.
+    enum class CaretMove {
+        Left, Right, WordLeft, WordRight, Up, Down, LineStart, LineEnd, PageUp, PageDown,
+        DocumentStart, DocumentEnd,
+    };
+    // Switches the caret on (at the selection's active end when that is on the page, else at
+    // the top line's start) or off. No paint: the caller shows the page.
+    void setCaretBrowsing(bool on);
+    bool caretBrowsing() const { return caretOn_; }
+    TextPos caret() const { return caret_; }
+    // Puts the caret at pos (clamped to the document); the column Up and Down keep is
+    // forgotten.
+    void placeCaret(TextPos pos);
+    // Moves the caret; extend grows the selection from its anchor (from the caret when
+    // nothing is selected), otherwise the selection goes. The page moves so that the caret
+    // stays in sight and is drawn again whole. False when the caret stayed where it was.
+    bool moveCaret(HWND hwnd, CaretMove move, bool extend);
+    // Scrolls the caret's line onto the page when it is not there (no paint).
+    void revealCaret();
+    // The row of the page (0 for the top line) on which the line holding pos is drawn; false
+    // when that line is not on the page.
+    bool pageRowOf(TextPos pos, std::int32_t& row);
+    // The line of paragraph p that shows the place offset: a paragraph's end is on its last
+    // line, a line's first place on that line.
+    std::int16_t lineOfPlace(std::int16_t p, std::int16_t offset);
+    // The caret's bar in client pixels; false when the caret is off or not on the page.
+    bool caretBox(RECT& box);
+    // Counts the documents handed to the view, so that whoever keeps offsets into one can tell
+    // that another has replaced it (a new store may take the old one's address).
+    std::uint32_t documentGeneration() const { return documentGeneration_; }
+    // Counts the times the kept line breaks were dropped (a new document, font or line width):
+    // positions measured under an older count may no longer hold.
+    std::uint32_t layoutGeneration() const { return layoutGeneration_; }
+
     // Forgets the current font, with the palette it holds: nothing is drawn until setFont.
     void releaseFont();
     // Moves the top line of the window to the line that starts at offset of paragraph (no
@@ -204,6 +239,13 @@ private:
     std::uint32_t totalLines_ = 0;  // estimated lines of the document; 0 = not yet estimated
     // x of each character of the line being measured and drawn, relative to the line's start.
     std::int16_t charX_[kCharXCapacity] = {};
+    // Caret browsing: whether the caret is shown, where it is, and the x (pixels from the
+    // line's start) that a run of Up and Down moves keeps; -1 when none is kept.
+    bool caretOn_ = false;
+    TextPos caret_{};
+    std::int32_t caretGoalXPx_ = -1;
+    std::uint32_t documentGeneration_ = 0;
+    std::uint32_t layoutGeneration_ = 0;
     // The selection: where it began and where it ends now (equal: nothing selected).
     TextPos anchor_{};
     TextPos active_{};
@@ -256,6 +298,11 @@ private:
     // right to left ending on its left.
     TextPos shapedPositionAt(std::int16_t p, const ShapedParagraph& shaped, std::int16_t start,
                              std::int32_t x) const;
+    // The x (pixels from the line's left edge) of the place before logical `offset` on the
+    // shaped line that starts at `start`: a cluster's left edge for its start when it runs
+    // left to right, its right edge when it runs right to left, and the other edge for its end.
+    static std::int32_t shapedPlaceXPx(const ShapedParagraph& shaped, std::int16_t start,
+                                       std::int16_t offset);
     // Per paragraph: 0 not looked at, 1 drawn one glyph per character, 2 shaped (in shaped_).
     std::vector<std::uint8_t> shapedState_;
     std::vector<std::unique_ptr<ShapedParagraph>> shaped_;
@@ -272,6 +319,17 @@ private:
     const TypeEngine* linesEngine_ = nullptr;
     const TextContainer* linesStore_ = nullptr;
     std::int32_t linesWidth_ = 0;
+    // The x of place offset on the line of paragraph p that starts at start, in pixels from
+    // the line's start (the line's end: after its last character). Fills charX.
+    std::int32_t placeXPx(std::int16_t p, std::int16_t start, std::int16_t offset);
+    // The place on that line nearest to xPx; never past the line's last character unless the
+    // line ends its paragraph (its end is the next line's start).
+    TextPos placeAtXPx(std::int16_t p, std::int16_t start, std::int32_t xPx);
+    // The start of the line n lines below (n > 0) or above (n < 0) the line at (p, start);
+    // false when there is none.
+    bool lineBeside(std::int16_t p, std::int16_t start, std::int32_t n, TextPos& line);
+    // Draws the caret's bar when it falls in rows firstRow .. firstRow + rows - 1 of the page.
+    ErrorCode drawCaret(HDC hdc, std::int32_t firstRow, std::int32_t rows);
     TextPos clampPos(TextPos pos) const;                 // the nearest place in the document
     TextPos documentEnd() const;
     // The selected part of the line of w characters at start of paragraph p, in pixels from

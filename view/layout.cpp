@@ -61,6 +61,8 @@ ErrorCode aaBrowse::initLocalTextStore() {
     totalLines_ = 0;
     // A new document has nothing selected: the old places may not exist in it.
     anchor_ = active_ = TextPos{};
+    caret_ = TextPos{};
+    caretGoalXPx_ = -1;
     if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
     drawCount_ = linesPerPage_;
     drawY_ = 0;
@@ -166,14 +168,33 @@ TextPos aaBrowse::shapedPositionAt(std::int16_t p, const ShapedParagraph& shaped
     return TextPos{p, last.rightToLeft ? last.start : last.end};
 }
 
+std::int32_t aaBrowse::shapedPlaceXPx(const ShapedParagraph& shaped, std::int16_t start,
+                                      std::int16_t offset) {
+    const ShapedLine& line = shaped.lines[std::size_t(shapedLineAt(shaped, start))];
+    for (const ShownCluster& c : line.clusters) {
+        if (offset >= c.start && offset < c.end)
+            return line.shiftPx + ((offset == c.start) != c.rightToLeft ? c.leftPx : c.rightPx);
+    }
+    // The line's end: after its last character in reading order.
+    for (const ShownCluster& c : line.clusters) {
+        if (c.end == line.start + line.length)
+            return line.shiftPx + (c.rightToLeft ? c.leftPx : c.rightPx);
+    }
+    return line.shiftPx;
+}
+
 std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
     if (const ShapedParagraph* shaped = shapedOf(p)) {
         const ShapedLine& line = shaped->lines[std::size_t(shapedLineAt(*shaped, start))];
         const std::int16_t w = std::int16_t(std::max(line.start + line.length - start, 0));
-        // Each character's place is the left edge of its cluster as shown.
+        // Each character's place is the left edge of its cluster as shown, and the right edge
+        // for the characters after the first (as a mark follows its letter on the unshaped
+        // path), so that a place found from these never falls inside a cluster.
         for (const ShownCluster& c : line.clusters) {
             for (int k = c.start; k < c.end; ++k) {
-                if (k >= start && k - start < w) charX_[k - start] = std::int16_t(line.shiftPx + c.leftPx);
+                if (k < start || k - start >= w) continue;
+                charX_[k - start] =
+                    std::int16_t(line.shiftPx + (k == c.start ? c.leftPx : c.rightPx));
             }
         }
         lastFitted_ = w;
@@ -283,6 +304,7 @@ std::int16_t aaBrowse::lineBreak(std::int16_t p, std::int16_t start) {
 }
 
 void aaBrowse::forgetLines() {
+    ++layoutGeneration_;
     shapedState_.clear();
     shaped_.clear();
     shapedOrder_.clear();
@@ -437,6 +459,7 @@ ErrorCode aaBrowse::setTextSource(TextSrc* source) {
     if (!source) return kNullPointer;
     // A new store may take the old one's address: what was measured goes with the old.
     forgetLines();
+    ++documentGeneration_;
     store_.reset();
     store_.reset(new (std::nothrow) TextContainer(source));
     if (!store_) {

@@ -100,6 +100,8 @@ ErrorCode aaBrowse::show(HDC hdc) {
         }
     }
     drawCount_ = linesPerPage_;
+    // Without caret browsing the page is exactly what it always was.
+    if (caretOn_ && rowHeight_ > 0) return drawCaret(hdc, drawY_ / rowHeight_, rows);
     return kNoProblem;
 }
 

@@ -39,6 +39,9 @@ void HeadlessHost::windowChanged(HWND) {}
 void HeadlessHost::surfaceChanged(HWND, const RECT&) {}
 void HeadlessHost::systemPaletteChanged() { ++paletteChanges; }
 void HeadlessHost::cursorChanged(HCURSOR cursor) { cursorHistory.push_back(cursor); }
+void HeadlessHost::accessibleEvent(HWND hwnd, AccessibleEvent event) {
+    accessibleEvents.push_back(AccessibleEventRecord{hwnd, event});
+}
 
 bool HeadlessHost::waitForInput() {
     if (script.empty()) return false;

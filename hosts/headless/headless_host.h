@@ -36,6 +36,11 @@ public:
     };
     std::vector<MessageBoxRecord> messageBoxes;
     std::vector<HCURSOR> cursorHistory;  // every cursor set, in order
+    struct AccessibleEventRecord {
+        HWND hwnd;
+        AccessibleEvent event;
+    };
+    std::vector<AccessibleEventRecord> accessibleEvents;  // every notice, in order
     int paletteChanges = 0;              // systemPaletteChanged() calls
     std::vector<DialogLayout> dialogsShown;
     int openDialogsShown = 0, fontDialogsShown = 0, colorDialogsShown = 0;
@@ -111,6 +116,7 @@ public:
     void surfaceChanged(HWND hwnd, const RECT& rect) override;
     void systemPaletteChanged() override;
     void cursorChanged(HCURSOR cursor) override;
+    void accessibleEvent(HWND hwnd, AccessibleEvent event) override;
     bool waitForInput() override;
     int messageBox(HWND owner, const std::string& text, const std::string& caption,
                    UINT style) override;

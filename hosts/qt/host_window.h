@@ -22,8 +22,11 @@ class FindBar;
 
 // The client area: paints the surface, reports its size and forwards keys to the window.
 class ClientView : public QWidget {
+    Q_OBJECT  // its class name is the key of its accessible interface
+
 public:
     explicit ClientView(HostWindow* window);
+    HostWindow* hostWindow() const { return window_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

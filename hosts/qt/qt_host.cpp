@@ -18,6 +18,7 @@
 #include <map>
 
 #include "platform/gdi.h"
+#include "hosts/qt/accessible_view.h"
 #include "hosts/qt/dialogs.h"
 #include "hosts/qt/find_bar.h"
 #include "hosts/qt/host_context.h"
@@ -132,6 +133,8 @@ QtHost::QtHost(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
     // Windows go when the program destroys them, never because Qt closed the last one.
     QApplication::setQuitOnLastWindowClosed(false);
     qt::g_impl = impl_.get();
+    // The client views read as documents by assistive technology.
+    qt::installAccessibleFactory();
 
     // The frame this host puts around a client area: a menu bar above, the scroll bar beside.
     QMenuBar probe;
@@ -204,6 +207,11 @@ void QtHost::surfaceChanged(HWND hwnd, const RECT& rect) {
 void QtHost::systemPaletteChanged() {
     qt::refreshSystemColours();
     for (auto& [hwnd, window] : impl_->windows) window->recolour();
+}
+
+void QtHost::accessibleEvent(HWND hwnd, AccessibleEvent event) {
+    const auto found = impl_->windows.find(hwnd);
+    if (found != impl_->windows.end()) qt::notifyAccessible(found->second->client(), event);
 }
 
 void QtHost::cursorChanged(HCURSOR cursor) {

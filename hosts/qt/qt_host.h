@@ -27,6 +27,7 @@ public:
     void surfaceChanged(HWND hwnd, const RECT& rect) override;
     void systemPaletteChanged() override;
     void cursorChanged(HCURSOR cursor) override;
+    void accessibleEvent(HWND hwnd, AccessibleEvent event) override;
     bool waitForInput() override;
     int messageBox(HWND owner, const std::string& text, const std::string& caption,
                    UINT style) override;

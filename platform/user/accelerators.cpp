@@ -133,3 +133,15 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg) {
     }
     return 0;
 }
+
+SHORT GetKeyState(int virtualKey) {
+    // The high bit of a SHORT: the key is down.
+    constexpr SHORT kKeyDown = SHORT(0x8000);
+    const user::detail::KeyState& keys = state().keys;
+    switch (WPARAM(virtualKey)) {
+        case VK_SHIFT: return keys.shift ? kKeyDown : 0;
+        case VK_CONTROL: return keys.control ? kKeyDown : 0;
+        case VK_MENU: return keys.alt ? kKeyDown : 0;
+        default: return 0;
+    }
+}

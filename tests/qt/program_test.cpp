@@ -247,7 +247,8 @@ TEST(ProgramInQt, OpensTheCommandLineDocumentPaintsItAntialiasedAndClosesWithZer
         EXPECT_EQ(itemsOf(1), (QStringList{"&Paste", "-", "&Copy", "Select &All", "-", "&Find",
                                            "Find &Next", "Find &Previous"}));
         EXPECT_EQ(itemsOf(2), (QStringList{"&Fonts", "-", "Text &Color", "-", "&Larger Type",
-                                           "&Smaller Type", "&Normal Size"}));
+                                           "&Smaller Type", "&Normal Size", "-",
+                                           "Caret &Browsing"}));
         EXPECT_EQ(itemsOf(3), (QStringList{"&Look at This!", "&About"}));
 
         QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
@@ -524,6 +525,7 @@ TEST(ProgramInQt, EverydayKeysShortcutTextsAndCtrlWheel) {
             {"&File", "E&xit", "Ctrl+Q"},         {"&Edit", "&Paste", "Shift+Ins"},
             {"&View", "&Fonts", "Ctrl+F"},        {"&View", "&Larger Type", "Ctrl++"},
             {"&View", "&Smaller Type", "Ctrl+-"}, {"&View", "&Normal Size", "Ctrl+0"},
+            {"&View", "Caret &Browsing", "F7"},
         };
         for (const auto& s : shown) {
             QAction* action = menuItem(QString::fromLatin1(s.popup), QString::fromLatin1(s.item));

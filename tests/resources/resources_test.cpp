@@ -75,7 +75,8 @@ TEST_F(ResourcesTest, MenuHasTheFourPopupsWithTheirItemsFoundWithoutRegardToCase
                                    {"Find &Previous", 264, false}});
     same(itemsOf(menu->items[2]), {{"&Fonts", 203, false}, {"", 0, true}, {"Text &Color", 211, false},
                                    {"", 0, true}, {"&Larger Type", 251, false},
-                                   {"&Smaller Type", 252, false}, {"&Normal Size", 253, false}});
+                                   {"&Smaller Type", 252, false}, {"&Normal Size", 253, false},
+                                   {"", 0, true}, {"Caret &Browsing", 265, false}});
     same(itemsOf(menu->items[3]), {{"&Look at This!", 103, false}, {"&About", 101, false}});
 }
 
@@ -115,6 +116,7 @@ TEST_F(ResourcesTest, AcceleratorsInTheirOrder) {
         {0, WORD('/'), 262},
         {FVIRTKEY, WORD(VK_F3), 263},
         {FVIRTKEY | FSHIFT, WORD(VK_F3), 264},
+        {FVIRTKEY, WORD(VK_F7), 265},
     };
     ASSERT_EQ(table->count, std::size(want));
     for (std::size_t i = 0; i < table->count; ++i) {

@@ -4,6 +4,7 @@
 // only through the Host interface (platform/internal/host.h).
 #pragma once
 
+#include "platform/accessible.h"
 #include "platform/kernel.h"
 #include "platform/win_types.h"
 
@@ -47,6 +48,9 @@ void PostQuitMessage(int exitCode);
 // Virtual-key entries match WM_KEYDOWN (with their shift states), character entries WM_CHAR.
 // A match sends WM_COMMAND (wParam = command) to hwnd and returns non-zero.
 int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg);
+// VK_SHIFT, VK_CONTROL or VK_MENU as it stood for the last key message retrieved: the high bit
+// set while the key was down. 0 for every other key.
+SHORT GetKeyState(int virtualKey);
 HACCEL LoadAccelerators(HINSTANCE instance, const char* name);
 
 // ---- Painting ------------------------------------------------------------------------------

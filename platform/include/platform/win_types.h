@@ -13,6 +13,7 @@ using WORD = std::uint16_t;
 using DWORD = std::uint32_t;
 using UINT = unsigned int;
 using LONG = std::int32_t;
+using SHORT = std::int16_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
@@ -342,6 +343,17 @@ constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
+// What happened to a window's accessible text (NotifyAccessibleEvent), for a host to pass on
+// to its clients.
+enum class AccessibleEvent {
+    TextReplaced,      // a new document: every offset and every text read before is stale
+    SelectionChanged,  // the selected range changed
+    CaretMoved,        // the caret went to another offset
+    Scrolled,          // other lines are visible
+};
+
+// A host asks a window for the object assistive technology reads (lParam: which object).
+constexpr UINT WM_GETOBJECT = 0x003D;
 constexpr UINT WM_DROPFILES = 0x0233;
 constexpr UINT WM_QUERYNEWPALETTE = 0x030F;
 constexpr UINT WM_PALETTEISCHANGING = 0x0310;
@@ -396,6 +408,7 @@ constexpr WPARAM VK_INSERT = 0x2D;
 constexpr WPARAM VK_DELETE = 0x2E;
 constexpr WPARAM VK_F1 = 0x70;
 constexpr WPARAM VK_F5 = 0x74;
+constexpr WPARAM VK_F7 = 0x76;
 constexpr WPARAM VK_F12 = 0x7B;
 constexpr WPARAM VK_ADD = 0x6B;        // the keypad's +
 constexpr WPARAM VK_SUBTRACT = 0x6D;   // the keypad's -

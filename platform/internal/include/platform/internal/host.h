@@ -73,6 +73,9 @@ public:
     // The system palette changed: every surface is to be recoloured.
     virtual void systemPaletteChanged() = 0;
     virtual void cursorChanged(HCURSOR cursor) = 0;
+    // The window's accessible text changed (user/'s NotifyAccessibleEvent); a host with
+    // accessibility clients tells them, and asks the window for the text again when they read.
+    virtual void accessibleEvent(HWND hwnd, AccessibleEvent event) = 0;
 
     // ---- Waiting ----
     // Blocks until the host has delivered at least one message through the bridge (input,
