@@ -21,6 +21,8 @@
 #include "store/text_container.h"
 #include "textsrc/file_src.h"
 #include "textsrc/string_src.h"
+#include "unicode/cp1252.h"
+#include "unicode/utf8.h"
 
 namespace vxfuzz {
 namespace {
@@ -80,7 +82,30 @@ void parseModel(const std::string& raw, MarkupState& state, ModelParagraph& out)
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-std::size_t skipPositionModel(const std::string& doc, const std::string& skip) {
+// The skip text as the Windows-1252 bytes of its characters: a text of valid UTF-8 holding a
+// multi-byte sequence is read as UTF-8, anything else byte for byte; empty when a character
+// has no Windows-1252 byte (such a text is never found in a Windows-1252 document).
+std::string skipBytesIn1252(const std::string& skip) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(skip.data());
+    const bool multiByte = std::any_of(skip.begin(), skip.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (!multiByte || !unicode::isValidUtf8(bytes, skip.size())) return skip;
+    std::u32string characters;
+    unicode::Utf8Decoder decoder;
+    decoder.decode(bytes, skip.size(), characters);
+    decoder.finish(characters);
+    std::string out;
+    for (char32_t c : characters) {
+        const int b = unicode::windows1252From(c);
+        if (b < 0) return std::string();
+        out += char(b);
+    }
+    return out;
+}
+
+std::size_t skipPositionModel(const std::string& doc, const std::string& skipText) {
+    if (skipText.empty()) return 0;
+    const std::string skip = skipBytesIn1252(skipText);
     if (skip.empty()) return 0;
     const std::string head = doc.substr(0, kSkipSearchBytes);
     std::size_t i = head.find(skip);

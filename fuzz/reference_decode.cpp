@@ -124,15 +124,20 @@ std::vector<RefWideParagraph> splitDecodedParagraphs(std::string_view bytes,
     std::size_t i = 0;
     // One paragraph from chars[start] with room for `room` characters; `i` moves past it and
     // the result says whether a line end closed it.
+    // The blanks of the last TAB built, [tabFrom, tabTo).
+    std::size_t tabFrom = 0, tabTo = 0;
     auto build = [&](std::size_t start, std::size_t room, RefWideParagraph& paragraph) {
         paragraph.text.clear();
+        tabFrom = tabTo = 0;
         i = start;
         while (paragraph.text.size() < room && i < chars.size()) {
             const char32_t c = chars[i++].c;
             if (c == kTab) {
                 const std::size_t tabRoom = capacity - 1 - paragraph.text.size();
                 const std::size_t wanted = paragraph.text.empty() ? kLeadingTabSpaces : 1;
+                tabFrom = paragraph.text.size();
                 paragraph.text.append(std::min(wanted, tabRoom), U' ');
+                tabTo = paragraph.text.size();
                 continue;
             }
             if (c == kCarriageReturn || c == kLineFeed) {
@@ -149,12 +154,15 @@ std::vector<RefWideParagraph> splitDecodedParagraphs(std::string_view bytes,
         const std::size_t start = i;
         const bool lineEnded = build(start, limit, paragraph);
         // A split inside a user-perceived character moves back to where it begins, unless the
-        // paragraph is that one character or it is a markup code's letter.
+        // paragraph is that one character, it is a markup code's letter, or it begins at a
+        // TAB's blank (a TAB is no base letter).
         if (encoding != unicode::Encoding::Windows1252 && !lineEnded &&
             paragraph.text.size() >= limit && i < chars.size()) {
             const std::size_t cut =
                 unicode::clusterCut(paragraph.text.data(), paragraph.text.size(), chars[i].c);
-            if (cut > 0 && cut < paragraph.text.size() && paragraph.text[cut - 1] != kEscape) {
+            const bool atTabBlank = cut >= tabFrom && cut < tabTo;
+            if (cut > 0 && cut < paragraph.text.size() && paragraph.text[cut - 1] != kEscape &&
+                !atTabBlank) {
                 build(start, cut, paragraph);
             }
         }

@@ -1,10 +1,11 @@
 // Fuzz target: the text sources. The input's bytes, placed where the input asks relative to the
-// read buffer's refills and the memory source's size cap, are read paragraph by paragraph
-// through the file source (over a memory file) and the memory source, and loaded into the
-// paragraph store; each result is held against the reference splitter. The decoding reader
-// reads the same file detected and forced to each encoding, held against the reference
-// decoder, and on Windows-1252 against the byte reader's own paragraphs; one file source read
-// by both readers in turn must give what each gives alone.
+// read buffer's refills and the memory source's size cap, are read paragraph by paragraph as
+// Windows-1252 through the file source (over a memory file) and the memory source, and loaded
+// into the paragraph store; each result is held against the reference splitter, which states
+// the rules in bytes. The reader also reads the same file detected and forced to each
+// encoding, held against the reference decoder, and on Windows-1252 against the splitter; one
+// file source read as Windows-1252, then detected, then as Windows-1252 again must give what
+// each reading gives alone.
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "store/text_container.h"
 #include "textsrc/file_src.h"
 #include "textsrc/string_src.h"
+#include "unicode/cp1252.h"
 
 namespace vxfuzz {
 namespace {
@@ -72,18 +74,26 @@ struct ReadParagraph {
     std::uint32_t next;
 };
 
-// Every paragraph from the start; a guard well past the reference's count stops a reader that
-// never ends. Of paragraph i the first keep[i] bytes of the destination are kept (the longest
-// the rules allow it and the NUL behind it), of any further one the bytes up to its first NUL.
+// Every paragraph from the start, read as Windows-1252 and narrowed back to its bytes (one
+// character a byte); a guard well past the reference's count stops a reader that never ends.
+// Of paragraph i the first keep[i] bytes of the destination are kept (the longest the rules
+// allow it and the NUL behind it), of any further one the bytes up to its first NUL.
 std::vector<ReadParagraph> readAll(TextSrc& source, std::size_t capacity,
                                    const std::vector<std::size_t>& keep) {
     std::vector<ReadParagraph> out;
     std::vector<char> destination(capacity, kUnwritten);
+    std::vector<char32_t> wide(capacity, char32_t(kUnwritten));
+    source.setEncodingChoice(unicode::EncodingChoice::Windows1252);
     std::uint32_t position = 0;
     std::int16_t endFlag = 0;
     const std::size_t guard = keep.size() + 2;
     while (out.size() <= guard) {
-        position = source.readParagraph(position, destination.data(), std::uint16_t(capacity), endFlag);
+        position = source.readParagraphW(position, wide.data(), std::uint16_t(capacity), endFlag);
+        for (std::size_t k = 0; k < capacity; ++k) {
+            const int byte = unicode::windows1252From(wide[k]);
+            expect(byte >= 0, "the reader stored U+%04X, which no Windows-1252 byte gives", unsigned(wide[k]));
+            destination[k] = char(byte);
+        }
         if (endFlag != 0) {
             expect(destination[0] == '\0', "the end of the data leaves an empty destination");
             return out;
@@ -192,6 +202,7 @@ std::string storeDifferences(const TextContainer& store, const std::string& doc,
         const std::string text = ref[i].text.substr(0, ref[i].text.find('\0'));
         const Paragraph& p = store.paragraphs()[i];
         const std::u32string stored = p.text ? std::u32string(p.text.get(), p.length) : std::u32string();
+        if (p.text && p.text[p.length] != 0) return "paragraph " + std::to_string(i) + " lacks its NUL";
         if (stored != widened1252(text) || p.attrs) {
             return "paragraph " + std::to_string(i) + ": " + std::to_string(stored.size()) +
                    " characters stored, " + std::to_string(text.size()) + " read";
@@ -213,7 +224,7 @@ void expectStore(const std::string& doc, const Expected& expected) {
         delete source;
         return;
     }
-    // Read as Windows-1252 the store must hold the byte reader's paragraphs.
+    // Read as Windows-1252 the store must hold the splitter's paragraphs.
     source->setEncodingChoice(unicode::EncodingChoice::Windows1252);
     host::HeadlessHost& screen = *environment().screen;
     screen.messageBoxes.clear();
@@ -290,21 +301,21 @@ void expectDecoded(const MemoryFile& file, const std::string& doc, std::size_t c
             return;
         }
         if (detected.encoding != unicode::Encoding::Windows1252) continue;
-        // Windows-1252: exactly the byte reader's paragraphs, one character per byte.
+        // Windows-1252: exactly the splitter's paragraphs, one character per byte.
         bool sameAsBytes = got.size() == byteParagraphs.size();
         for (std::size_t i = 0; sameAsBytes && i < got.size(); ++i) {
             sameAsBytes = got[i].text.substr(0, got[i].text.size() - 1) ==
                               widened1252(byteParagraphs[i].text) &&
                           (i + 1 == got.size() || got[i].next == byteParagraphs[i].next);
         }
-        expect(sameAsBytes, "decoding reader (%s) on Windows-1252 differs from the byte reader",
+        expect(sameAsBytes, "decoding reader (%s) on Windows-1252 differs from the byte rules",
                name);
     }
 }
 
-// The file source the byte reader has read, read again by the decoding reader (detecting the
-// encoding) and then by the byte reader: what one reader learnt of the data in its units (a
-// byte, or a UTF-16 unit in its order) must not change what the other finds.
+// The file source read as Windows-1252, read again with the encoding detected and then as
+// Windows-1252 again: what one reading learnt of the data in its units (a byte, or a UTF-16
+// unit in its order) must not change what the other finds.
 void expectReadersShareASource(FileSrc& source, const std::string& doc, std::size_t capacity,
                                const Expected& bytes, const std::vector<ReadParagraph>& first) {
     source.setEncodingChoice(unicode::EncodingChoice::Detect);
@@ -317,7 +328,7 @@ void expectReadersShareASource(FileSrc& source, const std::string& doc, std::siz
                got[i].text.compare(0, ref[i].text.size(), ref[i].text) == 0 &&
                (i + 1 == ref.size() || got[i].next == ref[i].next);
     }
-    expect(same, "decoding reader (encoding %d) after the byte reader on the same source, "
+    expect(same, "the reader (encoding %d) after a Windows-1252 reading of the same source, "
                  "capacity %zu: %zu paragraphs, the rules give %zu",
            int(detected.encoding), capacity, got.size(), ref.size());
     const auto again = readAll(source, capacity, keptBytes(bytes));
@@ -325,8 +336,8 @@ void expectReadersShareASource(FileSrc& source, const std::string& doc, std::siz
     for (std::size_t i = 0; sameAsFirst && i < first.size(); ++i) {
         sameAsFirst = again[i].text == first[i].text && again[i].next == first[i].next;
     }
-    expect(sameAsFirst, "the byte reader after the decoding reader on the same source gives "
-                        "other paragraphs, capacity %zu", capacity);
+    expect(sameAsFirst, "reading as Windows-1252 after a detected reading of the same source "
+                        "gives other paragraphs, capacity %zu", capacity);
 }
 
 }  // namespace

@@ -1,21 +1,25 @@
 // One paragraph of a document: its characters (code points, decoded by the text source) and,
-// for a markup document, one font index per character.
+// for a markup document, one font index per character, both lent from the store's blocks.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "base/error_code.h"
 #include "base/font_index.h"
 
-struct Paragraph {
-    std::unique_ptr<char32_t[]> text;       // length characters and a NUL; null when empty
-    std::unique_ptr<std::uint8_t[]> attrs;  // length font indexes; null without markup
-    std::uint16_t length = 0;
+// A pointer into a block the paragraph store owns: it never frees what it points at, and it
+// is moved, never copied, with the table entry that holds it.
+struct NotOwned {
+    template <typename T>
+    void operator()(T*) const {}
+};
+template <typename T>
+using LentArray = std::unique_ptr<T[], NotOwned>;
 
-    // Stores `count` characters (parsed for escape codes while the markup is on); 6 "New
-    // Failed" when a block is refused. Null characters or a count of 0 make it empty.
-    ErrorCode setText(const char32_t* characters, std::uint16_t count);
+struct Paragraph {
+    LentArray<const char32_t> text;       // length characters and a NUL; null when empty
+    LentArray<const std::uint8_t> attrs;  // length font indexes; null without markup
+    std::uint16_t length = 0;
 };
 
 // What the engine is handed to measure, cache or draw: the characters of one paragraph from an

@@ -7,12 +7,15 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "base/problem_report.h"
 #include "platform/win.h"
 #include "store/markup.h"
 #include "textsrc/text_src.h"
+#include "unicode/cp1252.h"
+#include "unicode/utf16.h"
+#include "unicode/utf8.h"
 
 namespace {
 
@@ -29,8 +32,43 @@ constexpr char kTooManyCaption[] = "For Your Information";
 constexpr UINT kTooManyStyle = MB_OK | MB_ICONHAND | MB_TASKMODAL;
 
 constexpr int kLongestCountedLength = kLengthCountEntries - 1;
+constexpr std::uint8_t kFirstNonAscii = 0x80;
 
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isLineEnd(char32_t c) { return c == U'\r' || c == U'\n'; }
+
+// A character of a text and the byte positions it starts at and ends before.
+struct Decoded {
+    char32_t c;
+    std::uint32_t start;
+    std::uint32_t end;
+};
+
+// The characters of `n` bytes in their encoding (past a byte-order mark), each with its byte
+// position; a character cut by the end of the bytes is left out, so that a match found in
+// them lies wholly inside them.
+std::vector<Decoded> decodeWhole(const std::uint8_t* bytes, std::size_t n,
+                                 const unicode::DetectedEncoding& detected) {
+    std::vector<Decoded> out;
+    out.reserve(n);
+    const unicode::ByteOrder order = detected.encoding == unicode::Encoding::Utf16BE
+                                         ? unicode::ByteOrder::BigEndian
+                                         : unicode::ByteOrder::LittleEndian;
+    std::size_t i = std::min<std::size_t>(detected.bomBytes, n);
+    while (i < n) {
+        unicode::DecodeStep step{};
+        switch (detected.encoding) {
+            case unicode::Encoding::Windows1252:
+                step = {unicode::unicodeFrom1252(bytes[i]), 1, unicode::StepStatus::Valid};
+                break;
+            case unicode::Encoding::Utf8: step = unicode::decodeUtf8(bytes + i, n - i); break;
+            default: step = unicode::decodeUtf16(bytes + i, n - i, order); break;
+        }
+        if (step.status == unicode::StepStatus::Cut || step.length == 0) break;
+        out.push_back({step.c, std::uint32_t(i), std::uint32_t(i + step.length)});
+        i += step.length;
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -43,27 +81,58 @@ TextContainer::TextContainer(TextSrc* opened) : source_(opened) {
 TextContainer::~TextContainer() { delete source_; }
 
 // Where reading starts: just after the line holding the first occurrence of the skip text
-// within the first kSkipSearchBytes bytes, and after the blank lines that follow it.
+// within the first kSkipSearchBytes bytes, and after the blank lines that follow it. The text
+// is matched on the document's characters, so it is found in a document in any encoding; the
+// skip text itself is UTF-8 when it is valid UTF-8 holding a multi-byte sequence (as a
+// document is detected, byte-order marks aside), else Windows-1252.
 std::uint32_t TextContainer::skipPosition(ErrorCode& error) {
     error = kNoProblem;
     char skipText[kSkipTextBufferSize] = {};
     GetPrivateProfileString(kSkipSection, kSkipKey, "", skipText, kSkipTextLimit, kSettingsFile);
     if (skipText[0] == '\0') return 0;
+    const auto* skipBytes = reinterpret_cast<const std::uint8_t*>(skipText);
+    const std::size_t skipLength = std::strlen(skipText);
+    const bool multiByte = std::any_of(skipBytes, skipBytes + skipLength,
+                                       [](std::uint8_t b) { return b >= kFirstNonAscii; });
+    const unicode::DetectedEncoding skipEncoding{
+        multiByte && unicode::isValidUtf8(skipBytes, skipLength) ? unicode::Encoding::Utf8
+                                                                 : unicode::Encoding::Windows1252,
+        0};
+    const std::vector<Decoded> wanted = decodeWhole(skipBytes, skipLength, skipEncoding);
 
-    std::unique_ptr<char[]> work(new (std::nothrow) char[kSkipSearchBytes + 1]);
+    std::unique_ptr<std::uint8_t[]> work(new (std::nothrow) std::uint8_t[kSkipSearchBytes]);
     if (!work) {
         error = kNewFailed;
         return 0;
     }
-    const std::int16_t got = source_->read(0, work.get(), kSkipSearchBytes);
+    const std::int16_t got = source_->read(0, reinterpret_cast<char*>(work.get()), kSkipSearchBytes);
     const std::size_t length = got < 0 ? 0 : std::size_t(got);
-    work[length] = '\0';
-    const std::string_view text(work.get(), length);
-    std::size_t i = text.find(skipText);
-    if (i == std::string_view::npos) return 0;
-    while (i < length && !isLineEnd(text[i])) ++i;
-    while (i < length && isLineEnd(text[i])) ++i;
-    return std::uint32_t(i);
+    const std::vector<Decoded> text = decodeWhole(work.get(), length, source_->encoding());
+    const auto sameCharacter = [](const Decoded& a, const Decoded& b) { return a.c == b.c; };
+    auto at = std::search(text.begin(), text.end(), wanted.begin(), wanted.end(), sameCharacter);
+    if (wanted.empty() || at == text.end()) return 0;
+    at += std::ptrdiff_t(wanted.size());
+    while (at != text.end() && !isLineEnd(at->c)) ++at;
+    while (at != text.end() && isLineEnd(at->c)) ++at;
+    // A line that runs past the searched bytes: reading starts after their last character.
+    return at == text.end() ? text.back().end : at->start;
+}
+
+void TextContainer::LargeBlockFree::operator()(void* block) const { platform::freeLargeBlock(block); }
+
+// Blocks come from the platform's large blocks: a fresh block of megabytes is written at a
+// fraction of the page faults.
+template <typename T>
+bool TextContainer::Blocks<T>::ensure(std::size_t room, std::size_t wanted) {
+    if (left >= room) return true;
+    const std::size_t elements = std::max(room, wanted);
+    std::unique_ptr<T[], LargeBlockFree> block(
+        static_cast<T*>(platform::allocateLargeBlock(elements * sizeof(T))));
+    if (!block) return false;
+    free = block.get();
+    left = elements;
+    taken.push_back(std::move(block));
+    return true;
 }
 
 ErrorCode TextContainer::load() {
@@ -72,8 +141,6 @@ ErrorCode TextContainer::load() {
     std::uint32_t position = skipPosition(error);
     if (error != kNoProblem) return error;
 
-    std::unique_ptr<char32_t[]> line(new (std::nothrow) char32_t[kParagraphBufferSize]);
-    if (!line) return kNewFailed;
     encoding_ = source_->encoding().encoding;
     int limit = kInitialTableEntries;
     if ((error = reserve(limit)) != kNoProblem) return error;
@@ -92,15 +159,21 @@ ErrorCode TextContainer::load() {
             }
             if ((error = reserve(limit)) != kNoProblem) return error;
         }
-        position = source_->readParagraphW(position, line.get(), kParagraphBufferSize, endFlag);
+        // A block sized for the rest of the document (a text has at most one character per
+        // byte, less a TAB's blanks), so that most documents take one block in all.
+        const std::size_t rest = position < source_->size ? source_->size - position : 0;
+        const std::size_t wanted = std::min(rest + kParagraphBufferSize, kMaxTextBlockChars);
+        if (!textBlocks_.ensure(kParagraphBufferSize, wanted)) return kNewFailed;
+        char32_t* const line = textBlocks_.free;
+        ParagraphFacts facts;
+        position = source_->readParagraphW(position, line, kParagraphBufferSize, endFlag, &facts);
         if (endFlag != 0) break;
-        if (line[0] == 0) {
-            ++count_;  // an empty line: an empty entry, not counted by length
-            continue;
-        }
+        Paragraph& paragraph = paragraphs_[count_++];
+        paragraph = Paragraph{};
         // A NUL inside a line ends the paragraph there.
-        const char32_t* characters = line.get();
-        std::size_t length = std::char_traits<char32_t>::length(characters);
+        char32_t* characters = line;
+        std::size_t length = facts.beforeNul;
+        if (length == 0) continue;  // an empty line: an empty entry, not counted by length
         // Only the first paragraph of two or more characters can switch the markup on.
         if (first && length > 1) {
             if (characters[0] == kEscape && characters[1] == kMarkupOnLetter) {
@@ -111,12 +184,25 @@ ErrorCode TextContainer::load() {
             }
             first = false;
         }
-        if (length > 0) {
-            error = paragraphs_[count_].setText(characters, std::uint16_t(length));
-            if (error != kNoProblem) return error;
-        }
         ++lengthCounts_[std::min<std::size_t>(length, kLongestCountedLength)];
-        ++count_;
+        if (length == 0) continue;
+        std::uint8_t* attrs = nullptr;
+        if (markupEnabled) {
+            if (!attrBlocks_.ensure(length, wanted)) return kNewFailed;
+            attrs = attrBlocks_.free;
+            // Codes are removed in place; the text stays NUL-terminated at its new length.
+            length = parseMarkup(characters, attrs);
+            // Only codes: they changed the state, but the paragraph holds nothing.
+            if (length == 0) continue;
+            attrBlocks_.free += length;
+            attrBlocks_.left -= length;
+        }
+        const std::size_t used = std::size_t(characters - line) + length + 1;  // with its NUL
+        textBlocks_.free += used;
+        textBlocks_.left -= used;
+        paragraph.text.reset(characters);
+        paragraph.attrs.reset(attrs);
+        paragraph.length = std::uint16_t(length);
     }
 
     source_->close();

@@ -3,8 +3,10 @@
 // text, and the paragraph-length counts that size the window.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/error_code.h"
 #include "base/text_limits.h"
@@ -23,6 +25,9 @@ constexpr std::uint16_t kTableGrowth = 1000;
 constexpr std::uint16_t kSkipSearchBytes = 15000;
 // Entries of lengthCounts; the last one counts every paragraph of 255 bytes or more.
 constexpr int kLengthCountEntries = 256;
+// Characters of the largest text block the store takes at once (4 MiB of code points); a
+// smaller document takes one block of its own size.
+constexpr std::size_t kMaxTextBlockChars = std::size_t(1) << 20;
 
 class TextContainer {
 public:
@@ -74,7 +79,26 @@ public:
     unicode::Encoding encoding() const { return encoding_; }
 
 private:
+    // Blocks the paragraphs' characters and font indexes are lent from: each paragraph is
+    // decoded straight into the free end of the current block, so loading takes no
+    // allocation and no copy per paragraph. A block is never reused or freed while the store
+    // lives, so every lent pointer stays valid.
+    struct LargeBlockFree {
+        void operator()(void* block) const;
+    };
+    template <typename T>
+    struct Blocks {
+        std::vector<std::unique_ptr<T[], LargeBlockFree>> taken;
+        T* free = nullptr;  // the current block's unused end
+        std::size_t left = 0;  // elements at free
+        // Makes sure `room` elements are free, taking a block of max(room, wanted) elements
+        // when they are not; false when the block is refused.
+        bool ensure(std::size_t room, std::size_t wanted);
+    };
+
     std::unique_ptr<Paragraph[]> paragraphs_;  // capacity_ entries
+    Blocks<char32_t> textBlocks_;
+    Blocks<std::uint8_t> attrBlocks_;  // only for a markup document
     std::uint16_t capacity_ = 0;
     std::uint16_t count_ = 0;  // paragraphs loaded
     TextSrc* source_ = nullptr;  // owned while loading; null once loading has finished

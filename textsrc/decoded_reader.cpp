@@ -1,10 +1,12 @@
-// The paragraph reader for decoded text: the line-end, tab, split and end-of-text rules of
-// readParagraph, applied to the characters of a Windows-1252, UTF-8 or UTF-16 text. Plain
-// characters are taken a run at a time (a run ends at a TAB, LF or CR); a character cut by
-// the end of the read buffer is read again whole from a buffer refilled at its first byte. A
-// split that would part a base letter from its combining marks moves back before the letter.
+// The paragraph reader: the line-end, tab, split and end-of-text rules applied to the
+// characters of a Windows-1252, UTF-8 or UTF-16 text. Plain characters are taken a run at a
+// time (a run ends at a TAB, LF, CR or NUL); a character cut by the end of the read buffer is
+// read again whole from a buffer refilled at its first byte. A split that would part a base
+// letter from its combining marks moves back before the letter. Windows-1252 text is widened
+// sixteen bytes at a time, so it is read at close to the speed of a copy.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -30,9 +32,10 @@ constexpr char32_t kCarriageReturn = 13;
 constexpr char32_t kCtrlZ = 26;
 // A markup code: ESC and the letter after it, which is no base for the marks that follow.
 constexpr char32_t kEscape = 27;
+// The reader stores at most capacity - 2 characters and a NUL; below this capacity a call
+// could never move on, so it counts as the end of the data.
 constexpr std::uint16_t kMinParagraphCapacity = 3;
 constexpr std::uint8_t kAsciiEnd = 0x80;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 // Lead bytes of the well-formed two-byte sequences (C0 and C1 would be overlong), and the
 // pattern every continuation byte has.
 constexpr std::uint8_t kTwoByteLeadFirst = 0xC2, kTwoByteLeadLast = 0xDF;
@@ -42,6 +45,9 @@ constexpr std::uint8_t kContinuationMask = 0xC0, kContinuationBits = 0x80;
 constexpr std::size_t kLookaheadBytes = 4;
 
 inline bool actsOn(char32_t c) { return c == kTab || c == kLineFeed || c == kCarriageReturn; }
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+// The first combining mark: NFC leaves every text of characters below it as it is.
+constexpr char32_t kFirstCombiningMark = 0x300;
 
 // The code points of all 256 Windows-1252 bytes, looked up once: the widening of a run is then
 // one load a byte instead of a call.
@@ -52,38 +58,56 @@ struct Windows1252Table {
     }
 };
 
-// The characters of n Windows-1252 bytes. Bytes below 0x80 are their own code points, so a
-// block of sixteen (or a word of eight) of them is widened without the table.
-inline void widen1252(const std::uint8_t* p, std::size_t n, char32_t* out) {
+#if defined(__SSE2__)
+// Bit k set where byte k of the block is a TAB, LF, CR or NUL.
+inline unsigned stopMask16(__m128i bytes) {
+    const __m128i stops = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(textsrc::kTabByte))),
+                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(textsrc::kLineFeedByte)))),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(textsrc::kCarriageReturnByte))),
+                     _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    return unsigned(_mm_movemask_epi8(stops));
+}
+
+// Sixteen bytes below 0x80, each its own code point, as sixteen characters at `out`.
+inline void widenAscii16(__m128i bytes, char32_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+    auto* to = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
+    _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
+    _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
+}
+#endif
+
+// Widens the run of Windows-1252 bytes at `p` (at most `n`) that ends before the first TAB,
+// LF, CR or NUL into `out`, and returns its length: one pass that finds the run's end and
+// widens it together. A block of sixteen bytes is widened whole even when the run ends inside
+// it (`out` has room for n characters, and what lies past the run is overwritten later or
+// never read); bytes below 0x80 are their own code points, so only a block holding a high
+// byte goes through the table.
+inline std::size_t widenRun1252(const std::uint8_t* p, std::size_t n, char32_t* out) {
     static const Windows1252Table table;
     std::size_t k = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
     for (; k + 16 <= n; k += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        const unsigned stopMask = stopMask16(bytes);
         if (_mm_movemask_epi8(bytes) != 0) {
             for (std::size_t j = 0; j < 16; ++j) out[k + j] = table.of[p[k + j]];
-            continue;
+        } else {
+            widenAscii16(bytes, out + k);
         }
-        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
-        const __m128i high = _mm_unpackhi_epi8(bytes, zero);
-        auto* to = reinterpret_cast<__m128i*>(out + k);
-        _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
-        _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
-        _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
-        _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
+        if (stopMask != 0) return k + std::size_t(__builtin_ctz(stopMask));
     }
 #endif
-    for (; k + 8 <= n; k += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + k, sizeof word);
-        if ((word & kHighBits) == 0) {
-            for (std::size_t j = 0; j < 8; ++j) out[k + j] = p[k + j];
-        } else {
-            for (std::size_t j = 0; j < 8; ++j) out[k + j] = table.of[p[k + j]];
-        }
+    for (; k < n; ++k) {
+        if (textsrc::stopsRun(p[k])) return k;
+        out[k] = table.of[p[k]];
     }
-    for (; k < n; ++k) out[k] = table.of[p[k]];
+    return n;
 }
 
 unicode::ByteOrder orderOf(unicode::Encoding e) {
@@ -125,6 +149,14 @@ struct DecodePass {
     bool lineEnded = false;
     bool split = false;      // cut at the limit with text after it
     char32_t following = 0;  // when split: the character the paragraph was cut before
+    std::size_t firstNul = kNone;  // index of the first NUL stored, kNone without one
+    // The blanks the last TAB stored, [tabFrom, tabTo): a TAB is no base letter, so a split
+    // after its blanks stays where it falls.
+    std::size_t tabFrom = kNone;
+    std::size_t tabTo = kNone;
+    // A character at or above U+0300 was stored; below it every text is its own NFC form,
+    // so a paragraph without one skips the normaliser's check.
+    bool beyondLatin = false;
 };
 
 // The characters of the paragraph at `position` (past the byte-order mark), at most `limit`
@@ -151,6 +183,7 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
     std::size_t stored = 0;      // characters stored in the destination
     bool atEnd = false;          // the data ended inside this paragraph
     bool lineEnded = false;
+    std::size_t firstNul = kNone;
 
     // The buffer holds the end of the data: nothing more is to be had by refilling.
     auto lastBlock = [&]() { return atEnd || source.bufferStart + std::uint32_t(source.bufferCount) >= source.size; };
@@ -183,39 +216,49 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
         const std::uint8_t* p = bytes + offset;
         std::size_t used = 0;
         if (kind == unicode::Encoding::Windows1252) {
-            const std::size_t run = textsrc::plainRun(p, std::min(limit - stored, have));
-            widen1252(p, run, destination + stored);
+            const std::size_t run = widenRun1252(p, std::min(limit - stored, have), destination + stored);
             stored += run;
             used = run;
         } else if (kind == unicode::Encoding::Utf8) {
-            const std::size_t run = textsrc::plainRun(p, have);
-            while (used < run && stored < limit) {
-                if (used + 8 <= run && stored + 8 <= limit) {
-                    std::uint64_t word;
-                    std::memcpy(&word, p + used, sizeof word);
-                    if ((word & kHighBits) == 0) {
-                        for (std::size_t k = 0; k < 8; ++k) destination[stored + k] = p[used + k];
-                        stored += 8;
-                        used += 8;
+            while (used < have && stored < limit) {
+#if defined(__SSE2__)
+                if (used + 16 <= have && stored + 16 <= limit) {
+                    // The ASCII characters before the block's first stop or first byte of a
+                    // sequence are widened with the block (what lies past them is
+                    // overwritten next); the stop or the sequence is dealt with below.
+                    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + used));
+                    const unsigned special = stopMask16(block) | unsigned(_mm_movemask_epi8(block));
+                    const std::size_t ascii = special == 0 ? 16 : std::size_t(__builtin_ctz(special));
+                    if (ascii > 0) {
+                        widenAscii16(block, destination + stored);
+                        stored += ascii;
+                        used += ascii;
                         continue;
                     }
                 }
-                if (p[used] < kAsciiEnd) {
-                    destination[stored++] = p[used++];
+#endif
+                const std::uint8_t lead = p[used];
+                if (textsrc::stopsRun(lead)) break;
+                if (lead < kAsciiEnd) {
+                    destination[stored++] = lead;
+                    ++used;
                     continue;
                 }
                 // The two-byte letters of Latin, Greek and Cyrillic text, decoded in place.
-                if (p[used] >= kTwoByteLeadFirst && p[used] <= kTwoByteLeadLast &&
-                    used + 1 < have && (p[used + 1] & kContinuationMask) == kContinuationBits) {
-                    destination[stored++] = (char32_t(p[used] & 0x1F) << 6) | (p[used + 1] & 0x3F);
+                if (lead >= kTwoByteLeadFirst && lead <= kTwoByteLeadLast && used + 1 < have &&
+                    (p[used + 1] & kContinuationMask) == kContinuationBits) {
+                    const char32_t c = (char32_t(lead & 0x1F) << 6) | (p[used + 1] & 0x3F);
+                    pass.beyondLatin |= c >= kFirstCombiningMark;
+                    destination[stored++] = c;
                     used += 2;
                     continue;
                 }
                 unicode::DecodeStep step = unicode::decodeUtf8(p + used, have - used);
                 if (step.status == unicode::StepStatus::Cut) {
                     if (!lastBlock()) break;  // read again whole after a refill
-                    step = {unicode::unicodeFrom1252(p[used]), 1, unicode::StepStatus::Invalid};
+                    step = {unicode::unicodeFrom1252(lead), 1, unicode::StepStatus::Invalid};
                 }
+                pass.beyondLatin |= step.c >= kFirstCombiningMark;
                 destination[stored++] = step.c;
                 used += step.length;
             }
@@ -230,6 +273,8 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
                 } else if (actsOn(step.c)) {
                     break;
                 }
+                if (step.c == 0 && firstNul == kNone) firstNul = stored;
+                pass.beyondLatin |= step.c >= kFirstCombiningMark;
                 destination[stored++] = step.c;
                 used += step.length;
             }
@@ -249,6 +294,13 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
             continue;
         }
         const char32_t c = unitAt(offset);
+        if (c == 0) {
+            // A NUL is stored as it stands (NUL units of UTF-16 included).
+            if (firstNul == kNone) firstNul = stored;
+            destination[stored++] = 0;
+            offset += unitBytes;
+            continue;
+        }
         if (!actsOn(c)) continue;  // the run stopped at a cut character or the buffer's end
 
         offset += unitBytes;
@@ -256,7 +308,9 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
             std::size_t spaces = stored == 0 ? kLeadingTabSpaces : 1;
             spaces = std::min(spaces, std::size_t(capacity) - 1 - stored);
             std::fill(destination + stored, destination + stored + spaces, char32_t(' '));
+            pass.tabFrom = stored;
             stored += spaces;
+            pass.tabTo = stored;
             continue;
         }
         // CR or LF ends the paragraph; the other one right behind it belongs to the same end.
@@ -278,6 +332,7 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
 
     pass.found = true;
     pass.stored = stored;
+    pass.firstNul = firstNul;
     pass.atEnd = atEnd;
     pass.lineEnded = lineEnded;
     if (kind != unicode::Encoding::Windows1252 && stored >= limit && !lineEnded && !atEnd) {
@@ -303,7 +358,9 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
 }  // namespace
 
 std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destination,
-                                      std::uint16_t capacity, std::int16_t& endFlag) {
+                                      std::uint16_t capacity, std::int16_t& endFlag,
+                                      ParagraphFacts* facts) {
+    if (facts != nullptr) *facts = ParagraphFacts{};
     auto endOfData = [&]() {
         endFlag = 1;
         if (destination != nullptr && capacity > 0) destination[0] = 0;
@@ -322,16 +379,19 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
     if (pass.split) {
         // A split before a combining mark (or anything else that continues the character
         // before it) moves back to where that character begins, unless the paragraph is that
-        // one character or the character is a markup code's letter; the shorter paragraph is
-        // read again, which finds its end in bytes.
+        // one character, the character is a markup code's letter, or it begins at a TAB's
+        // blank (a TAB is no base letter, so a mark after it has nothing to stay with); the
+        // shorter paragraph is read again, which finds its end in bytes.
         const std::size_t cut = unicode::clusterCut(destination, pass.stored, pass.following);
-        if (cut > 0 && cut < pass.stored && destination[cut - 1] != kEscape) {
+        const bool atTabBlank = pass.tabFrom != kNone && cut >= pass.tabFrom && cut < pass.tabTo;
+        if (cut > 0 && cut < pass.stored && destination[cut - 1] != kEscape && !atTabBlank) {
             pass = decodeParagraph(*this, detected, position, destination, capacity, cut);
         }
     }
     std::size_t stored = pass.stored;
     const bool atEnd = pass.atEnd;
     const bool lineEnded = pass.lineEnded;
+    std::size_t firstNul = pass.firstNul;
 
     if (atEnd && !lineEnded && stored > 0) {
         // A run of Ctrl+Z or NUL that ends the data is filler, not text; blanks a TAB stored
@@ -341,7 +401,7 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
         }
         if (stored == 0) return endOfData();
     }
-    if (kind != unicode::Encoding::Windows1252 && stored > 0) {
+    if (kind != unicode::Encoding::Windows1252 && stored > 0 && pass.beyondLatin) {
         // A paragraph whose NFC form would not fit keeps its characters as they were decoded.
         if (!unicode::isNfcStableText(destination, stored)) {
             std::u32string normalised;
@@ -349,9 +409,15 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
             if (normalised.size() <= limit) {
                 std::copy(normalised.begin(), normalised.end(), destination);
                 stored = normalised.size();
+                firstNul = normalised.find(char32_t(0));  // npos is kNone
             }
         }
     }
     destination[stored] = 0;
+    if (facts != nullptr) {
+        facts->stored = std::uint16_t(stored);
+        facts->beforeNul = std::uint16_t(std::min(firstNul, stored));
+        facts->lineEnded = lineEnded;
+    }
     return pass.next;
 }

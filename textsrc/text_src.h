@@ -1,5 +1,6 @@
 // Text sources: one read interface over a document's bytes, with the buffered reader that
-// splits them into paragraphs at line ends. Knows nothing of the paragraph store or windows.
+// decodes them and splits them into paragraphs at line ends. Knows nothing of the paragraph
+// store or windows.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,13 @@
 constexpr std::uint16_t kReadBufferSize = 24576;
 // Characters a paragraph-opening TAB becomes; a TAB anywhere else becomes one space.
 constexpr int kLeadingTabSpaces = 5;
+
+// What a paragraph read found besides its characters.
+struct ParagraphFacts {
+    std::uint16_t stored = 0;     // characters stored before the terminating NUL
+    std::uint16_t beforeNul = 0;  // of them, those before the first NUL (all, without one)
+    bool lineEnded = false;       // a line end closed the paragraph (not the split or the end)
+};
 
 class TextSrc {
 public:
@@ -31,19 +39,18 @@ public:
 
     // Refills the read buffer from `position`; returns the new bufferCount.
     std::int16_t fillBuffer(std::uint32_t position);
-    // Reads the paragraph that starts at `position` into `destination` (NUL-terminated, at
-    // most capacity - 2 characters) and returns the position after it and its line end. At
-    // the end of the data `endFlag` becomes 1 and the destination an empty string. Line ends
-    // are CR LF, LF CR, CR or LF; a leading TAB becomes five spaces, any other TAB one space.
-    std::uint32_t readParagraph(std::uint32_t position, char* destination,
-                                std::uint16_t capacity, std::int16_t& endFlag);
 
-    // The paragraph reader for decoded text: the same rules as readParagraph, over the
-    // characters of the text in its encoding, normalised to NFC. The capacity counts
-    // characters (at most capacity - 2 and a NUL are stored) and a character is never split;
-    // positions stay byte positions in the source.
+    // Reads the paragraph that starts at byte `position` into `destination`, decoded from
+    // the text's encoding and normalised to NFC (a Windows-1252 text is widened as it
+    // stands), and returns the byte position after it and its line end. At most capacity - 2
+    // characters and a NUL are stored, and a character is never split. Line ends are CR LF,
+    // LF CR, CR or LF; a leading TAB becomes five spaces, any other TAB one space; NUL and
+    // ESC are stored as they stand. At the end of the data `endFlag` becomes 1 and the
+    // destination an empty string. `facts`, when given, receives what the store needs
+    // without scanning the text again.
     std::uint32_t readParagraphW(std::uint32_t position, char32_t* destination,
-                                 std::uint16_t capacity, std::int16_t& endFlag);
+                                 std::uint16_t capacity, std::int16_t& endFlag,
+                                 ParagraphFacts* facts = nullptr);
     // Detection (the default) or the user's choice; takes effect before the first read.
     void setEncodingChoice(unicode::EncodingChoice choice);
     // The text's encoding, found from its first bytes on the first call after an open.

@@ -591,6 +591,13 @@ BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int* widths) {
 BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size) {
     gdi::FontInstance* inst = gdi::fontOf(hdc);
     if (!inst || !size || count < 0 || (count > 0 && !text)) return FALSE;
+    size->cy = inst->ascentPx + inst->descentPx;
+    // No text asks only for the height: the advances (each a hinted glyph load) wait until
+    // a character is measured.
+    if (count == 0) {
+        size->cx = 0;
+        return TRUE;
+    }
     // Four running sums, so that the additions of neighbouring characters do not wait for
     // one another; the table stays in a register-held pointer for the whole loop.
     const int* advances = inst->advances().data();
@@ -605,7 +612,6 @@ BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size) {
     }
     for (; i < count; ++i) sum0 += advances[codes[i]];
     size->cx = LONG(sum0 + sum1 + sum2 + sum3);
-    size->cy = inst->ascentPx + inst->descentPx;
     return TRUE;
 }
 
@@ -619,6 +625,13 @@ BOOL GetCharWidth32W(HDC hdc, UINT first, UINT last, int* widths) {
 BOOL GetTextExtentPoint32W(HDC hdc, const char32_t* text, int count, SIZE* size) {
     gdi::FontInstance* inst = gdi::fontOf(hdc);
     if (!inst || !size || count < 0 || (count > 0 && !text)) return FALSE;
+    size->cy = inst->ascentPx + inst->descentPx;
+    // No text asks only for the height (how fonts learn their text height): the advances
+    // wait until a character is measured.
+    if (count == 0) {
+        size->cx = 0;
+        return TRUE;
+    }
     // With every printable ASCII character in the face, an ASCII character's advance is the
     // table's, as charGlyph would give it; four running sums, as for the 8-bit text.
     constexpr char32_t kAsciiEnd = 0x80;
@@ -639,7 +652,6 @@ BOOL GetTextExtentPoint32W(HDC hdc, const char32_t* text, int count, SIZE* size)
     for (; i < count; ++i) sum0 += advanceOf(text[i]);
     const long sum = sum0 + sum1 + sum2 + sum3;
     size->cx = LONG(sum);
-    size->cy = inst->ascentPx + inst->descentPx;
     return TRUE;
 }
 

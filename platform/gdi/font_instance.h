@@ -56,6 +56,8 @@ public:
         if (!advancesMeasured_) measureAdvances();
         return advancePx_;
     }
+    // Whether the advances have been measured (for checks that a path leaves them alone).
+    bool advancesMeasured() const { return advancesMeasured_; }
     // The image of a code (the face's missing-glyph shape for a code it does not cover).
     const Glyph& glyph(std::uint8_t code);
 

@@ -67,6 +67,23 @@ TEST_F(EngineTest, MakesEightFontsOfTwoKindsFromTheChoice) {
     EXPECT_GT(engine->fonts()[5].advanceOf('m'), engine->fonts()[4].advanceOf('m'));
 }
 
+// Making the fonts reads their metrics and text height only: no glyph is loaded for an
+// advance until text is measured, but for the sizing font's width sample (a size no other
+// test uses, so the instances are new).
+TEST_F(EngineTest, MakingTheFontsMeasuresNoAdvancesButTheSizingFonts) {
+    ErrorCode error = -1;
+    auto engine = makeEngine(chosenFont("Times New Roman", 29), 0, error);
+    ASSERT_EQ(error, kNoProblem);
+    for (int i = 0; i < kFontCount; ++i) {
+        const FontRec& f = engine->fonts()[i];
+        const gdi::FontInstance* inst = gdi::resolveFont(f.hFont);
+        ASSERT_NE(inst, nullptr) << i;
+        EXPECT_EQ(inst->advancesMeasured(), i == engine->sizingFont()) << i;
+        EXPECT_TRUE(f.textHeightKnown) << i;
+        EXPECT_EQ(f.textHeight, inst->ascentPx + inst->descentPx) << i;
+    }
+}
+
 TEST_F(EngineTest, StyleOfTextWithoutMarkupFollowsWeightAndSlant) {
     struct Case {
         LONG weight;

@@ -230,6 +230,37 @@ TEST(FontResolution, CellHeightEdgeSizesAndBadRequests) {
     DeleteObject(font);
 }
 
+// Measuring no text gives the text height alone and loads no glyph for the advances; text
+// measures as the sum of its advances.
+TEST(FontResolution, TheTextHeightAloneMeasuresNoAdvances) {
+    HFONT font = makeFont(gditest::logFont("Liberation Serif", -37));  // a size of its own
+    ASSERT_NE(font, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    const gdi::FontInstance* inst = gdi::resolveFont(font);
+    ASSERT_NE(inst, nullptr);
+    TEXTMETRIC tm{};
+    ASSERT_TRUE(GetTextMetrics(dc, &tm));
+    SIZE wide{-1, -1}, narrow{-1, -1};
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, nullptr, 0, &wide));
+    ASSERT_TRUE(GetTextExtentPoint(dc, nullptr, 0, &narrow));
+    for (const SIZE& s : {wide, narrow}) {
+        EXPECT_EQ(s.cx, 0);
+        EXPECT_EQ(s.cy, tm.tmAscent + tm.tmDescent);
+    }
+    EXPECT_FALSE(inst->advancesMeasured());
+    int widths[2] = {};
+    ASSERT_TRUE(GetCharWidth(dc, 'a', 'b', widths));
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, U"ab", 2, &wide));
+    EXPECT_EQ(wide.cx, widths[0] + widths[1]);
+    EXPECT_GT(wide.cx, 0);
+    EXPECT_EQ(wide.cy, tm.tmAscent + tm.tmDescent);
+    EXPECT_TRUE(inst->advancesMeasured());
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(font);
+}
+
 TEST(FontResolution, FaceWithoutOutlinesHasNoOutlineMetrics) {
     vxtest::TempDir dir;
     const std::string path = dir.file("strike.bdf");

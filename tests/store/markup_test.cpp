@@ -72,16 +72,4 @@ TEST_F(StoreTest, FreshRunWithoutEscEKeepsEscapeBytes) {
     EXPECT_EQ(store->paragraphs()[0].attrs, nullptr);
 }
 
-TEST_F(StoreTest, SetTextStoresACopy) {
-    Paragraph paragraph;
-    char32_t characters[] = U"abc";
-    EXPECT_EQ(paragraph.setText(characters, 3), kNoProblem);
-    characters[0] = U'X';
-    EXPECT_EQ(vxtest::bytesOf(paragraph.text.get()), "abc");
-    EXPECT_EQ(paragraph.length, 3);
-    EXPECT_EQ(paragraph.setText(nullptr, 5), kNoProblem);
-    EXPECT_EQ(paragraph.text, nullptr);
-    EXPECT_EQ(paragraph.length, 0);
-}
-
 }  // namespace

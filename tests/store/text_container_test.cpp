@@ -1,5 +1,6 @@
 // The paragraph store on real files: the skip text, the markup switch, the length counts, the
 // 4500-paragraph stop, the table's reserve and the cursor operations.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,16 @@
 namespace {
 
 using Texts = std::vector<std::string>;
+
+// ASCII text as UTF-16 little-endian with its byte-order mark.
+std::string utf16Of(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
 
 std::string numberedLines(int count) {
     std::string text;
@@ -35,6 +46,15 @@ TEST_F(StoreTest, SkipTextStartsTheDocumentAfterItsLine) {
          {}},  // checked below: nothing skipped
         {"value cut to 78 characters", longValue, "a\r\n" + std::string(78, 'k') + "\r\nb\r\n", {"b"}},
         {"no value", "", "a\r\nb\r\n", {"a", "b"}},
+        // Matched on the characters, not the bytes: in UTF-16, and a UTF-8 skip text in a
+        // Windows-1252 document.
+        {"in a UTF-16 document", "MARK", utf16Of("one\r\nthe MARK\r\n\r\nfour\r\nfive"),
+         {"four", "five"}},
+        {"UTF-16, not found", "MARK", utf16Of("one\r\ntwo"), {"one", "two"}},
+        {"accented, in Windows-1252", "Caf\xC3\xA9", "a\r\nCaf\xE9\r\nb\r\n", {"b"}},
+        {"accented, in UTF-8", "Caf\xC3\xA9", "\xC3\xA0\r\nCaf\xC3\xA9\r\nb\r\n", {"b"}},
+        {"a byte-order mark's bytes in the skip text are characters", "\xFF\xFEMARK",
+         "a\r\n\xFF\xFEMARK\r\nb\r\n", {"b"}},
     };
     for (const Case& c : cases) {
         setSkipText(c.skip.c_str());
@@ -103,6 +123,47 @@ TEST_F(StoreTest, LengthCountsAndNulBytes) {
     EXPECT_EQ(store->lengthCounts()[254], 1);
     EXPECT_EQ(store->lengthCounts()[255], 2);
     EXPECT_EQ(store->lengthCounts()[0], 0);
+}
+
+// Paragraphs are lent slices of the store's text blocks: a document larger than one block
+// (plain and with markup, whose font indexes come from blocks of their own) keeps every
+// paragraph whole and NUL-terminated, none overwritten by a later one.
+TEST_F(StoreTest, ParagraphsStayWholeAcrossTextBlocks) {
+    constexpr int kLines = 4000;
+    constexpr std::size_t kLineChars = 300;  // 4000 lines: beyond one block of characters
+    static_assert(kLines * kLineChars > kMaxTextBlockChars);
+    const auto lineOf = [](int i) {
+        std::string line = std::to_string(i) + ":";
+        while (line.size() < kLineChars) line += char('a' + (i + line.size()) % 26);
+        return line;
+    };
+    for (const bool markup : {false, true}) {
+        SCOPED_TRACE(markup ? "markup" : "plain");
+        resetMarkupState();
+        // With markup each line's first four characters are bold: "\x1BB" before them,
+        // "\x1BN" after.
+        std::string document = markup ? "\x1B" "E\r\n" : "";
+        for (int i = 0; i < kLines; ++i) {
+            const std::string line = lineOf(i);
+            document += markup ? "\x1B" "B" + line.substr(0, 4) + "\x1B" "N" + line.substr(4) : line;
+            document += "\r\n";
+        }
+        auto store = load(document);
+        const int first = markup ? 1 : 0;  // the ESC E line is an empty paragraph
+        ASSERT_EQ(store->count(), kLines + first);
+        for (int i = 0; i < kLines; ++i) {
+            const Paragraph& p = store->paragraphs()[first + i];
+            ASSERT_EQ(textOf(*store, first + i), lineOf(i)) << i;
+            ASSERT_EQ(p.text[p.length], U'\0') << i;
+            if (!markup) {
+                ASSERT_EQ(p.attrs, nullptr);
+                continue;
+            }
+            const std::vector<int> attrs = attrsOf(*store, first + i);
+            ASSERT_EQ(std::count(attrs.begin(), attrs.begin() + 4, 1), 4) << i;
+            ASSERT_EQ(std::count(attrs.begin() + 4, attrs.end(), 0), long(kLineChars - 4)) << i;
+        }
+    }
 }
 
 TEST_F(StoreTest, StopsAt4500ParagraphsWithAMessage) {

@@ -1,6 +1,6 @@
-// The reader for decoded text: Windows-1252 texts give exactly the paragraphs of the byte
-// reader, widened; UTF-8 and UTF-16 texts follow a character-by-character statement of the
-// same rules on random texts (every buffer edge, cut sequences, invalid bytes, unpaired
+// The paragraph reader on decoded text (its rules in bytes, on Windows-1252 texts, are held in
+// text_src_test.cpp): UTF-8 and UTF-16 texts follow a character-by-character statement of the
+// rules on random texts (every buffer edge, cut sequences, invalid bytes, unpaired
 // surrogates, combining marks); detection, byte-order marks, the user's choice, the split that
 // counts characters, and a long text without a line end.
 #include <gtest/gtest.h>
@@ -280,34 +280,6 @@ TEST(ReadParagraphW, ACharacterCutByTheReadBufferIsDecodedWhole) {
     }
 }
 
-TEST(ReadParagraphW, Windows1252TextsGiveTheByteReadersParagraphsWidened) {
-    std::mt19937 random(1252);
-    std::uniform_int_distribution<int> byte(0, 255);
-    std::uniform_int_distribution<std::size_t> lengthOf(1, 60000);
-    for (int round = 0; round < 10; ++round) {
-        std::string text(lengthOf(random), 'a');
-        for (char& b : text) b = char(byte(random) < 200 ? 'a' + byte(random) % 26 : byte(random));
-        FileOf bytesFile(text, EncodingChoice::Windows1252);
-        FileOf wideFile(text, EncodingChoice::Windows1252);
-        std::vector<char> narrow(kStoreCapacity);
-        std::vector<char32_t> wide(kStoreCapacity);
-        std::uint32_t a = 0, b = 0;
-        std::int16_t endA = 0, endB = 0;
-        for (int guard = 0; guard < 100000 && !endA; ++guard) {
-            a = bytesFile.source.readParagraph(a, narrow.data(), kStoreCapacity, endA);
-            b = wideFile.source.readParagraphW(b, wide.data(), kStoreCapacity, endB);
-            ASSERT_EQ(endA, endB) << "round " << round;
-            ASSERT_EQ(a, b) << "round " << round;
-            std::u32string widened;
-            for (const char* p = narrow.data(); *p; ++p) {
-                widened += unicode::unicodeFrom1252(std::uint8_t(*p));
-            }
-            ASSERT_EQ(std::u32string(wide.data()), widened) << "round " << round;
-        }
-        EXPECT_TRUE(endA);
-    }
-}
-
 TEST(ReadParagraphW, DetectionMarksAndChoicesGiveTheDocumentedParagraphs) {
     struct Case {
         const char* what;
@@ -388,6 +360,12 @@ TEST(ReadParagraphW, TheSplitKeepsABaseLetterWithItsCombiningMarks) {
          {U"x" + marks.substr(0, 16381), marks.substr(16381)}},
         {"a markup code's letter stays with its escape", cyrillic + U"\x1B" U"A\u0300z",
          {cyrillic + U"\x1B" U"A", U"\u0300z"}},
+        // A TAB is no base letter: the split after its blank stays, and the TAB does not move
+        // to open the next paragraph (where it would become five blanks).
+        {"a mark after a TAB's blank opens the next paragraph", cyrillic + U"x\t\u0301z",
+         {cyrillic + U"x ", U"\u0301z"}},
+        {"marks after a TAB's blank have no base either", cyrillic + U"\t\u0301\u0302z",
+         {cyrillic + U" \u0301", U"\u0302z"}},
     };
     for (const Case& c : cases) {
         for (bool utf16 : {false, true}) {

@@ -1,6 +1,7 @@
-// Text sources: the paragraph rules over both kinds of source (line ends and their pairs, the
-// last line, tabs, long lines, buffer refills, NUL and ESC bytes), the failures of open, and
-// a comparison of the fast reader with a byte-by-byte statement of the same rules.
+// Text sources: the paragraph rules over both kinds of source read as Windows-1252 (line
+// ends and their pairs, the last line, tabs, long lines, buffer refills, NUL and ESC bytes),
+// the failures of open, and a comparison of the fast reader with a byte-by-byte statement of
+// the same rules, the facts it reports with each paragraph included.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -15,6 +16,7 @@
 #include "support/test_support.h"
 #include "textsrc/file_src.h"
 #include "textsrc/string_src.h"
+#include "unicode/cp1252.h"
 
 namespace {
 
@@ -23,6 +25,27 @@ constexpr std::uint16_t kStoreCapacity = 16384;
 
 std::string str(const char* bytes, std::size_t n) { return std::string(bytes, n); }
 
+// The reader over a Windows-1252 text gives one character per byte; these tests state the
+// rules in bytes, so the whole destination (unwritten entries included) is narrowed back.
+std::uint32_t readParagraphBytes(TextSrc& source, std::uint32_t position, char* destination,
+                                 std::uint16_t capacity, std::int16_t& endFlag,
+                                 ParagraphFacts* facts = nullptr) {
+    if (destination == nullptr) {
+        return source.readParagraphW(position, nullptr, capacity, endFlag, facts);
+    }
+    std::vector<char32_t> wide(capacity);
+    for (std::size_t k = 0; k < capacity; ++k) {
+        wide[k] = unicode::unicodeFrom1252(std::uint8_t(destination[k]));
+    }
+    const std::uint32_t next = source.readParagraphW(position, wide.data(), capacity, endFlag, facts);
+    for (std::size_t k = 0; k < capacity; ++k) {
+        const int byte = unicode::windows1252From(wide[k]);
+        EXPECT_GE(byte, 0) << "a character no byte gives, at " << k;
+        destination[k] = char(byte);
+    }
+    return next;
+}
+
 // Reads every paragraph from the start; each as the characters before its first NUL.
 Paragraphs readAll(TextSrc& source, std::uint16_t capacity = kStoreCapacity) {
     Paragraphs out;
@@ -30,7 +53,7 @@ Paragraphs readAll(TextSrc& source, std::uint16_t capacity = kStoreCapacity) {
     std::uint32_t position = 0;
     std::int16_t endFlag = 0;
     for (int guard = 0; guard < 200000; ++guard) {
-        position = source.readParagraph(position, destination.data(), capacity, endFlag);
+        position = readParagraphBytes(source, position, destination.data(), capacity, endFlag);
         if (endFlag) return out;
         out.emplace_back(destination.data());
     }
@@ -47,10 +70,12 @@ public:
         EXPECT_TRUE(vxtest::writeFile(path, bytes));
         auto file = std::make_unique<FileSrc>();
         EXPECT_EQ(file->open(path.c_str()), kNoProblem);
+        file->setEncodingChoice(unicode::EncodingChoice::Windows1252);
         all_.push_back(std::move(file));
         if (!bytes.empty() && bytes.find('\0') == std::string::npos) {
             auto text = std::make_unique<StringSrc>();
             EXPECT_EQ(text->open(bytes.c_str()), kNoProblem);
+            text->setEncodingChoice(unicode::EncodingChoice::Windows1252);
             all_.push_back(std::move(text));
         }
     }
@@ -206,13 +231,13 @@ TEST(ReadParagraph, NulIsStoredAndTheReturnedPositionsAdvance) {
     TextSrc& file = *sources.all()[0];
     char destination[32];
     std::int16_t endFlag = 0;
-    std::uint32_t next = file.readParagraph(0, destination, sizeof destination, endFlag);
+    std::uint32_t next = readParagraphBytes(file, 0, destination, sizeof destination, endFlag);
     EXPECT_EQ(next, 8u);
     EXPECT_EQ(str(destination, 7), str("ab\0cd\x1B\0", 7));
-    next = file.readParagraph(next, destination, sizeof destination, endFlag);
+    next = readParagraphBytes(file, next, destination, sizeof destination, endFlag);
     EXPECT_EQ(next, 10u);
     EXPECT_EQ(str(destination, 2), str("\0\0", 2));
-    file.readParagraph(next, destination, sizeof destination, endFlag);
+    readParagraphBytes(file, next, destination, sizeof destination, endFlag);
     EXPECT_EQ(endFlag, 1);
     EXPECT_EQ(destination[0], '\0');
 }
@@ -225,10 +250,10 @@ TEST(ReadParagraph, TinyDestinationsNeverOverflow) {
     }
     char destination[8] = "unused";
     std::int16_t endFlag = 0;
-    sources.all()[0]->readParagraph(0, nullptr, 8, endFlag);
+    readParagraphBytes(*sources.all()[0], 0, nullptr, 8, endFlag);
     EXPECT_EQ(endFlag, 1);
     endFlag = 0;
-    sources.all()[0]->readParagraph(0, destination, 0, endFlag);
+    readParagraphBytes(*sources.all()[0], 0, destination, 0, endFlag);
     EXPECT_EQ(endFlag, 1);
     EXPECT_STREQ(destination, "unused");
 }
@@ -322,6 +347,7 @@ TEST(StringSrc, KeepsItsOwnCopy) {
 struct Expected {
     std::string bytes;
     std::uint32_t next;
+    bool lineEnded;
 };
 std::vector<Expected> referenceParagraphs(const std::string& data, std::size_t capacity) {
     std::vector<Expected> out;
@@ -356,15 +382,16 @@ std::vector<Expected> referenceParagraphs(const std::string& data, std::size_t c
                 paragraph.pop_back();
             if (paragraph.empty() && pos > start) break;
         }
-        out.push_back({paragraph, std::uint32_t(pos)});
+        out.push_back({paragraph, std::uint32_t(pos), lineEnded});
     }
     return out;
 }
 
 std::string randomText(std::mt19937& random, std::size_t length) {
-    // Mostly letters, with every byte the reader acts on and some it must leave alone; long
-    // runs without a line end now and then.
-    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz abc\t\r\n\r\n\n\x1A\x1B";
+    // Mostly letters, with every byte the reader acts on and some it must leave alone (high
+    // bytes, one of them unassigned in Windows-1252, widened through the table); long runs
+    // without a line end now and then.
+    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz abc\t\r\n\r\n\n\x1A\x1B\xE9\x80\x81";
     std::string text;
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
     std::uniform_int_distribution<int> longRun(0, 400);
@@ -404,7 +431,9 @@ TEST(ReadParagraph, MatchesTheByteByByteRulesOnRandomTexts) {
                 std::int16_t endFlag = 0;
                 std::size_t i = 0;
                 for (; i <= expected.size(); ++i) {
-                    position = source->readParagraph(position, destination.data(), capacity, endFlag);
+                    ParagraphFacts facts;
+                    position = readParagraphBytes(*source, position, destination.data(), capacity,
+                                                  endFlag, &facts);
                     if (endFlag) break;
                     ASSERT_LT(i, expected.size()) << "extra paragraph, round " << round;
                     const Expected& e = expected[i];
@@ -412,6 +441,9 @@ TEST(ReadParagraph, MatchesTheByteByByteRulesOnRandomTexts) {
                         << "round " << round << " capacity " << capacity << " paragraph " << i
                         << " (" << kindOf(*source) << ")";
                     ASSERT_EQ(position, e.next) << "round " << round << " paragraph " << i;
+                    EXPECT_EQ(facts.stored, e.bytes.size());
+                    EXPECT_EQ(facts.beforeNul, std::min(e.bytes.find('\0'), e.bytes.size()));
+                    EXPECT_EQ(facts.lineEnded, e.lineEnded);
                 }
                 EXPECT_EQ(i, expected.size()) << "round " << round << " capacity " << capacity;
             }

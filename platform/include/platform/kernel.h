@@ -2,6 +2,8 @@
 // resources and small arithmetic helpers. Knows nothing of windows or drawing.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/win_types.h"
 
 // ---- File primitives -----------------------------------------------------------------------
@@ -45,6 +47,13 @@ DWORD GlobalSize(HGLOBAL block);
 namespace platform {
 // For tests: the next `count` GlobalAlloc calls fail (return null), as a refused block would.
 void failNextGlobalAllocs(int count);
+
+// Uninitialised memory for a block of `bytes` that is filled once from its start (large text):
+// one of several megabytes is placed and advised so that the system may back it with huge
+// pages, which makes first writing it several times cheaper. Null when refused or for 0 bytes.
+// freeLargeBlock takes back such a block (or null).
+void* allocateLargeBlock(std::size_t bytes);
+void freeLargeBlock(void* block);
 }  // namespace platform
 
 // ---- Resources -----------------------------------------------------------------------------
