@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_fixture.h"
 #include "engine/type_engine.h"
 #include "platform/gdi.h"
 #include "platform/gdi/font_instance.h"
@@ -29,25 +30,8 @@ constexpr int kFirstCode = 32;
 constexpr int kLastCode = 255;
 constexpr const char* kFace = "Times New Roman";
 
-LOGFONT chosen(int sizePx) {
-    LOGFONT lf{};
-    lf.lfHeight = -sizePx;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = ANSI_CHARSET;
-    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", kFace);
-    return lf;
-}
-
 std::unique_ptr<TypeEngine> makeEngine(int sizePx) {
-    LOGFONT lf = chosen(sizePx);
-    CHOOSEFONT choice{};
-    choice.lpLogFont = &lf;
-    choice.hDC = CreateCompatibleDC(nullptr);
-    ErrorCode error = 0;
-    auto engine = std::make_unique<TypeEngine>(choice, 0, error);
-    DeleteDC(choice.hDC);
-    if (error != kNoProblem) engine.reset();
-    return engine;
+    return bench::makeEngine(bench::fontOfPixels(kFace, sizePx));
 }
 
 // Frees every generated glyph of the antialiased fonts, so that they are generated again.

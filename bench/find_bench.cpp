@@ -16,11 +16,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/type_engine.h"
-#include "hosts/headless/headless_host.h"
-#include "platform/win.h"
-#include "render/ramp_palette.h"
-#include "textsrc/file_src.h"
+#include "bench_fixture.h"
 #include "view/aa_browse.h"
 #include "view/text_find.h"
 
@@ -30,8 +26,6 @@ namespace {
 
 constexpr int kParagraphs = 4500;
 constexpr int kParagraphChars = 232;  // 4500 x 233 bytes is just over 1 MB
-constexpr int kPageWidthPx = 800;
-constexpr int kPageHeightPx = 600;
 constexpr int kPoints = 12;
 // The word counted, one paragraph in kNeedleEvery holds it (as "Needle" every other time).
 constexpr const char* kNeedle = "needle";
@@ -44,10 +38,6 @@ constexpr int kFarParagraph = kParagraphs - 40;
 constexpr double kFarFraction = double(kFarParagraph) / kParagraphs;
 
 using Clock = std::chrono::steady_clock;
-
-LRESULT benchWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
 
 std::string document() {
     const char* words[] = {"gray ", "glyph ", "ramp ", "palette ", "line ", "buffer ",
@@ -68,58 +58,16 @@ std::string document() {
 
 // A view on a headless window with a real font and palette, holding the document from a file.
 struct FindRig {
-    host::HeadlessHost host;
-    HWND hwnd = nullptr;
+    bench::BenchDir dir{"find"};
+    bench::PageWindow window;
+    HWND hwnd = window.hwnd();
     aaBrowse view;
-    std::filesystem::path dir;
     std::filesystem::path file;
 
     FindRig() {
-        dir = std::filesystem::temp_directory_path() /
-              ("vx-find-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-        WNDCLASS wc{};
-        wc.lpfnWndProc = benchWindowProc;
-        wc.lpszClassName = "VxFindBench";
-        RegisterClass(&wc);
-        hwnd = CreateWindow("VxFindBench", "bench", WS_OVERLAPPEDWINDOW | WS_VSCROLL, 0, 0,
-                            kPageWidthPx + 40, kPageHeightPx + 80, nullptr, nullptr, nullptr,
-                            nullptr);
-        ShowWindow(hwnd, SW_SHOWNORMAL);
-        host::HeadlessHost::resizeClient(hwnd, kPageWidthPx, kPageHeightPx);
-        LOGFONT lf{};
-        lf.lfHeight = -MulDiv(kPoints, 96, 72);
-        lf.lfWeight = FW_NORMAL;
-        std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", "Liberation Serif");
-        CHOOSEFONT cf{};
-        cf.hwndOwner = hwnd;
-        cf.hDC = GetDC(hwnd);
-        cf.lpLogFont = &lf;
-        if (view.setFont(cf) != kNoProblem) std::abort();
-        ReleaseDC(hwnd, cf.hDC);
-        view.engine()->attachPalette(new RampPalette());
-        HDC hdc = GetDC(hwnd);
-        if (view.engine()->getReadyToPaint(hdc) != kNoProblem) std::abort();
-        ReleaseDC(hwnd, hdc);
-        RECT rect{};
-        GetClientRect(hwnd, &rect);
-        view.setClientRect(rect);
-
-        file = dir / "document.txt";
-        const std::string text = document();
-        std::FILE* out = std::fopen(file.c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), out);
-        std::fclose(out);
-        auto* source = new FileSrc();
-        if (source->open(file.c_str()) != kNoProblem) std::abort();
-        if (view.setTextSource(source) != kNoProblem) std::abort();
-    }
-
-    ~FindRig() {
-        if (hwnd) DestroyWindow(hwnd);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        if (!bench::prepareView(view, hwnd, "Liberation Serif", kPoints)) std::abort();
+        file = dir.write("document.txt", document());
+        if (!bench::openDocument(view, file)) std::abort();
     }
 
     // Runs grep with one option on the file, its output thrown away; false when it failed.
@@ -171,9 +119,29 @@ BENCHMARK(BM_CountIgnoringCaseBesideGrepCi)->Unit(benchmark::kMillisecond);
 void BM_CountMatchingCaseBesideGrepC(benchmark::State& state) { countBesideGrep(state, true); }
 BENCHMARK(BM_CountMatchingCaseBesideGrepC)->Unit(benchmark::kMillisecond);
 
-// Finding the one match near the end from the top (search, count, select and scroll it into
-// view) beside thumbTo to the same depth; the ratio is find's over thumbTo's.
+// The first find of a text on a newly opened document, or the first thumbTo on one: each on a
+// rig of its own, so that neither finds the other's counts or line measurements made.
+double firstCallSeconds(bool find) {
+    FindRig rig;
+    TextFinder finder;
+    finder.setPattern(kFarWordText, false);
+    const auto t0 = Clock::now();
+    const bool done = find ? rig.view.find(rig.hwnd, finder, true).found
+                           : rig.view.thumbTo(rig.hwnd, kFarFraction) == kNoProblem;
+    const auto t1 = Clock::now();
+    return done ? std::chrono::duration<double>(t1 - t0).count() : -1;
+}
+
+// Finding the one match near the end from the top (select it, number it among all matches
+// and scroll it into view) beside thumbTo to the same depth; the ratio is find's over
+// thumbTo's. Each iteration repeats both, as Find Next from the top and a second drag of the
+// thumb do: the document's match counts and its line measurements are both kept. The first
+// calls on a new document (the search counting every paragraph, thumbTo measuring its lines)
+// are reported beside each other as first_find_us and first_thumbTo_us.
 void BM_FindFarBesideThumbTo(benchmark::State& state) {
+    const double firstFind = firstCallSeconds(true);
+    const double firstThumb = firstCallSeconds(false);
+    if (firstFind < 0 || firstThumb < 0) state.SkipWithError("a first call failed");
     FindRig rig;
     TextFinder finder;
     finder.setPattern(kFarWordText, false);
@@ -195,6 +163,9 @@ void BM_FindFarBesideThumbTo(benchmark::State& state) {
     state.counters["find_us"] = 1e6 * findSeconds / n;
     state.counters["thumbTo_us"] = 1e6 * thumbSeconds / n;
     state.counters["ratio"] = thumbSeconds > 0 ? findSeconds / thumbSeconds : 0;
+    state.counters["first_find_us"] = 1e6 * firstFind;
+    state.counters["first_thumbTo_us"] = 1e6 * firstThumb;
+    state.counters["first_ratio"] = firstThumb > 0 ? firstFind / firstThumb : 0;
 }
 BENCHMARK(BM_FindFarBesideThumbTo)->Unit(benchmark::kMillisecond);
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_fixture.h"
 #include "engine/gray_reduce.h"
 #include "engine/type_engine.h"
 #include "platform/gdi.h"
@@ -32,19 +33,7 @@ struct FaceSize {
 constexpr FaceSize kFaces[] = {{"Liberation Mono", 12}, {"DejaVu Sans", 8}, {"Times New Roman", 10}};
 
 std::unique_ptr<TypeEngine> makeEngine(const FaceSize& fs) {
-    LOGFONT lf{};
-    lf.lfHeight = -MulDiv(fs.points, 96, 72);
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = ANSI_CHARSET;
-    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", fs.face);
-    CHOOSEFONT choice{};
-    choice.lpLogFont = &lf;
-    choice.hDC = CreateCompatibleDC(nullptr);
-    ErrorCode error = 0;
-    auto engine = std::make_unique<TypeEngine>(choice, 0, error);
-    DeleteDC(choice.hDC);
-    if (error != kNoProblem) engine.reset();
-    return engine;
+    return bench::makeEngine(bench::fontOfPoints(fs.face, fs.points));
 }
 
 // One glyph's monochrome image as the platform drew it, with its cell and pen in gray pixels.

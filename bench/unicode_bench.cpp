@@ -20,45 +20,28 @@
 #include <memory>
 #include <string>
 
-#include "engine/type_engine.h"
-#include "hosts/headless/headless_host.h"
-#include "platform/win.h"
-#include "render/ramp_palette.h"
+#include "bench_fixture.h"
 #include "store/text_container.h"
-#include "textsrc/file_src.h"
 #include "unicode/cp1252.h"
 #include "unicode/utf8.h"
 #include "view/aa_browse.h"
 
 namespace {
 
-constexpr int kPageWidthPx = 800;
-constexpr int kPageHeightPx = 600;
+using bench::kPageHeightPx;
+using bench::kPageWidthPx;
 constexpr std::size_t kDocumentBytes = 1u << 20;
 constexpr int kPoints = 12;
 
 
-LRESULT benchWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-std::filesystem::path workDir() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() /
-                 ("vx-unicode-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
+// The documents' folder, for the whole run (the child processes of --peak read from it too).
+const bench::BenchDir& workDir() {
+    static const bench::BenchDir dir("unicode");
     return dir;
 }
 
 std::string writeDocument(const std::string& name, const std::string& bytes) {
-    const std::string path = (workDir() / name).string();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) std::abort();
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    return path;
+    return workDir().write(name, bytes).string();
 }
 
 std::string utf8Of(const std::u32string& text) {
@@ -112,55 +95,24 @@ const std::string& documentPath(int kind) {
 
 // A headless window of the page's size; each first page makes its own font and engine.
 struct Rig {
-    host::HeadlessHost host;
-    HWND hwnd = nullptr;
+    // The documents' folder is also the configuration home, from before the window is made.
+    const bench::BenchDir& dir = workDir();
+    bench::PageWindow window;
+    HWND hwnd = window.hwnd();
     std::unique_ptr<aaBrowse> view;
 
-    Rig() {
-        ::setenv("XDG_CONFIG_HOME", (workDir() / "config").c_str(), 1);
-        WNDCLASS wc{};
-        wc.lpfnWndProc = benchWindowProc;
-        wc.lpszClassName = "VxUnicodeBench";
-        RegisterClass(&wc);
-        hwnd = CreateWindow("VxUnicodeBench", "bench", WS_OVERLAPPEDWINDOW | WS_VSCROLL, 0, 0,
-                            kPageWidthPx + 40, kPageHeightPx + 80, nullptr, nullptr, nullptr,
-                            nullptr);
-        ShowWindow(hwnd, SW_SHOWNORMAL);
-        host::HeadlessHost::resizeClient(hwnd, kPageWidthPx, kPageHeightPx);
-    }
-    ~Rig() {
-        view.reset();
-        if (hwnd) DestroyWindow(hwnd);
-    }
+    ~Rig() { view.reset(); }
 
     // Font, palette, document, first page: what the program does before the reader sees text.
     bool firstPage(const std::string& path) {
         view = std::make_unique<aaBrowse>();
-        LOGFONT lf{};
-        lf.lfHeight = -MulDiv(kPoints, 96, 72);
-        lf.lfWeight = FW_NORMAL;
-        std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", "Liberation Serif");
-        CHOOSEFONT cf{};
-        cf.hwndOwner = hwnd;
-        cf.hDC = GetDC(hwnd);
-        cf.lpLogFont = &lf;
-        const bool fontMade = view->setFont(cf) == kNoProblem;
-        ReleaseDC(hwnd, cf.hDC);
-        if (!fontMade) return false;
-        view->engine()->attachPalette(new RampPalette());
+        if (!bench::prepareView(*view, hwnd, "Liberation Serif", kPoints)) return false;
+        if (!bench::openDocument(*view, path)) return false;
         HDC hdc = GetDC(hwnd);
-        bool ok = view->engine()->getReadyToPaint(hdc) == kNoProblem;
-        RECT rect{};
-        GetClientRect(hwnd, &rect);
-        view->setClientRect(rect);
-        auto* source = new FileSrc();
-        ok = ok && source->open(path.c_str()) == kNoProblem;
-        ok = ok && view->setTextSource(source) == kNoProblem;
-        if (!ok && source->isOpen == 0) delete source;
         view->resetDrawRange();
-        ok = ok && view->show(hdc) == kNoProblem;
+        const bool shown = view->show(hdc) == kNoProblem;
         ReleaseDC(hwnd, hdc);
-        return ok;
+        return shown;
     }
 };
 
@@ -263,7 +215,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(workDir(), ignored);
     return 0;
 }

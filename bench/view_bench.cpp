@@ -2,96 +2,39 @@
 // document with a warm glyph cache, beside the memory floor (a memset and a memcpy of the same
 // line-buffer bytes), and the absolute moves toBottom and thumbTo(0.5) on a document of 4500
 // paragraphs of 200 characters beside the cost of measuring one of its lines and beside a
-// memchr split of the same text.
+// memchr split of the same text; the last two figures time ours and the anchor in the same
+// iterations and give their ratio.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_fixture.h"
 #include "engine/type_engine.h"
-#include "hosts/headless/headless_host.h"
-#include "platform/win.h"
-#include "render/ramp_palette.h"
 #include "store/text_container.h"
-#include "textsrc/file_src.h"
-#include "textsrc/string_src.h"
 #include "view/aa_browse.h"
 
 namespace {
 
-constexpr int kPageWidthPx = 800;
-constexpr int kPageHeightPx = 600;
 constexpr int kLongDocParagraphs = 4500;
 constexpr int kLongDocParagraphChars = 200;
 
-LRESULT benchWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
 // A view on a headless window with a real font, a palette and a document.
 struct ViewRig {
-    host::HeadlessHost host;
-    HWND hwnd = nullptr;
+    bench::BenchDir dir{"view"};
+    bench::PageWindow window;
+    HWND hwnd = window.hwnd();
     aaBrowse view;
-    std::filesystem::path dir;
 
     explicit ViewRig(int points) {
-        dir = std::filesystem::temp_directory_path() /
-              ("vx-view-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-        WNDCLASS wc{};
-        wc.lpfnWndProc = benchWindowProc;
-        wc.lpszClassName = "VxViewBench";
-        RegisterClass(&wc);
-        hwnd = CreateWindow("VxViewBench", "bench", WS_OVERLAPPEDWINDOW | WS_VSCROLL, 0, 0,
-                            kPageWidthPx + 40, kPageHeightPx + 80, nullptr, nullptr, nullptr,
-                            nullptr);
-        ShowWindow(hwnd, SW_SHOWNORMAL);
-        host::HeadlessHost::resizeClient(hwnd, kPageWidthPx, kPageHeightPx);
-
-        LOGFONT lf{};
-        lf.lfHeight = -MulDiv(points, 96, 72);
-        lf.lfWeight = FW_NORMAL;
-        std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", "Liberation Serif");
-        CHOOSEFONT cf{};
-        cf.hwndOwner = hwnd;
-        cf.hDC = GetDC(hwnd);
-        cf.lpLogFont = &lf;
-        if (view.setFont(cf) != kNoProblem) std::abort();
-        ReleaseDC(hwnd, cf.hDC);
-
-        auto* palette = new RampPalette();
-        view.engine()->attachPalette(palette);
-        HDC hdc = GetDC(hwnd);
-        if (view.engine()->getReadyToPaint(hdc) != kNoProblem) std::abort();
-        ReleaseDC(hwnd, hdc);
-        RECT rect{};
-        GetClientRect(hwnd, &rect);
-        view.setClientRect(rect);
-    }
-
-    ~ViewRig() {
-        if (hwnd) DestroyWindow(hwnd);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        if (!bench::prepareView(view, hwnd, "Liberation Serif", points)) std::abort();
     }
 
     void openFile(const std::string& text) {
-        const auto path = dir / "document.txt";
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        auto* source = new FileSrc();
-        if (source->open(path.c_str()) != kNoProblem) std::abort();
-        if (view.setTextSource(source) != kNoProblem) std::abort();
+        if (!bench::openDocument(view, dir.write("document.txt", text))) std::abort();
     }
 };
 
@@ -241,6 +184,94 @@ void BM_LongDocumentMemchrSplit(benchmark::State& state) {
     state.counters["paragraphs"] = double(paragraphs) / double(state.iterations());
 }
 BENCHMARK(BM_LongDocumentMemchrSplit)->Unit(benchmark::kMicrosecond);
+
+// The paired figures: ours and its anchor timed one after the other in every iteration, so that
+// a busy machine slows both alike; the ratio counter (ours over the anchor's) is the figure.
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The memchr split of text into lines, each copied once (the anchor of the absolute moves).
+long memchrSplit(const std::string& text, std::vector<char>& lines) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    char* out = lines.data();
+    long paragraphs = 0;
+    while (const void* found = std::memchr(p, '\n', std::size_t(end - p))) {
+        const auto* lineEnd = static_cast<const char*>(found);
+        const std::size_t n = std::size_t(lineEnd - p);
+        std::memcpy(out, p, n);
+        out[n] = '\0';
+        out += n + 1;
+        ++paragraphs;
+        p = lineEnd + 1;
+    }
+    benchmark::DoNotOptimize(lines.data());
+    return paragraphs;
+}
+
+// A whole page beside the memory floor of its line buffers (as BM_PageMemoryFloor).
+void BM_ShowPageBesideMemoryFloor(benchmark::State& state) {
+    ViewRig rig(int(state.range(0)));
+    rig.openFile(plainDocument());
+    HDC hdc = GetDC(rig.hwnd);
+    rig.view.resetDrawRange();
+    rig.view.show(hdc);
+    const std::size_t bytes = rig.view.engine()->lineComposer().lineBufferSize();
+    const int lines = rig.view.linesPerPage();
+    std::vector<std::uint8_t> buffer(bytes), target(bytes);
+    double ours = 0, floor = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        rig.view.resetDrawRange();
+        if (rig.view.show(hdc) != kNoProblem) state.SkipWithError("show failed");
+        ours += secondsSince(t0);
+        const auto t1 = Clock::now();
+        for (int i = 0; i < lines; ++i) {
+            std::memset(buffer.data(), i, bytes);
+            benchmark::ClobberMemory();
+            std::memcpy(target.data(), buffer.data(), bytes);
+            benchmark::DoNotOptimize(target.data());
+        }
+        floor += secondsSince(t1);
+    }
+    ReleaseDC(rig.hwnd, hdc);
+    const double n = double(state.iterations());
+    state.counters["page_us"] = 1e6 * ours / n;
+    state.counters["floor_us"] = 1e6 * floor / n;
+    state.counters["ratio"] = floor > 0 ? ours / floor : 0;
+}
+BENCHMARK(BM_ShowPageBesideMemoryFloor)->Arg(10)->Arg(12)->Unit(benchmark::kMicrosecond);
+
+// thumbTo(0.5) on a document not measured yet beside the memchr split of the same text.
+void BM_ThumbToHalfFirstBesideMemchrSplit(benchmark::State& state) {
+    ViewRig rig(12);
+    const std::string text = longDocument();
+    std::vector<char> lines(text.size() + 1);
+    double ours = 0, split = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.openFile(text);
+        rig.view.setTop(0, 0);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        if (rig.view.thumbTo(rig.hwnd, 0.5) != kNoProblem) state.SkipWithError("thumbTo failed");
+        ours += secondsSince(t0);
+        // The anchor is timed as BM_LongDocumentMemchrSplit runs it, on text already in the
+        // caches: a first split brings it there.
+        benchmark::DoNotOptimize(memchrSplit(text, lines));
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(memchrSplit(text, lines));
+        split += secondsSince(t1);
+    }
+    const double n = double(state.iterations());
+    state.counters["thumbTo_us"] = 1e6 * ours / n;
+    state.counters["split_us"] = 1e6 * split / n;
+    state.counters["ratio"] = split > 0 ? ours / split : 0;
+}
+BENCHMARK(BM_ThumbToHalfFirstBesideMemchrSplit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -71,6 +71,17 @@ void drawMissingGlyphBox(MonoRaster raster, std::int32_t x, std::int32_t y,
     raster.fill(right - stroke, top + stroke, right, bottom - stroke);
 }
 
+// Bytes of the mono raster's leading rows that hold a glyph cell of cellRows gray rows: the
+// only rows the reduction reads, so the only ones made paper before a glyph is drawn and read
+// back after. Rows below may keep an earlier glyph's ink, which no glyph reads before making
+// its own cell's rows paper.
+std::size_t cellMonoBytes(std::int32_t cellRows, std::int32_t grayRows, std::int32_t monoRowBytes,
+                          std::uint32_t monoSize) {
+    const std::size_t rows = std::size_t(std::clamp<std::int32_t>(cellRows, 0, grayRows));
+    return std::min<std::size_t>(monoSize, std::size_t(units::kSubPerPx) * rows *
+                                               std::size_t(std::max<std::int32_t>(monoRowBytes, 0)));
+}
+
 }  // namespace
 
 template <typename Draw>
@@ -81,21 +92,24 @@ ErrorCode TypeEngine::renderGlyph(HDC hdc, int code, int font, GlyphRec& glyph, 
         return kNullPointer;
     const FontRec& rec = fonts_[font];
 
-    // The whole raster is paper; the character is drawn black with its cell's corner at the
-    // font's origin. The results of these calls do not matter: a failed draw leaves paper.
-    std::memset(monoBits_, kPaperByte, monoSize_);
-    SetBitmapBits(monoBitmap_, monoSize_, monoBits_);
-    draw(hdc, rec.originX, rec.originY);
-    GetBitmapBits(monoBitmap_, static_cast<LONG>(monoSize_), monoBits_);
-    std::memset(grayRaster_, 0, std::size_t(graySize_));
-
-    const GrayRasters rasters{monoBits_, grayPitch_ * units::kSubPerPx / kMonoBitsPerByte,
-                              grayRaster_, grayPitch_, grayRows_};
+    const std::int32_t monoRowBytes = grayPitch_ * units::kSubPerPx / kMonoBitsPerByte;
     const std::int32_t cellCols = units::subToPx(rec.cellWidth);
     const std::int32_t cellRows = units::subToPx(rec.cellHeight);
-    reduceToGray(rasters, cellCols, cellRows);
+    // The cell's rows are paper; the character is drawn black with its cell's corner at the
+    // font's origin. The results of these calls do not matter: a failed draw leaves paper.
+    const std::size_t cellBytes = cellMonoBytes(cellRows, grayRows_, monoRowBytes, monoSize_);
+    std::memset(monoBits_, kPaperByte, cellBytes);
+    SetBitmapBits(monoBitmap_, static_cast<DWORD>(cellBytes), monoBits_);
+    draw(hdc, rec.originX, rec.originY);
+    GetBitmapBits(monoBitmap_, static_cast<LONG>(cellBytes), monoBits_);
+
+    const GrayRasters rasters{monoBits_, monoRowBytes, grayRaster_, grayPitch_, grayRows_};
+    // The reduction writes every gray pixel of the cell (the raster is sized to hold it), so
+    // the gray raster is never cleared, and finds the ink box the crop needs.
+    const ReducedInk ink = reduceToGray(rasters, cellCols, cellRows);
     const ErrorCode stored = storeGlyph(rasters, glyph, code, cellCols, cellRows,
-                                        units::subToPx(rec.originX), units::subToPx(rec.originY));
+                                        units::subToPx(rec.originX), units::subToPx(rec.originY),
+                                        ink);
     glyph.made = stored == kNoProblem;
     return stored;
 }
@@ -116,13 +130,16 @@ ErrorCode TypeEngine::makeWideGlyph(HDC hdc, char32_t c, int font, GlyphRec& gly
         if (!missing) return;
         // No face has the character: it shows the face's missing glyph, or a box of the same
         // advance where that glyph is blank, so the character is never taken for a space.
-        GetBitmapBits(monoBitmap_, static_cast<LONG>(monoSize_), monoBits_);
+        // Only the cell's rows are paper before the draw: ink below them is an earlier glyph's.
         const std::int32_t rowBytes = grayPitch_ * units::kSubPerPx / kMonoBitsPerByte;
         if (rowBytes <= 0) return;
-        MonoRaster raster{monoBits_, rowBytes, std::int32_t(monoSize_) / rowBytes};
+        const std::size_t cellBytes =
+            cellMonoBytes(units::subToPx(fonts_[font].cellHeight), grayRows_, rowBytes, monoSize_);
+        GetBitmapBits(monoBitmap_, static_cast<LONG>(cellBytes), monoBits_);
+        MonoRaster raster{monoBits_, rowBytes, std::int32_t(cellBytes / std::size_t(rowBytes))};
         TEXTMETRIC tm{};
         if (raster.hasInk() || !GetTextMetrics(dc, &tm)) return;
         drawMissingGlyphBox(raster, x, y, which.advance, tm);
-        SetBitmapBits(monoBitmap_, monoSize_, monoBits_);
+        SetBitmapBits(monoBitmap_, static_cast<DWORD>(cellBytes), monoBits_);
     });
 }

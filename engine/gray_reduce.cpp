@@ -1,10 +1,11 @@
-// 4 x 4 supersampling reduction, ink box and crop. The reduction treats eight mono bytes of
-// each of the four rows of a block row at once: the bits of each nibble are counted in place
-// and the four rows summed, giving sixteen gray pixels per step.
+// 4 x 4 supersampling reduction, ink box and crop. The reduction treats sixteen (with SSE2) or
+// eight mono bytes of each of the four rows of a block row at once: the bits of each nibble are
+// counted in place and the four rows summed, giving thirty-two or sixteen gray pixels per step.
 #include "engine/gray_reduce.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "base/units.h"
@@ -47,28 +48,107 @@ inline std::uint64_t load64(const std::uint8_t* p) {
     return v;
 }
 
-// Writes the sixteen gray pixels of eight byte columns: upper nibble left of lower.
-inline void storeInterleaved(std::uint8_t* out, std::uint64_t hi, std::uint64_t lo) {
+// Writes the sixteen gray pixels of eight byte columns (upper nibble left of lower) and returns
+// which of them hold ink, as bits from the leftmost.
+inline std::uint32_t storeInterleaved(std::uint8_t* out, std::uint64_t hi, std::uint64_t lo) {
 #if defined(__SSE2__)
     const __m128i h = _mm_cvtsi64_si128(static_cast<long long>(hi));
     const __m128i l = _mm_cvtsi64_si128(static_cast<long long>(lo));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(h, l));
+    const __m128i pixels = _mm_unpacklo_epi8(h, l);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), pixels);
+    constexpr std::uint32_t kSixteenColumns = 0xFFFF;
+    const auto paper = std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, _mm_setzero_si128())));
+    return ~paper & kSixteenColumns;
 #else
+    std::uint32_t columns = 0;
     for (int k = 0; k < kBytesPerStep; ++k) {
         out[2 * k] = static_cast<std::uint8_t>(hi >> (8 * k));
         out[2 * k + 1] = static_cast<std::uint8_t>(lo >> (8 * k));
+        columns |= (out[2 * k] != 0 ? 1u : 0u) << (2 * k);
+        columns |= (out[2 * k + 1] != 0 ? 1u : 0u) << (2 * k + 1);
     }
+    return columns;
 #endif
 }
 
+#if defined(__SSE2__)
+// Mono bytes per row in one wide step: sixteen, giving thirty-two gray pixels.
+constexpr int kBytesPerWideStep = 16;
+
+// Per-byte counts of the ink bits of the upper and lower nibbles of sixteen inverted bytes.
+inline void nibbleCounts16(__m128i ink, __m128i& hi, __m128i& lo) {
+    const __m128i m55 = _mm_set1_epi8(0x55), m33 = _mm_set1_epi8(0x33), m0f = _mm_set1_epi8(0x0F);
+    __m128i x = _mm_sub_epi8(ink, _mm_and_si128(_mm_srli_epi16(ink, 1), m55));
+    x = _mm_add_epi8(_mm_and_si128(x, m33), _mm_and_si128(_mm_srli_epi16(x, 2), m33));
+    lo = _mm_and_si128(x, m0f);
+    hi = _mm_and_si128(_mm_srli_epi16(x, 4), m0f);
+}
+
+inline __m128i loadInverted(const std::uint8_t* p) {
+    return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8(-1));
+}
+
+// The inked pixels of sixteen gray pixels, as bits from the leftmost.
+inline std::uint32_t inkedOf(__m128i pixels) {
+    constexpr std::uint32_t kSixteenColumns = 0xFFFF;
+    const auto paper = std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, _mm_setzero_si128())));
+    return ~paper & kSixteenColumns;
+}
+
+// Reduces sixteen mono bytes of the four rows from m0 + b into the 32 gray pixels at out;
+// returns which of them hold ink, as bits from the leftmost.
+inline std::uint32_t reduceWideStep(const std::uint8_t* m0, const std::uint8_t* m1,
+                                    const std::uint8_t* m2, const std::uint8_t* m3,
+                                    std::uint8_t* out) {
+    const __m128i i0 = loadInverted(m0), i1 = loadInverted(m1);
+    const __m128i i2 = loadInverted(m2), i3 = loadInverted(m3);
+    const __m128i any = _mm_or_si128(_mm_or_si128(i0, i1), _mm_or_si128(i2, i3));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF) {
+        // Pure paper.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_setzero_si128());
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kBytesPerWideStep), _mm_setzero_si128());
+        return 0;
+    }
+    __m128i h0, l0, h1, l1, h2, l2, h3, l3;
+    nibbleCounts16(i0, h0, l0);
+    nibbleCounts16(i1, h1, l1);
+    nibbleCounts16(i2, h2, l2);
+    nibbleCounts16(i3, h3, l3);
+    // Each byte lane sums four counts of at most 4.
+    const __m128i hi = _mm_add_epi8(_mm_add_epi8(h0, h1), _mm_add_epi8(h2, h3));
+    const __m128i lo = _mm_add_epi8(_mm_add_epi8(l0, l1), _mm_add_epi8(l2, l3));
+    const __m128i left = _mm_unpacklo_epi8(hi, lo), right = _mm_unpackhi_epi8(hi, lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), left);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kBytesPerWideStep), right);
+    constexpr int kHalfColumns = 16;
+    return inkedOf(left) | inkedOf(right) << kHalfColumns;
+}
+#endif
+
 }  // namespace
 
-void reduceToGray(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows) {
+ReducedInk reduceToGray(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows) {
     // Whatever of the cell lies outside the rasters counts as paper.
     const std::int32_t rows = std::min(cellRows, r.grayRows);
     const std::int32_t byteCols =
         std::min((std::max(cellCols, 0) + 1) / kGrayPerMonoByte,
                  std::min(r.monoRowBytes, r.grayPitch / kGrayPerMonoByte));
+    // The box covers the cell's columns only, not the extra one an odd width reduces.
+    const std::int32_t boxCols = std::max(0, std::min(cellCols, r.grayPitch));
+    ReducedInk found;
+    std::int32_t left = std::numeric_limits<std::int32_t>::max(), right = -1;
+    std::int32_t top = -1, bottom = -1;
+    // Notes the inked columns (bits from column base) of row i.
+    auto note = [&](std::int32_t i, std::int32_t base, std::uint32_t columns) {
+        const std::int32_t inCell = boxCols - base;
+        if (inCell <= 0) return;
+        if (inCell < 32) columns &= (std::uint32_t(1) << inCell) - 1;
+        if (columns == 0) return;
+        left = std::min(left, base + std::int32_t(__builtin_ctz(columns)));
+        right = std::max(right, base + 31 - std::int32_t(__builtin_clz(columns)));
+        if (top < 0) top = i;
+        bottom = i;
+    };
     for (std::int32_t i = 0; i < rows; ++i) {
         const std::uint8_t* m0 = r.mono + std::size_t(units::kSubPerPx * i) * r.monoRowBytes;
         const std::uint8_t* m1 = m0 + r.monoRowBytes;
@@ -76,24 +156,41 @@ void reduceToGray(const GrayRasters& r, std::int32_t cellCols, std::int32_t cell
         const std::uint8_t* m3 = m2 + r.monoRowBytes;
         std::uint8_t* g = r.gray + std::size_t(i) * r.grayPitch;
         std::int32_t b = 0;
+#if defined(__SSE2__)
+        for (; b + kBytesPerWideStep <= byteCols; b += kBytesPerWideStep) {
+            const std::uint32_t columns =
+                reduceWideStep(m0 + b, m1 + b, m2 + b, m3 + b, g + kGrayPerMonoByte * b);
+            if (columns != 0) note(i, kGrayPerMonoByte * b, columns);
+        }
+#endif
         for (; b + kBytesPerStep <= byteCols; b += kBytesPerStep) {
             const std::uint64_t i0 = ~load64(m0 + b), i1 = ~load64(m1 + b);
             const std::uint64_t i2 = ~load64(m2 + b), i3 = ~load64(m3 + b);
-            if ((i0 | i1 | i2 | i3) == 0) continue;  // pure paper
+            if ((i0 | i1 | i2 | i3) == 0) {  // pure paper
+                std::memset(g + kGrayPerMonoByte * b, 0, kGrayPerMonoByte * kBytesPerStep);
+                continue;
+            }
             std::uint64_t h0, l0, h1, l1, h2, l2, h3, l3;
             nibbleCounts(i0, h0, l0);
             nibbleCounts(i1, h1, l1);
             nibbleCounts(i2, h2, l2);
             nibbleCounts(i3, h3, l3);
             // Each byte lane sums four counts of at most 4: no lane overflows into the next.
-            storeInterleaved(g + kGrayPerMonoByte * b, h0 + h1 + h2 + h3, l0 + l1 + l2 + l3);
+            const std::uint64_t hi = h0 + h1 + h2 + h3, lo = l0 + l1 + l2 + l3;
+            note(i, kGrayPerMonoByte * b, storeInterleaved(g + kGrayPerMonoByte * b, hi, lo));
         }
         for (; b < byteCols; ++b) {
-            if ((m0[b] & m1[b] & m2[b] & m3[b]) == kPaperByte) continue;
-            countByte(m0[b], m1[b], m2[b], m3[b], g[kGrayPerMonoByte * b],
-                      g[kGrayPerMonoByte * b + 1]);
+            std::uint8_t* pair = g + kGrayPerMonoByte * b;
+            if ((m0[b] & m1[b] & m2[b] & m3[b]) == kPaperByte) {
+                pair[0] = pair[1] = 0;
+                continue;
+            }
+            countByte(m0[b], m1[b], m2[b], m3[b], pair[0], pair[1]);
+            note(i, kGrayPerMonoByte * b, (pair[0] != 0 ? 1u : 0u) | (pair[1] != 0 ? 2u : 0u));
         }
     }
+    if (top >= 0) found = ReducedInk{true, InkBox{left, top, right, bottom}};
+    return found;
 }
 
 bool foldAbovePen(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows,
@@ -173,13 +270,21 @@ InkBox inkBox(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows
 ErrorCode storeGlyph(const GrayRasters& r, GlyphRec& glyph, std::int32_t code,
                      std::int32_t cellCols, std::int32_t cellRows, std::int32_t penX,
                      std::int32_t penY) {
-    glyph.code = static_cast<std::int16_t>(code);
-    InkBox ink = inkBox(r, cellCols, cellRows);
+    const InkBox ink = inkBox(r, cellCols, cellRows);
     // The box of an empty cell is (0, 0, 0, 0), as is the box of ink in the top-left gray pixel
     // alone; that pixel tells them apart, so such ink is kept rather than dropped.
     const bool cornerInked = cellCols > 0 && cellRows > 0 && r.grayPitch > 0 && r.grayRows > 0 &&
                              r.gray[0] != 0;
-    if (ink.right == 0 && ink.bottom == 0 && !cornerInked) return kNoProblem;
+    const bool inked = ink.right != 0 || ink.bottom != 0 || cornerInked;
+    return storeGlyph(r, glyph, code, cellCols, cellRows, penX, penY, ReducedInk{inked, ink});
+}
+
+ErrorCode storeGlyph(const GrayRasters& r, GlyphRec& glyph, std::int32_t code,
+                     std::int32_t cellCols, std::int32_t cellRows, std::int32_t penX,
+                     std::int32_t penY, const ReducedInk& found) {
+    glyph.code = static_cast<std::int16_t>(code);
+    if (!found.inked) return kNoProblem;
+    InkBox ink = found.box;
     // The box tells whether any ink lies above the line's cell, so only such a glyph pays
     // for the fold and a second look at its box.
     if (ink.top < penY && foldAbovePen(r, cellCols, cellRows, penY)) ink = inkBox(r, cellCols, cellRows);

@@ -28,11 +28,19 @@ struct InkBox {
     std::int32_t bottom = 0;
 };
 
+// What a reduction found: whether the cell holds ink, and if so its ink box, as inkBox gives
+// it for the same cell.
+struct ReducedInk {
+    bool inked = false;
+    InkBox box;
+};
+
 // Counts the cell's blocks into gray rows 0..cellRows-1 from the rasters' top-left corner, a
-// whole mono byte (two gray pixels) at a time, skipping bytes of pure paper. An odd cellCols
-// writes one column more. A cell larger than the rasters is reduced only where it lies inside
-// them. The gray raster must hold zeros where nothing is inked.
-void reduceToGray(const GrayRasters& rasters, std::int32_t cellCols, std::int32_t cellRows);
+// whole mono byte (two gray pixels) at a time, and finds the cell's ink box on the way. Every
+// gray pixel it covers is written, 0 for paper, so the gray raster needs no clearing before.
+// An odd cellCols writes one column more (not part of the box). A cell larger than the rasters
+// is reduced only where it lies inside them.
+ReducedInk reduceToGray(const GrayRasters& rasters, std::int32_t cellCols, std::int32_t cellRows);
 
 // Ink that hinting lifted above the pen row (the top of the line's cell, and so of the line
 // buffer) is added into the pen row column by column, and the rows above it are cleared; what
@@ -54,3 +62,7 @@ InkBox inkBox(const GrayRasters& rasters, std::int32_t cellCols, std::int32_t ce
 ErrorCode storeGlyph(const GrayRasters& rasters, GlyphRec& glyph, std::int32_t code,
                      std::int32_t cellCols, std::int32_t cellRows, std::int32_t penX,
                      std::int32_t penY);
+// The same for a cell whose ink the reduction has already found.
+ErrorCode storeGlyph(const GrayRasters& rasters, GlyphRec& glyph, std::int32_t code,
+                     std::int32_t cellCols, std::int32_t cellRows, std::int32_t penX,
+                     std::int32_t penY, const ReducedInk& ink);

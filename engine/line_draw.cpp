@@ -34,7 +34,7 @@ ErrorCode TypeEngine::gatherLine(const char32_t* text, const std::uint8_t* attrs
     // Glyphs this line points at stay in the wide cache until the line is composed.
     wideGlyphs_.newLine();
     for (int i = 0; i < length; ++i) {
-        const int code = windows1252Code(text[i]);
+        const int code = text[i] < kAsciiEnd ? int(text[i]) : windows1252Code(text[i]);
         if (attrs != nullptr) {
             font = attrs[i] & (kFontCount - 1);
             if (isPlainFont(font)) {

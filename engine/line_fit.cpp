@@ -113,23 +113,18 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
 
 std::int16_t TypeEngine::fitPlainCount(const char32_t* text, int length, int maxWidth) {
     if (length < 1 || text == nullptr) return 0;
-    if (runPositions_.size() < std::size_t(length)) runPositions_.resize(std::size_t(length));
-    std::int32_t* sub = runPositions_.data();
     const int index = defaultStyle_;
     const AdvanceTable& advances = fonts_[index].advancesByCode();
     const std::int32_t* table = advances.byCode;
-    // The limit and count of fitLine's single-font case.
+    // The limit and count of fitLine's single-font case; a character whose start rounds to
+    // maxWidth or beyond is not on the line (the first stays).
     const std::int32_t available = units::pxToSub(maxWidth) + (units::kSubPerPx - 1);
-    const int count = measureRunOf(text, length, available, sub, advances.nonNegative,
-                                   [&](char32_t c) {
-                                       if (c < kAsciiEnd) [[likely]] return table[c];
-                                       return advanceBeyondAscii(index, c);
-                                   });
-    // A character that starts beyond the width is not on the line (the first stays).
-    for (int k = 1; k < count; ++k) {
-        if (units::subToPx(sub[k]) >= maxWidth) return static_cast<std::int16_t>(k);
-    }
-    return static_cast<std::int16_t>(count);
+    const std::int32_t cutFrom = units::pxToSub(maxWidth) - units::kSubPerPx / 2;
+    return static_cast<std::int16_t>(fitCountOf(text, length, available, cutFrom,
+                                                advances.nonNegative, [&](char32_t c) {
+                                                    if (c < kAsciiEnd) [[likely]] return table[c];
+                                                    return advanceBeyondAscii(index, c);
+                                                }));
 }
 
 std::int16_t TypeEngine::lineHeight() const {

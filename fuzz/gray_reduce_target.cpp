@@ -99,7 +99,7 @@ void grayReduce(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> gray(std::size_t(grayRows) * grayPitch, 0);
     const GrayRasters rasters{mono.data(), monoRowBytes, gray.data(), grayPitch, grayRows};
 
-    reduceToGray(rasters, cellCols, cellRows);
+    const ReducedInk reduced = reduceToGray(rasters, cellCols, cellRows);
     const int rows = std::max(0, std::min(cellRows, grayRows));
     const int byteCols = std::min((std::max(cellCols, 0) + 1) / kGrayPerMonoByte,
                                   std::min(monoRowBytes, grayPitch / kGrayPerMonoByte));
@@ -137,6 +137,13 @@ void grayReduce(const std::uint8_t* data, std::size_t size) {
                box.bottom == want.bottom,
            "ink box (%d, %d, %d, %d), the pixels give (%d, %d, %d, %d)", box.left, box.top,
            box.right, box.bottom, want.left, want.top, want.right, want.bottom);
+    // The box the reduction found on the way is the same one.
+    expect(reduced.inked == inked &&
+               (!inked || (reduced.box.left == want.left && reduced.box.top == want.top &&
+                           reduced.box.right == want.right && reduced.box.bottom == want.bottom)),
+           "the reduction found ink %d in (%d, %d, %d, %d), the pixels give %d in (%d, %d, %d, %d)",
+           int(reduced.inked), reduced.box.left, reduced.box.top, reduced.box.right,
+           reduced.box.bottom, int(inked), want.left, want.top, want.right, want.bottom);
 
     // The crop works on the raster with lifted ink folded down.
     std::vector<std::uint8_t> folded = gray;

@@ -1,10 +1,11 @@
 // The line composer's steps: sizing the line bitmap (whose bits are the line buffer), gathering
-// trimmed glyph blocks, clearing only the rows two consecutive lines inked, OR and translation
-// of the ink rows in place, and the one blit of the line.
+// trimmed glyph blocks, clearing only the boxes two consecutive lines composed, OR and
+// translation of the box in place, and the one blit of the line.
 #include "render/line_composer.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "platform/gdi.h"
@@ -14,6 +15,12 @@
 namespace {
 // Rows of a bitmap written in place are whole 32-bit words.
 constexpr std::int64_t kRowAlignBytes = 4;
+// Bytes the widest gray-level translation maps in one step: a composed box's columns are whole
+// steps, so that no row ends in a slow tail.
+constexpr int kTranslateStepBytes = 32;
+// A box this close to the whole row is widened to whole rows, which clear and translate as one
+// run.
+constexpr int kWholeRowSlackBytes = 2 * kTranslateStepBytes;
 }  // namespace
 
 LineComposer::~LineComposer() { releaseBitmap(); }
@@ -36,7 +43,7 @@ void LineComposer::growBlocks() { blocks_.resize(std::max<std::size_t>(64, 2 * b
 
 ErrorCode LineComposer::begin(int widthPx, int rows, int marginPx) {
     blockCount_ = 0;
-    ink_ = Rows{rows, 0};
+    ink_ = Box{rows, 0, std::numeric_limits<int>::max(), 0};
     if (rows <= 0) return kNullPointer;  // a line without height has nothing to compose into
     if (widthPx < 0) widthPx = 0;          // a window narrower than its margins
     const std::int64_t lineWidth = std::int64_t(widthPx) + 2 * std::int64_t(marginPx);
@@ -76,79 +83,110 @@ ErrorCode LineComposer::begin(int widthPx, int rows, int marginPx) {
     return kNoProblem;
 }
 
-void LineComposer::clearRows(const Rows& ink, std::uint8_t background) {
-    const int W = stride_;
+LineComposer::Box LineComposer::composedBox(Box ink, int selectedLeft, int selectedRight,
+                                            int selectedRows) const {
+    Box box = ink.empty() ? Box{} : ink;
+    if (selectedRows > 0 && selectedRight > selectedLeft) {
+        const Box span{0, selectedRows, selectedLeft, selectedRight};
+        box = box.empty() ? span
+                          : Box{0, std::max(box.bottom, span.bottom), std::min(box.left, span.left),
+                                std::max(box.right, span.right)};
+    }
+    if (box.empty()) return Box{};
+    box.left = box.left / kTranslateStepBytes * kTranslateStepBytes;
+    box.right = std::min(stride_, (box.right + kTranslateStepBytes - 1) / kTranslateStepBytes *
+                                      kTranslateStepBytes);
+    if (box.right - box.left + kWholeRowSlackBytes >= stride_) {
+        box.left = 0;
+        box.right = stride_;
+    }
+    return box;
+}
+
+void LineComposer::clearBox(const Box& box, std::uint8_t background) {
+    const std::size_t W = std::size_t(stride_);
     if (background_ != background) {
         // The buffer's picture is not known (new buffer, other palette): fill it whole.
         std::memset(lineBuffer_, background, lineBufferSize_);
         background_ = background;
-        shownInk_ = Rows{};
+        shown_ = Box{};
     }
-    const Rows previous = shownInk_;
-    auto fill = [&](int top, int bottom, std::uint8_t value) {
-        if (top < bottom)
-            std::memset(lineBuffer_ + std::size_t(top) * W, value, std::size_t(bottom - top) * W);
+    auto fill = [&](std::uint8_t* row, int left, int right, std::uint8_t value) {
+        if (left < right) std::memset(row + left, value, std::size_t(right - left));
     };
-    if (ink.empty()) {
-        fill(previous.top, previous.bottom, background);
-    } else {
-        // The last line's ink rows outside the new ones go back to background.
-        fill(previous.top, std::min(previous.bottom, ink.top), background);
-        fill(std::max(previous.top, ink.bottom), previous.bottom, background);
-        fill(ink.top, ink.bottom, 0);
+    // The last line's box goes back to background where the new one does not cover it.
+    const Box previous = shown_;
+    if (!previous.empty()) {
+        for (int y = previous.top; y < previous.bottom; ++y) {
+            std::uint8_t* row = lineBuffer_ + std::size_t(y) * W;
+            if (!box.empty() && y >= box.top && y < box.bottom) {
+                fill(row, previous.left, std::min(previous.right, box.left), background);
+                fill(row, std::max(previous.left, box.right), previous.right, background);
+            } else {
+                fill(row, previous.left, previous.right, background);
+            }
+        }
     }
-    shownInk_ = ink;
+    if (!box.empty()) {
+        if (box.left == 0 && box.right == stride_) {
+            std::memset(lineBuffer_ + std::size_t(box.top) * W, 0,
+                        std::size_t(box.bottom - box.top) * W);
+        } else {
+            for (int y = box.top; y < box.bottom; ++y)
+                fill(lineBuffer_ + std::size_t(y) * W, box.left, box.right, 0);
+        }
+    }
+    shown_ = box;
+}
+
+void LineComposer::composeBox(const std::uint8_t* grayToIndex,
+                              const std::uint8_t* selectedToIndex, int selectedLeft,
+                              int selectedRight, int selectedRows) {
+    if (lineBuffer_ == nullptr) return;
+    const std::size_t W = std::size_t(stride_);
+    const Box box = composedBox(ink_, selectedLeft, selectedRight, selectedRows);
+    clearBox(box, grayToIndex[0]);
+    for (std::size_t k = 0; k < blockCount_; ++k) {
+        const Block& b = blocks_[k];
+        orBlock(lineBuffer_ + std::size_t(b.y) * W + b.x, int(W), b.source, b.sourceStride,
+                b.width, b.rows);
+    }
+    if (box.empty()) return;
+    // Gray level 0 outside the box maps to the background index the buffer holds already.
+    // The selected rows lie at the top of the box (the span starts at the line's top).
+    const int plainTop = std::clamp(selectedRows, box.top, box.bottom);
+    const int left = std::clamp(selectedLeft, box.left, box.right);
+    const int right = std::clamp(selectedRight, left, box.right);
+    for (int y = box.top; y < plainTop; ++y) {
+        std::uint8_t* row = lineBuffer_ + std::size_t(y) * W;
+        translateBytes(row + box.left, std::size_t(left - box.left), grayToIndex);
+        translateBytes(row + left, std::size_t(right - left), selectedToIndex);
+        translateBytes(row + right, std::size_t(box.right - right), grayToIndex);
+    }
+    if (box.left == 0 && box.right == stride_) {
+        translateBytes(lineBuffer_ + std::size_t(plainTop) * W,
+                       std::size_t(box.bottom - plainTop) * W, grayToIndex);
+    } else {
+        for (int y = plainTop; y < box.bottom; ++y)
+            translateBytes(lineBuffer_ + std::size_t(y) * W + box.left,
+                           std::size_t(box.right - box.left), grayToIndex);
+    }
 }
 
 void LineComposer::compose(const std::uint8_t* grayToIndex) {
-    if (lineBuffer_ == nullptr) return;
-    const int W = stride_;
-    const Rows ink = ink_.empty() ? Rows{} : ink_;
-    clearRows(ink, grayToIndex[0]);
-    for (std::size_t k = 0; k < blockCount_; ++k) {
-        const Block& b = blocks_[k];
-        orBlock(lineBuffer_ + std::size_t(b.y) * W + b.x, W, b.source, b.sourceStride, b.width,
-                b.rows);
-    }
-    // Gray level 0 everywhere else maps to the background index the buffer holds already.
-    if (!ink.empty()) {
-        translateBytes(lineBuffer_ + std::size_t(ink.top) * W,
-                       std::size_t(ink.bottom - ink.top) * std::size_t(W), grayToIndex);
-    }
+    composeBox(grayToIndex, nullptr, 0, 0, 0);
 }
 
 void LineComposer::compose(const std::uint8_t* grayToIndex, const std::uint8_t* selectedToIndex,
                            ColumnSpan selected) {
-    if (lineBuffer_ == nullptr) return;
     const int left = std::max(selected.leftPx, 0) + margin_;
     const int right = std::min(selected.rightPx, widthPx_) + margin_;
-    if (right <= left) {
+    const int rows = std::clamp(selected.rows, 0, rows_);
+    if (right <= left || rows == 0 || selectedToIndex == nullptr) {
         compose(grayToIndex);
         return;
     }
-    // Every row is composed: the selected columns hold the second ramp's background even
-    // where no glyph inks them.
-    const int W = stride_;
-    std::memset(lineBuffer_, 0, lineBufferSize_);
-    for (std::size_t k = 0; k < blockCount_; ++k) {
-        const Block& b = blocks_[k];
-        orBlock(lineBuffer_ + std::size_t(b.y) * W + b.x, W, b.source, b.sourceStride, b.width,
-                b.rows);
-    }
-    const int selectedRows = std::clamp(selected.rows, 0, rows_);
-    for (int row = 0; row < rows_; ++row) {
-        std::uint8_t* line = lineBuffer_ + std::size_t(row) * W;
-        if (row >= selectedRows) {
-            translateBytes(line, std::size_t(W), grayToIndex);
-            continue;
-        }
-        translateBytes(line, std::size_t(left), grayToIndex);
-        translateBytes(line + left, std::size_t(right - left), selectedToIndex);
-        translateBytes(line + right, std::size_t(W - right), grayToIndex);
-    }
-    // The buffer's picture is no longer the plain background between the ink rows.
-    background_ = -1;
-    shownInk_ = Rows{};
+    composeBox(grayToIndex, selectedToIndex, left, right, rows);
 }
 
 void LineComposer::compose(const std::uint8_t* grayToIndex, const std::uint8_t* selectedToIndex,
@@ -193,8 +231,9 @@ void LineComposer::compose(const std::uint8_t* grayToIndex, const std::uint8_t* 
             c = e;
         }
     }
+    // The whole buffer was composed: the next line fills it whole again.
     background_ = -1;
-    shownInk_ = Rows{};
+    shown_ = Box{};
 }
 
 ErrorCode LineComposer::blit(HDC hdc, int x, int y, int rows) const {

@@ -56,15 +56,17 @@ public:
         block.rows = bottom - top;
         ink_.top = std::min(ink_.top, block.y);
         ink_.bottom = std::max(ink_.bottom, block.y + block.rows);
+        ink_.left = std::min(ink_.left, block.x);
+        ink_.right = std::max(ink_.right, block.x + block.width);
         return true;
     }
-    // Composes the blocks added since begin in the line bitmap's own bytes: the rows they cover
-    // are cleared to level 0 and ORed, their levels translated through grayToIndex (17
-    // entries), every other row holds the background grayToIndex[0].
+    // Composes the blocks added since begin in the line bitmap's own bytes: the box they cover
+    // is cleared to level 0 and ORed, its levels translated through grayToIndex (17 entries),
+    // every other byte holds the background grayToIndex[0].
     void compose(const std::uint8_t* grayToIndex);
     // The same, with the columns of `selected` (clipped to the line's width) translated through
     // selectedToIndex (17 entries) in the span's rows, so that their background is that
-    // table's level 0. The next line fills its buffer whole again.
+    // table's level 0. Only the box of the ink and the span is composed, as for a plain line.
     void compose(const std::uint8_t* grayToIndex, const std::uint8_t* selectedToIndex,
                  ColumnSpan selected);
     // The same with several selected spans (a selection across a change of direction shows
@@ -95,17 +97,26 @@ private:
         int sourceStride = 0;
         int x = 0, y = 0, width = 0, rows = 0;
     };
-    // Rows [top, bottom) of the line buffer, whole rows: the ink rows are then one run of
-    // bytes to clear and translate, cheaper than stepping around the few blank columns.
-    struct Rows {
-        int top = 0, bottom = 0;
-        bool empty() const { return bottom <= top; }
+    // Rows [top, bottom) and byte columns [left, right) of the line buffer (margins included):
+    // the part of it a line composes.
+    struct Box {
+        int top = 0, bottom = 0, left = 0, right = 0;
+        bool empty() const { return bottom <= top || right <= left; }
     };
     // Makes room for more blocks than the line has gathered so far.
     void growBlocks();
-    // Readies the buffer for a line whose ink lies in the rows ink: those rows are gray level
-    // 0 and all others the background's palette index.
-    void clearRows(const Rows& ink, std::uint8_t background);
+    // The box composed for ink in `ink` and, when its rows are not 0, the selected columns
+    // [selectedLeft, selectedRight) of rows [0, selectedRows): widened to whole steps of the
+    // translation, and to whole rows when it spans nearly the whole width, so that the box's
+    // rows are translated as long runs.
+    Box composedBox(Box ink, int selectedLeft, int selectedRight, int selectedRows) const;
+    // Readies the buffer for a line composed in box: it is gray level 0 and all else the
+    // background's palette index.
+    void clearBox(const Box& box, std::uint8_t background);
+    // The clear, OR and translation of a line whose selected columns [selectedLeft,
+    // selectedRight) of rows [0, selectedRows) go through selectedToIndex.
+    void composeBox(const std::uint8_t* grayToIndex, const std::uint8_t* selectedToIndex,
+                    int selectedLeft, int selectedRight, int selectedRows);
 
     std::uint32_t lineBufferSize_ = 0;   // bytes of lineBuffer_ (32-bit: wide windows)
     std::uint8_t* lineBuffer_ = nullptr;  // the bits of lineBitmap_, owned by it
@@ -122,14 +133,14 @@ private:
     int margin_ = 0;
     int widthPx_ = 0;  // the line's width without its margins
     // The blocks of the line being composed, gathered before the buffer is cleared, and the
-    // rows they cover.
+    // box they cover.
     std::vector<Block> blocks_;
     std::size_t blockCount_ = 0;
-    Rows ink_{};
-    // Between lines the buffer holds the last line's picture: palette indices in the rows
-    // shownInk_, the background index background_ (-1: not known, the buffer must be filled
-    // whole) in every other row. Only the ink rows of consecutive lines then need clearing and
+    Box ink_{};
+    // Between lines the buffer holds the last line's picture: palette indices in the box
+    // shown_, the background index background_ (-1: not known, the buffer must be filled
+    // whole) everywhere else. Only the boxes of consecutive lines then need clearing and
     // translating.
-    Rows shownInk_{};
+    Box shown_{};
     int background_ = -1;
 };

@@ -3,6 +3,7 @@
 // font, screen pixels for a plain one); knows nothing of device contexts.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 // The advance widths of one font by character code. A code outside the font's range (a
@@ -68,6 +69,43 @@ int measureRunOf(const Char* text, int n, std::int32_t available, std::int32_t* 
         positions[i] = static_cast<std::int32_t>(x);
         x += advanceOf(text[i]);
         if (x + 1 >= available) return i - 1;
+    }
+    return n;
+}
+
+// measureRunOf's count without positions, cut before the first character after the first
+// that starts at cutFrom or beyond: the count of a line broken for counting alone, which keeps
+// no positions. With `nonNegative`, a block of characters whose end lies below both limits is
+// taken whole; the block that reaches either goes character by character.
+template <typename Char, typename AdvanceOf>
+int fitCountOf(const Char* text, int n, std::int32_t available, std::int32_t cutFrom,
+               bool nonNegative, AdvanceOf advanceOf) {
+    constexpr int kBlockChars = 8;
+    if (n < 1) return 0;
+    std::int64_t x = advanceOf(text[0]);
+    int i = 1;
+    if (nonNegative) {
+        // Positions only grow, so no character of a block starts beyond the block's end.
+        const std::int64_t blockLimit = std::min<std::int64_t>(cutFrom, std::int64_t(available) - 1);
+        for (; i + kBlockChars <= n; i += kBlockChars) {
+            // Summed as a tree of pairs, so that the eight lookups need not wait on each
+            // other's additions.
+            std::int64_t pairs[kBlockChars / 2];
+#pragma GCC unroll 4
+            for (int k = 0; k < kBlockChars / 2; ++k)
+                pairs[k] = std::int64_t(advanceOf(text[i + 2 * k])) + advanceOf(text[i + 2 * k + 1]);
+            const std::int64_t end = x + ((pairs[0] + pairs[1]) + (pairs[2] + pairs[3]));
+            if (end >= blockLimit) break;
+            x = end;
+        }
+    }
+    for (; i < n; ++i) {
+        // Character i starts at x: past cutFrom it is the first one cut, unless its own end
+        // crosses the limit, which stops the count one short of it.
+        const bool cut = x >= cutFrom;
+        x += advanceOf(text[i]);
+        if (x + 1 >= available) return i - 1;
+        if (cut) return i;
     }
     return n;
 }

@@ -31,7 +31,7 @@ constexpr int kMainWindowHeightPx = 400;
 // The window cannot be made smaller than this by dragging, in the desktop's pixels.
 constexpr int kMinTrackSizePx = 300;
 // The find bar's text buffer: no match can be longer than a paragraph, so no search needs to be
-// either; the NUL takes the last byte.
+// either; the NUL takes the last character.
 constexpr int kFindWhatSize = kMaxParagraphChars + 1;
 // The timer that scrolls while a drag is held above or below the window, and its period.
 constexpr UINT_PTR kDragScrollTimer = 1;
@@ -109,7 +109,10 @@ public:
     // Find Next / Find Previous: the next match of the bar's text, or the bar when none is open.
     void cmFindAgain(bool forward);
     // The find bar's WM_FINDREPLACE.
-    void onFindBar(const FINDREPLACE* record);
+    void onFindBar(const FINDREPLACEW* record);
+    // A key no accelerator took: Esc closes an open find bar wherever the keyboard is; every
+    // other key, and Esc without a bar, goes on to onKeyDown.
+    LRESULT onKeyPressed(WPARAM virtualKey, LPARAM lParam);
     // The selection changed: the page is drawn again with it, and it becomes the X11 primary
     // selection.
     void selectionChanged(bool toPrimary);
@@ -155,13 +158,15 @@ private:
     // Runs a search of the bar's text and shows its outcome in the bar's status line; refine
     // as aaBrowse::find takes it.
     void runFind(bool forward, bool refine);
+    // Destroys the find bar's window (the host hides it); the last search stays for F3.
+    void closeFindBar();
 
     bool windowAlive_ = false;
     bool dragging_ = false;     // the left button is held since a press in the client area
     POINT dragPoint_{0, 0};     // where the pointer was last seen during the drag
     HWND findBar_ = nullptr;    // the open find bar, or null
-    FINDREPLACE findRecord_{};  // the find bar's record (lives as long as the window)
-    char findWhat_[kFindWhatSize] = {};
+    FINDREPLACEW findRecord_{};  // the find bar's record (lives as long as the window)
+    char32_t findWhat_[kFindWhatSize] = {};  // the search text as code points
     TextFinder finder_;
     std::string documentPath_;  // the file the view shows; empty for pasted or built-in text
     int wheelUnits_ = 0;        // Ctrl+wheel turn not yet a whole step, in 1/8 degree

@@ -51,9 +51,9 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == kDragScrollTimer) onDragTimer();
             return 0;
-        case WM_KEYDOWN: return onKeyDown(wParam, lParam);
+        case WM_KEYDOWN: return onKeyPressed(wParam, lParam);
         case WM_GETOBJECT: return onGetObject(wParam, lParam);
-        case WM_FINDREPLACE: onFindBar(reinterpret_cast<const FINDREPLACE*>(lParam)); return 0;
+        case WM_FINDREPLACE: onFindBar(reinterpret_cast<const FINDREPLACEW*>(lParam)); return 0;
         case WM_QUERYNEWPALETTE: return realizeViewPalette();
         case WM_PALETTECHANGED:
             // A change this window caused by realising its own palette needs no answer.

@@ -8,7 +8,6 @@
 #include "base/problem_report.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
-#include "unicode/cp1252.h"
 
 namespace {
 
@@ -146,14 +145,14 @@ void MainWindow::cmFind() {
         FocusFindBar(findBar_);
         return;
     }
-    findRecord_ = FINDREPLACE{};
-    findRecord_.lStructSize = sizeof(FINDREPLACE);
+    findRecord_ = FINDREPLACEW{};
+    findRecord_.lStructSize = sizeof(FINDREPLACEW);
     findRecord_.hwndOwner = hwnd;
     findRecord_.hInstance = shell.appInstance;
     findRecord_.Flags = FR_DOWN | (finder_.matchCase() ? FR_MATCHCASE : 0);
     findRecord_.lpstrFindWhat = findWhat_;
     findRecord_.wFindWhatLen = WORD(kFindWhatSize);
-    findBar_ = FindText(&findRecord_);
+    findBar_ = FindTextW(&findRecord_);
 }
 
 void MainWindow::cmFindAgain(bool forward) {
@@ -164,18 +163,28 @@ void MainWindow::cmFindAgain(bool forward) {
     runFind(forward, false);
 }
 
-void MainWindow::onFindBar(const FINDREPLACE* record) {
+void MainWindow::closeFindBar() {
+    if (!findBar_) return;
+    DestroyWindow(findBar_);
+    findBar_ = nullptr;
+}
+
+LRESULT MainWindow::onKeyPressed(WPARAM virtualKey, LPARAM lParam) {
+    if (virtualKey == VK_ESCAPE && findBar_) {
+        closeFindBar();
+        return 0;
+    }
+    return onKeyDown(virtualKey, lParam);
+}
+
+void MainWindow::onFindBar(const FINDREPLACEW* record) {
     if (!record || record != &findRecord_ || !findBar_) return;
     if (record->Flags & FR_DIALOGTERM) {
-        DestroyWindow(findBar_);
-        findBar_ = nullptr;
+        closeFindBar();
         return;
     }
-    // The bar speaks Windows-1252; the document holds code points.
-    const std::size_t length = strnlen(findWhat_, kFindWhatSize - 1);
-    std::u32string pattern(length, U'\0');
-    for (std::size_t i = 0; i < length; ++i)
-        pattern[i] = unicode::unicodeFrom1252(static_cast<std::uint8_t>(findWhat_[i]));
+    // The bar's text is code points, as the document's is; the buffer always ends in a NUL.
+    const DocText pattern(findWhat_, std::char_traits<char32_t>::length(findWhat_));
     finder_.setPattern(pattern, (record->Flags & FR_MATCHCASE) != 0);
     if (finder_.empty()) {
         SetFindStatus(findBar_, "");

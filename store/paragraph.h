@@ -20,6 +20,10 @@ struct Paragraph {
     LentArray<const char32_t> text;       // length characters and a NUL; null when empty
     LentArray<const std::uint8_t> attrs;  // length font indexes; null without markup
     std::uint16_t length = 0;
+    // No line end closed this paragraph: it was cut at the paragraph limit and the source's
+    // line goes on in the next one (or it is the document's last line, which has none), so
+    // copied text joins the two as the file has them.
+    bool continues = false;
 };
 
 // What the engine is handed to measure, cache or draw: the characters of one paragraph from an

@@ -170,6 +170,7 @@ ErrorCode TextContainer::load() {
         if (endFlag != 0) break;
         Paragraph& paragraph = paragraphs_[count_++];
         paragraph = Paragraph{};
+        paragraph.continues = !facts.lineEnded;
         // A NUL inside a line ends the paragraph there.
         char32_t* characters = line;
         std::size_t length = facts.beforeNul;

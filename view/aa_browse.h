@@ -133,14 +133,16 @@ public:
     void setSelection(TextPos anchor, TextPos active);
     void clearSelection() { setSelection(TextPos{}, TextPos{}); }
     void selectAll();
-    // The word (a run of letters and digits, of blanks, or one other character) at pos.
+    // The word at pos by Unicode's word boundaries (a word, a number with its separators, a
+    // run of blanks, a run of kanji or kana, or one mark of punctuation).
     void selectWordAt(TextPos pos);
     void selectParagraphAt(TextPos pos);
     TextPos selectionAnchor() const { return anchor_; }
     TextPos selectionActive() const { return active_; }
     TextRange selection() const;
     bool hasSelection() const { return anchor_ != active_; }
-    // The selected characters as code points, paragraphs ended by LF (none after the last).
+    // The selected characters as code points, paragraphs ended by LF (none after the last, nor
+    // after a paragraph the reader cut at its limit: the file has no line end there).
     std::u32string selectedText() const;
     // Selects the next (forward) or previous match of finder, counting from the selection
     // when it is a match and from the top line otherwise, wrapping at the document's ends;
@@ -249,6 +251,21 @@ private:
     // The selection: where it began and where it ends now (equal: nothing selected).
     TextPos anchor_{};
     TextPos active_{};
+    // The matches of the last search in each paragraph and their sum, for the search text and
+    // case rule they were counted with: finding the same text again (Find Next, F3) reads only
+    // the paragraphs that hold a match. Forgotten with the line measurements, so that a new
+    // document is always counted anew.
+    struct MatchIndex {
+        bool counted = false;
+        std::u32string pattern;
+        bool matchCase = false;
+        std::vector<std::int32_t> counts;
+        std::int32_t total = 0;
+    };
+    MatchIndex matches_;
+    // The index counted for finder's search (made when it is not the one kept).
+    const MatchIndex& matchIndex(const TextFinder& finder);
+    void forgetMatches() { matches_.counted = false; }
 
     // The lines of one paragraph as lineLength breaks it: where each line starts (lines of at
     // least one character; count of them from lineStarts_[first]) and the offset after the
@@ -336,4 +353,13 @@ private:
     // the line's start; false when nothing of it is selected. charX holds the line's places.
     bool selectedColumns(std::int16_t p, std::int16_t start, std::int16_t w,
                          std::int32_t& leftPx, std::int32_t& rightPx) const;
+    // Whether paragraph p is empty and its line end lies inside the selection: its row then
+    // shows one selected blank cell, as the line end of a text line shows selected.
+    bool selectsEmptyLine(std::int16_t p) const;
+    // Whether show draws a picture in the row of paragraph p's first line: a line of text, or
+    // a selected empty line.
+    bool rowDrawnAt(std::int16_t p);
+    // Draws the selected blank cell of an empty line in the row at y; rowsShown as drawLine
+    // takes it.
+    ErrorCode drawSelectedEmptyLine(HDC hdc, std::int16_t y, int rowsShown);
 };

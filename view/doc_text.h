@@ -1,12 +1,12 @@
 // The one seam through which selection, copy and find read the document: a paragraph's
-// characters as a string view of the store's character type (code points), and the case
-// folding and word rule find and double-click go by. Case folding is Windows-1252-aware for
-// now (ASCII, Latin-1 and the code page's other letters), kept in foldCase alone so that a
-// full Unicode folding can replace it.
+// characters as a string view of the store's character type (code points), the case folding
+// find goes by and the word rule of the caret and the accessible text.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+
+#include "unicode/case_fold.h"
 
 class TextContainer;
 
@@ -19,24 +19,16 @@ DocText paragraphChars(const TextContainer& store, int p);
 // The Unicode character a document character stands for.
 inline char32_t codePointOf(DocChar ch) { return ch; }
 
-// The character find compares when case is ignored: every capital letter of Windows-1252
-// becomes its small letter (A-Z, À-Þ without ×, Š Œ Ž Ÿ), everything else stays.
+// The character find compares when case is ignored: ASCII letters here, where every search
+// spends its time, and everything else by Unicode's case folding of one character.
 inline DocChar foldCase(DocChar ch) {
-    if (ch >= U'A' && ch <= U'Z') return ch + (U'a' - U'A');
-    if (ch < 0xC0) return ch;
-    if (ch <= 0xDE) return ch == 0xD7 ? ch : ch + 0x20;
-    switch (ch) {
-        case 0x0160: return 0x0161;  // Š
-        case 0x0152: return 0x0153;  // Œ
-        case 0x017D: return 0x017E;  // Ž
-        case 0x0178: return 0x00FF;  // Ÿ
-        default: return ch;
-    }
+    if (ch < 0x80) return ch >= U'A' && ch <= U'Z' ? ch + (U'a' - U'A') : ch;
+    return unicode::foldCaseSimple(ch);
 }
 
-// What a double-click selects as one word: letters and digits, the underscore, and every
-// character beyond Latin-1 outside the blocks of punctuation and spaces. Blanks and
-// punctuation are words of their own kind.
+// A letter or digit as the caret's word moves and the accessible text's word units count
+// them: letters and digits, the underscore, and every character beyond Latin-1 outside the
+// blocks of punctuation and spaces. (A double-click goes by Unicode's word boundaries.)
 inline bool isWordChar(DocChar ch) {
     if ((ch >= U'0' && ch <= U'9') || ch == U'_') return true;
     if ((ch >= U'a' && ch <= U'z') || (ch >= U'A' && ch <= U'Z')) return true;

@@ -312,6 +312,7 @@ void aaBrowse::forgetLines() {
     lineStarts_.clear();
     linesEngine_ = nullptr;
     linesStore_ = nullptr;
+    forgetMatches();
 }
 
 aaBrowse::ParagraphLines aaBrowse::linesOf(std::int16_t p) {
@@ -329,9 +330,38 @@ aaBrowse::ParagraphLines aaBrowse::linesOf(std::int16_t p) {
     // end of the paragraph, or a measurement that failed).
     lines.first = std::uint32_t(lineStarts_.size());
     std::int16_t start = 0;
-    for (std::int16_t w = lineBreak(p, 0); w > 0; w = lineBreak(p, start)) {
-        lineStarts_.push_back(start);
-        start = std::int16_t(start + w);
+    const ParagraphText whole = engine_ ? store_->paragraphText(p, 0) : ParagraphText{};
+    // A paragraph laid out through the shaper has its lines from that layout (its own look-up
+    // of these lines returns at once: they are marked measured above).
+    const ShapedParagraph* shaped =
+        whole.text != nullptr && whole.attrs == nullptr ? shapedOf(p) : nullptr;
+    if (shaped != nullptr) {
+        for (const ShapedLine& line : shaped->lines) {
+            lineStarts_.push_back(line.start);
+            start = std::int16_t(line.start + line.length);
+        }
+    } else if (whole.text != nullptr && whole.attrs == nullptr) {
+        // A plain paragraph is broken straight from its text, as lineBreak breaks each line of
+        // it, without looking the paragraph up again for every line.
+        const bool blankRule = store_->encoding() == unicode::Encoding::Windows1252;
+        const std::int16_t length = paragraphLength(p);
+        while (start < length) {
+            const char32_t* text = whole.text + start;
+            const auto remaining =
+                std::int16_t(std::min<std::int32_t>(length - start, kCharXCapacity));
+            const std::int16_t fitted =
+                std::max<std::int16_t>(engine_->fitPlainCount(text, remaining, textWidth_), 1);
+            const std::int16_t w = blankRule ? wordBreak(text, remaining, fitted)
+                                             : unicodeLineBreak(text, remaining, fitted);
+            if (w <= 0) break;
+            lineStarts_.push_back(start);
+            start = std::int16_t(start + w);
+        }
+    } else {
+        for (std::int16_t w = lineBreak(p, 0); w > 0; w = lineBreak(p, start)) {
+            lineStarts_.push_back(start);
+            start = std::int16_t(start + w);
+        }
     }
     lines.count = std::int16_t(lineStarts_.size() - lines.first);
     lines.end = start;

@@ -58,7 +58,7 @@ ErrorCode aaBrowse::show(HDC hdc) {
                 // line's picture covers the rest, so only this row is copied.
                 const bool lastOfParagraph = off + w >= paragraphLength(p);
                 const bool nextRowDrawn =
-                    i + 1 < rows && (lastOfParagraph ? startsLine(std::int16_t(p + 1), 0)
+                    i + 1 < rows && (lastOfParagraph ? rowDrawnAt(std::int16_t(p + 1))
                                                      : startsLine(p, std::int16_t(off + w)));
                 const int rowsShown = nextRowDrawn ? rowHeight_ : 0;
                 std::int32_t leftPx = 0, rightPx = 0;
@@ -91,6 +91,12 @@ ErrorCode aaBrowse::show(HDC hdc) {
                 if (off >= paragraphLength(p)) more = false;
             }
             // A line where nothing fits stays blank, and so does the rest of the range.
+        } else if (selectsEmptyLine(p)) {
+            const bool nextRowDrawn = i + 1 < rows && rowDrawnAt(std::int16_t(p + 1));
+            if (ErrorCode error = drawSelectedEmptyLine(hdc, std::int16_t(y),
+                                                        nextRowDrawn ? rowHeight_ : 0);
+                error != kNoProblem)
+                return error;
         }
         y += rowHeight_;
         if (!more && p < paragraphCount()) {

@@ -6,6 +6,7 @@
 
 #include "engine/type_engine.h"
 #include "store/text_container.h"
+#include "unicode/word_breaks.h"
 #include "view/aa_browse.h"
 #include "view/doc_text.h"
 #include "view/text_find.h"
@@ -13,15 +14,10 @@
 namespace {
 
 constexpr char32_t kLineFeed = U'\n';
-
-// The kind of character a double-click gathers runs of.
-enum class WordKind { Word, Blank, Other };
-
-WordKind kindOf(DocChar ch) {
-    if (isWordChar(ch)) return WordKind::Word;
-    if (ch == U' ' || ch == U'\t') return WordKind::Blank;
-    return WordKind::Other;
-}
+// The narrowest selected cell an empty line shows, for a face whose blank has no width.
+constexpr std::int32_t kLeastLineEndCellPx = 2;
+// What an empty line hands the engine: no characters, but a text to draw the cell for.
+constexpr char32_t kNoCharacters[] = {0};
 
 }  // namespace
 
@@ -95,15 +91,10 @@ void aaBrowse::selectWordAt(TextPos pos) {
         return;
     }
     // At the paragraph's end the word is the one the last character belongs to.
-    std::size_t at = std::min<std::size_t>(std::size_t(pos.offset), text.size() - 1);
-    const WordKind kind = kindOf(text[at]);
-    std::size_t begin = at, end = at + 1;
-    if (kind != WordKind::Other) {
-        while (begin > 0 && kindOf(text[begin - 1]) == kind) --begin;
-        while (end < text.size() && kindOf(text[end]) == kind) ++end;
-    }
-    setSelection(TextPos{pos.paragraph, std::int16_t(begin)},
-                 TextPos{pos.paragraph, std::int16_t(end)});
+    const std::size_t at = std::min<std::size_t>(std::size_t(pos.offset), text.size() - 1);
+    const unicode::WordSpan word = unicode::wordAt(text.data(), text.size(), at);
+    setSelection(TextPos{pos.paragraph, std::int16_t(word.begin)},
+                 TextPos{pos.paragraph, std::int16_t(word.end)});
 }
 
 void aaBrowse::selectParagraphAt(TextPos pos) {
@@ -122,7 +113,8 @@ std::u32string aaBrowse::selectedText() const {
             p == range.end.paragraph ? std::min<std::size_t>(range.end.offset, text.size())
                                      : text.size();
         for (std::size_t i = from; i < to; ++i) out.push_back(codePointOf(text[i]));
-        if (p < range.end.paragraph) out.push_back(kLineFeed);
+        // A paragraph the reader cut at its limit goes on in the next one without a line end.
+        if (p < range.end.paragraph && !store_->paragraphs()[p].continues) out.push_back(kLineFeed);
     }
     return out;
 }
@@ -133,6 +125,25 @@ std::int32_t aaBrowse::countMatches(const TextFinder& finder) const {
     for (std::int16_t p = 0; p < paragraphCount(); ++p)
         total += finder.count(paragraphChars(*store_, p));
     return total;
+}
+
+const aaBrowse::MatchIndex& aaBrowse::matchIndex(const TextFinder& finder) {
+    const DocText pattern = finder.pattern();
+    if (matches_.counted && matches_.matchCase == finder.matchCase() &&
+        DocText(matches_.pattern) == pattern &&
+        matches_.counts.size() == std::size_t(paragraphCount()))
+        return matches_;
+    matches_.pattern.assign(pattern.begin(), pattern.end());
+    matches_.matchCase = finder.matchCase();
+    matches_.counts.assign(std::size_t(paragraphCount()), 0);
+    matches_.total = 0;
+    for (std::int16_t p = 0; p < paragraphCount(); ++p) {
+        const std::int32_t n = store_ ? finder.count(paragraphChars(*store_, p)) : 0;
+        matches_.counts[std::size_t(p)] = n;
+        matches_.total += n;
+    }
+    matches_.counted = true;
+    return matches_;
 }
 
 FindResult aaBrowse::find(HWND hwnd, const TextFinder& finder, bool forward, bool refine) {
@@ -151,14 +162,23 @@ FindResult aaBrowse::find(HWND hwnd, const TextFinder& finder, bool forward, boo
                              : clampPos(TextPos{topParagraph_, topChar_});
     if (refine && hasSelection()) origin = current.start;
 
+    // The paragraphs' match counts give "n of m" and tell which paragraphs to search: the
+    // match itself is looked for only where there is one, from the origin's paragraph on,
+    // wrapping at the document's end (or start) and back to the origin's paragraph for the
+    // part before (or after) the origin.
+    const MatchIndex& index = matchIndex(finder);
+    result.total = index.total;
+    if (result.total == 0) return result;
     std::int16_t foundP = -1;
     int foundAt = -1;
-    // One pass over every paragraph from the origin's on, wrapping at the document's end (or
-    // start), and back to the origin's paragraph for the part before (or after) the origin.
+    std::int32_t p = origin.paragraph;
     for (std::int32_t step = 0; step <= count && foundAt < 0; ++step) {
-        std::int32_t p = forward ? origin.paragraph + step : origin.paragraph - step;
-        if (p >= count || p < 0) result.wrapped = true;
-        p = ((p % count) + count) % count;
+        if (step > 0) p += forward ? 1 : -1;
+        if (p >= count || p < 0) {
+            result.wrapped = true;
+            p = p < 0 ? count - 1 : 0;
+        }
+        if (index.counts[std::size_t(p)] == 0) continue;
         const DocText text = paragraphChars(*store_, p);
         if (step == 0) {
             foundAt = forward ? finder.findFrom(text, origin.offset)
@@ -182,14 +202,8 @@ FindResult aaBrowse::find(HWND hwnd, const TextFinder& finder, bool forward, boo
         return result;
     }
     result.found = true;
-    // One pass gives both the count of all matches and the number of this one.
-    for (std::int16_t p = 0; p < count; ++p) {
-        const DocText text = paragraphChars(*store_, p);
-        const std::int32_t matches = finder.count(text);
-        result.total += matches;
-        if (p < foundP) result.index += matches;
-        if (p == foundP) result.index += finder.count(text, foundAt + 1);
-    }
+    for (std::int16_t p = 0; p < foundP; ++p) result.index += index.counts[std::size_t(p)];
+    result.index += finder.count(paragraphChars(*store_, foundP), foundAt + 1);
     const TextPos start{foundP, std::int16_t(foundAt)};
     setSelection(start, TextPos{foundP, std::int16_t(foundAt + finder.patternLength())});
     reveal(hwnd, start);
@@ -220,8 +234,8 @@ bool aaBrowse::selectedColumns(std::int16_t p, std::int16_t start, std::int16_t 
     const TextPos lineBegin{p, start};
     const TextPos lineEnd{p, std::int16_t(start + w)};
     if (range.end <= lineBegin || lineEnd <= range.start) {
-        // A selection that only touches the line's end still marks an empty paragraph's line
-        // break; a line of text it merely touches stays clear.
+        // A line the selection merely touches stays clear (an empty line's selected end is
+        // drawn by drawSelectedEmptyLine).
         return false;
     }
     const std::int16_t a = range.start <= lineBegin ? 0 : std::int16_t(range.start.offset - start);
@@ -237,4 +251,23 @@ bool aaBrowse::selectedColumns(std::int16_t p, std::int16_t start, std::int16_t 
         rightPx = charX_[w - 1] + engine_->advancePx(font, line.text[w - 1]);
     }
     return rightPx > leftPx;
+}
+
+bool aaBrowse::selectsEmptyLine(std::int16_t p) const {
+    if (!hasSelection() || p < 0 || p >= paragraphCount() || paragraphLength(p) != 0) return false;
+    const TextRange range = selection();
+    const TextPos lineEnd{p, 0};
+    return range.start <= lineEnd && lineEnd < range.end;
+}
+
+bool aaBrowse::rowDrawnAt(std::int16_t p) { return startsLine(p, 0) || selectsEmptyLine(p); }
+
+ErrorCode aaBrowse::drawSelectedEmptyLine(HDC hdc, std::int16_t y, int rowsShown) {
+    // The cell is as wide as a blank of the default style: the line end a text line's
+    // selection would show at the same place.
+    const std::int32_t cellPx = std::max<std::int32_t>(
+        engine_->advancePx(engine_->defaultStyle(), U' '), kLeastLineEndCellPx);
+    const ParagraphText none{kNoCharacters, nullptr, 0};
+    return engine_->drawLine(hdc, leftMargin_, y, none, 0, charX_, std::int16_t(textWidth_),
+                             ColumnSpan{0, int(cellPx), int(rowHeight_)}, rowsShown);
 }

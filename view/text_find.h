@@ -15,6 +15,8 @@ public:
     bool empty() const { return pattern_.empty(); }
     int patternLength() const { return int(pattern_.size()); }
     bool matchCase() const { return matchCase_; }
+    // The search text as compared (folded when case is ignored).
+    DocText pattern() const { return pattern_; }
 
     // The offset of the first match in text that starts at or after `from`; -1 for none.
     int findFrom(DocText text, int from) const;
@@ -25,10 +27,10 @@ public:
     int count(DocText text, int end = -1) const;
 
 private:
-    // text as compared: itself when case matters, folded into scratch_ otherwise.
-    DocText compared(DocText text) const;
+    // The offset of the first match at or after `from`; npos for none (and for an empty
+    // search text).
+    std::size_t nextMatch(DocText text, std::size_t from) const;
 
     std::basic_string<DocChar> pattern_;  // folded when case is ignored
     bool matchCase_ = false;
-    mutable std::basic_string<DocChar> scratch_;
 };

@@ -136,7 +136,7 @@ bool HeadlessHost::clipboardHasText() { return clipboard.has_value(); }
 std::string HeadlessHost::clipboardText() { return clipboard.value_or(std::string()); }
 
 void HeadlessHost::setClipboardText(const std::string& utf8, bool primary) {
-    (primary ? primarySelection : copiedText) = utf8;
+    (primary ? primarySelection : clipboard) = utf8;
 }
 
 void HeadlessHost::timerSet(HWND hwnd, UINT id, UINT elapseMs) { timers[{hwnd, id}] = elapseMs; }

@@ -1,6 +1,6 @@
-// The headless host: a screen of a size the test sets, scripted answers for every dialog, a
-// clipboard the test fills, and a record of every message box, title, cursor and surface for
-// tests to assert on. Surfaces can be written as PNG files for a person to look at.
+// The headless host: a screen of a size the test sets, scripted answers for every dialog, one
+// clipboard the test and the program share, and a record of every message box, title, cursor
+// and surface for tests to assert on. Surfaces can be written as PNG files for a person to see.
 #pragma once
 
 #include <cstdint>
@@ -62,9 +62,10 @@ public:
     std::deque<int> dialogAnswers;  // control ids "pressed" in turn; empty queue: IDOK
 
     // ---- Clipboard ----
-    std::optional<std::string> clipboard;  // UTF-8 text, or none
-    // What the program wrote, as UTF-8: to the clipboard and to the primary selection.
-    std::optional<std::string> copiedText;
+    // One clipboard, as a desktop has: the text a test puts there for the program to paste and
+    // the text the program copies both live here (UTF-8, or none).
+    std::optional<std::string> clipboard;
+    // What the program wrote to the X11 primary selection, as UTF-8.
     std::optional<std::string> primarySelection;
 
     // ---- Timers: the running ones (window and id to period); fireTimers ticks each once ----
@@ -72,7 +73,7 @@ public:
     static void fireTimer(HWND hwnd, UINT id);
     void fireTimers() const;
 
-    // ---- The find bar as the program left it: shown, its text, box and status line ----
+    // ---- The find bar as the program left it: shown, its text (UTF-8), box and status line ----
     struct FindBarRecord {
         HWND bar = nullptr;
         HWND owner = nullptr;

@@ -62,7 +62,7 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
 void FindBar::open(HWND bar, const std::string& text, bool matchCase) {
     bar_ = bar;
     filling_ = true;
-    text_->setText(fromWindows1252(text));
+    text_->setText(QString::fromStdString(text));
     matchCase_->setChecked(matchCase);
     status_->clear();
     filling_ = false;
@@ -88,7 +88,7 @@ DWORD FindBar::caseFlag() const { return matchCase_->isChecked() ? FR_MATCHCASE 
 
 void FindBar::report(DWORD flags) {
     if (!bar_) return;
-    user::findBarAction(bar_, toWindows1252(text_->text()), flags | caseFlag());
+    user::findBarAction(bar_, text_->text().toStdString(), flags | caseFlag());
     delivered();
 }
 

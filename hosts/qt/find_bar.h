@@ -1,6 +1,7 @@
 // The find bar under a window's client area: the search text, a "Match case" box, the status
 // line the program writes and a close button. Every change and every Enter, Shift+Enter, F3,
-// Shift+F3 or Esc goes to the platform as a find-bar action; the bar decides nothing itself.
+// Shift+F3 or Esc goes to the platform as a find-bar action, the text as UTF-8; the bar decides
+// nothing itself.
 #pragma once
 
 #include <QWidget>
@@ -18,7 +19,7 @@ class FindBar : public QWidget {
 public:
     explicit FindBar(QWidget* parent);
 
-    // Opens the bar for the platform's find window `bar` with the text and box given.
+    // Opens the bar for the platform's find window `bar` with the text (UTF-8) and box given.
     void open(HWND bar, const std::string& text, bool matchCase);
     void setStatus(const std::string& text);
     void focusText();

@@ -12,42 +12,6 @@
 
 namespace {
 
-constexpr char32_t kReplacementCharacter = 0xFFFD;
-constexpr char32_t kFirstSurrogate = 0xD800;
-constexpr char32_t kLastSurrogate = 0xDFFF;
-constexpr char32_t kLastCodePoint = 0x10FFFF;
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(char(cp));
-    } else if (cp < 0x800) {
-        out.push_back(char(0xC0 | (cp >> 6)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(char(0xE0 | (cp >> 12)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (cp >> 18)));
-        out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    }
-}
-
-// Code points up to a NUL or the block's end, as UTF-8. A surrogate or a number past U+10FFFF
-// is outside data gone wrong: it becomes U+FFFD rather than an invalid byte sequence.
-std::string utf8OfCodePoints(const char32_t* text, std::size_t maxChars) {
-    std::string out;
-    for (std::size_t i = 0; i < maxChars && text[i] != 0; ++i) {
-        char32_t cp = text[i];
-        if ((cp >= kFirstSurrogate && cp <= kLastSurrogate) || cp > kLastCodePoint)
-            cp = kReplacementCharacter;
-        appendUtf8(out, cp);
-    }
-    return out;
-}
-
 struct Clipboard {
     bool open = false;
     // The block of the last GetClipboardData; the program may read it until the next one.
@@ -148,7 +112,7 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL data) {
         GlobalFree(data);
         return nullptr;
     }
-    h->setClipboardText(utf8OfCodePoints(text, bytes / sizeof(char32_t)),
+    h->setClipboardText(platform::text::utf8OfCodePoints(text, bytes / sizeof(char32_t)),
                         format == CF_PRIMARYUNICODETEXT);
     GlobalUnlock(data);
     HGLOBAL& slot = c.written[format == CF_PRIMARYUNICODETEXT ? 1 : 0];

@@ -99,8 +99,11 @@ struct WindowObject {
     bool isDialog = false;
     DLGPROC dialogProc = nullptr;
     bool dialogEnded = false;
-    // A find bar (FindText): the owner's record; null for every other window.
+    // A find bar: the owner's record, narrow (FindText) or wide (FindTextW); both null for
+    // every other window.
     FINDREPLACE* findRecord = nullptr;
+    FINDREPLACEW* findRecordW = nullptr;
+    bool isFindBar() const { return findRecord != nullptr || findRecordW != nullptr; }
     int dialogResult = 0;
 };
 

@@ -122,9 +122,10 @@ void destroyNow(WindowObject* w) {
     w->update.clear();
     if (!w->isDialog) {
         if (host::Host* h = host::current()) h->windowDestroyed(hwnd);
-    } else if (w->findRecord) {
+    } else if (w->isFindBar()) {
         if (host::Host* h = host::current()) h->hideFindBar(hwnd);
         w->findRecord = nullptr;
+        w->findRecordW = nullptr;
     }
 }
 

@@ -9,7 +9,7 @@
 set -euo pipefail
 
 readonly kSkip=77
-readonly kWholeRunS=150
+readonly kWholeRunS=240
 viewer=$1
 sample=$2
 shift 2

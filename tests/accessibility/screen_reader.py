@@ -23,8 +23,9 @@ from gi.repository import GLib  # noqa: E402
 
 import pyatspi  # noqa: E402
 
-FIND_TIMEOUT_S = 30.0
-EVENT_TIMEOUT_S = 10.0
+# Generous: a sanitizer build on a loaded two-core machine takes many seconds to start.
+FIND_TIMEOUT_S = 90.0
+EVENT_TIMEOUT_S = 20.0
 POLL_S = 0.05
 # A pixel darker than this (0..255 on every channel) is ink.
 INK_LEVEL = 160

@@ -54,7 +54,8 @@ protected:
     }
 
     // Fits and draws paragraph p of store (from its start) at (x, y) in a line of width px.
-    ErrorCode drawParagraph(TextContainer& store, int p, int x, int y, int width, int* fitted = nullptr) {
+    ErrorCode drawParagraph(TextContainer& store, int p, int x, int y, int width, int* fitted = nullptr,
+                            const ColumnSpan* selected = nullptr) {
         store.gotoParagraph(p);
         store.setCurChar(0);
         const int length = store.paragraphs()[p].length;
@@ -63,6 +64,9 @@ protected:
         SIZE size{};
         EXPECT_TRUE(engine->fitLine(store.cursorText(), length, width, count, positions.data(), size));
         if (fitted) *fitted = count;
+        if (selected)
+            return engine->drawLine(hdc, x, y, store.cursorText(), count, positions.data(), width,
+                                    *selected);
         return engine->drawLine(hdc, x, y, store.cursorText(), count, positions.data(), width);
     }
 
@@ -176,21 +180,36 @@ TEST_F(LineTest, ALinesPictureDependsOnlyOnItsOwnTextNotOnTheLinesBefore) {
     // line inked; every line must still come out as a fresh engine draws it.
     open(500, 120, chosenFont("Times New Roman", 14));
     auto store = storeOf("Hamburgefonstiv WAVE fly\r\ni\r\n        \r\ngjpqy|\r\nHamburg");
+    // Selected lines (a span of rows > 0) compose only their box too, so they are mixed in:
+    // a span over ink, one past the text's end, one of fewer rows than the line, and one
+    // reaching beyond the line's width.
     struct Step {
         int paragraph, x, width;
         RGBTriple background;
+        ColumnSpan selected{};
     };
     const RGBTriple white{255, 255, 255}, tinted{240, 230, 200};
-    const Step steps[] = {{0, 20, 440, white}, {1, 200, 440, white}, {2, 20, 440, white},
-                          {3, 60, 440, white}, {0, 20, 440, tinted}, {4, 20, 440, tinted},
-                          {3, 20, 240, tinted}, {0, 20, 440, tinted}};
+    const Step steps[] = {{0, 20, 440, white},
+                          {1, 200, 440, white},
+                          {0, 20, 440, white, {30, 120, 40}},
+                          {2, 20, 440, white},
+                          {3, 60, 440, white, {0, 400, 12}},
+                          {3, 60, 440, white},
+                          {4, 20, 440, white, {300, 900, 40}},
+                          {0, 20, 440, tinted},
+                          {4, 20, 440, tinted},
+                          {1, 20, 440, tinted, {0, 20, 40}},
+                          {3, 20, 240, tinted},
+                          {0, 20, 440, tinted}};
     const int y = 20;
     for (const Step& step : steps) {
         if (engine->palette()->background.toColorRef() != step.background.toColorRef()) {
             engine->palette()->setBackground(step.background);
             ASSERT_EQ(engine->getReadyToPaint(hdc), kNoProblem);
         }
-        ASSERT_EQ(drawParagraph(*store, step.paragraph, step.x, y, step.width), kNoProblem);
+        const ColumnSpan* span = step.selected.rows > 0 ? &step.selected : nullptr;
+        ASSERT_EQ(drawParagraph(*store, step.paragraph, step.x, y, step.width, nullptr, span),
+                  kNoProblem);
         const auto kept = rowsOf(y, y + engine->grayRows());
 
         ErrorCode error = -1;
@@ -201,7 +220,8 @@ TEST_F(LineTest, ALinesPictureDependsOnlyOnItsOwnTextNotOnTheLinesBefore) {
         ASSERT_EQ(fresh->attachPalette(palette), kNoProblem);
         ASSERT_EQ(fresh->getReadyToPaint(hdc), kNoProblem);
         std::swap(engine, fresh);
-        ASSERT_EQ(drawParagraph(*store, step.paragraph, step.x, y, step.width), kNoProblem);
+        ASSERT_EQ(drawParagraph(*store, step.paragraph, step.x, y, step.width, nullptr, span),
+                  kNoProblem);
         std::swap(engine, fresh);
         EXPECT_EQ(rowsOf(y, y + engine->grayRows()), kept) << "paragraph " << step.paragraph;
     }

@@ -134,6 +134,42 @@ TEST(ReduceToGray, OddCellWidthWritesOneColumnMoreButScansOnlyTheCell) {
     EXPECT_EQ(inkBox(small.rasters, 40, 9).right, 0);
 }
 
+TEST(ReduceToGray, OverwritesAnEarlierGlyphAndFindsTheBoxInkBoxFinds) {
+    // The work raster is not cleared between glyphs: the reduction must write paper over the
+    // last glyph's levels and report the same box inkBox reads afterwards, in the eight-byte
+    // steps and the byte tail, with ink in the extra column of an odd cell left out of it.
+    struct Case {
+        int cellCols, cellRows;
+        std::vector<std::pair<int, int>> inkSub;  // subpixels inked
+        bool inked;
+    };
+    const Case cases[] = {
+        {40, 5, {{4, 0}, {130, 17}}, true},   // step and tail, two rows
+        {40, 5, {{0, 0}}, true},              // the top-left pixel alone
+        {9, 3, {{36, 5}}, false},             // only in the extra column of the odd width
+        {9, 3, {{35, 11}, {36, 5}}, true},    // last cell column and the extra one
+        {40, 5, {}, false},                   // paper over everything
+        {33, 4, {{127, 15}, {64, 8}}, true},  // last step of the row
+    };
+    for (const Case& c : cases) {
+        HandRaster r(40, 5);
+        std::fill(r.gray.begin(), r.gray.end(), std::uint8_t(7));  // an earlier glyph
+        for (const auto& [x, y] : c.inkSub) r.inkSub(x, y);
+        const ReducedInk found = reduceToGray(r.rasters, c.cellCols, c.cellRows);
+        const int reducedCols = (c.cellCols + 1) / 2 * 2;
+        long total = 0;
+        for (int y = 0; y < c.cellRows; ++y)
+            for (int x = 0; x < reducedCols; ++x) total += r.at(x, y);
+        EXPECT_EQ(total, long(c.inkSub.size())) << c.cellCols << " x " << c.cellRows;
+        EXPECT_EQ(found.inked, c.inked) << c.cellCols << " x " << c.cellRows;
+        if (!found.inked) continue;
+        const InkBox want = inkBox(r.rasters, c.cellCols, c.cellRows);
+        EXPECT_EQ((std::vector<int>{found.box.left, found.box.top, found.box.right, found.box.bottom}),
+                  (std::vector<int>{want.left, want.top, want.right, want.bottom}))
+            << c.cellCols << " x " << c.cellRows;
+    }
+}
+
 TEST(InkBox, SmallestAndLargestInkedColumnAndRowAcrossAWideCell) {
     HandRaster r(2100, 6);
     r.gray[std::size_t(4) * 2100 + 1500] = 3;  // far right, low

@@ -680,3 +680,62 @@ TEST(ProgramInQt, TheFindBarOpensWithSlashCountsMatchesStepsWithEnterAndClosesWi
     EXPECT_EQ(runProgram(path, script), 0);
     EXPECT_TRUE(script.finished());
 }
+
+TEST(ProgramInQt, TheFindBarFindsGreekAndJapaneseAndEscInTheWindowClosesIt) {
+    if (!runsInChild()) return;
+    vxtest::ScopedConfigHome config;
+    const std::string sample = std::string(VX_SOURCE_DIR) + "/samples/many-languages.txt";
+    Script script;
+    QLineEdit* text = nullptr;
+    QLabel* status = nullptr;
+    auto bar = [] { return mainWindow()->findBar(); };
+    script.then(painted, [&] {
+        mainWindow()->client()->setFocus();
+        sendKey(mainWindow()->client(), Qt::Key_Slash, Qt::NoModifier, QStringLiteral("/"));
+    });
+    script.then([&] { return bar()->isVisible(); }, [&] {
+        text = bar()->findChild<QLineEdit*>(QStringLiteral("vx-findtext"));
+        status = bar()->findChild<QLabel*>(QStringLiteral("vx-findstatus"));
+        ASSERT_TRUE(text && status);
+        // Typed in small letters; the paragraph begins with a capital eta.
+        text->setText(QStringLiteral("η ανάγνωση"));
+    });
+    script.then([&] { return status->text() == QStringLiteral("1 of 1") && painted(); }, [&] {
+        savePicture(mainWindow()->grab().toImage(), "qt-find-greek.png");
+        text->setText(QStringLiteral("文字"));
+    });
+    script.then([&] { return status->text() == QStringLiteral("1 of 3"); }, [&] {
+        sendKey(text, Qt::Key_Return, Qt::NoModifier);
+    });
+    script.then([&] { return status->text() == QStringLiteral("2 of 3"); }, [&] {
+        // The keyboard goes back to the page; Esc there closes the bar as well.
+        mainWindow()->client()->setFocus();
+        sendKey(mainWindow()->client(), Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    });
+    script.then([&] { return !bar()->isVisible(); }, [&] {
+        // Everything selected: the empty lines between the paragraphs show their line ends.
+        sendKey(mainWindow()->client(), Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    });
+    // The selection is on the page once a row shows the highlight near its left edge and white
+    // in its middle: an empty line's selected end (text lines are filled to the right edge).
+    constexpr int kNearLeftPx = 40;
+    auto emptyLineSelected = [&] {
+        // The desktop's colour as the running host gives it.
+        const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+        const QRgb highlightRgb =
+            qRgb(GetRValue(highlight), GetGValue(highlight), GetBValue(highlight)) | 0xFF000000u;
+        const QImage picture = clientPicture();
+        for (int y = 0; y < picture.height(); ++y) {
+            if ((picture.pixel(picture.width() / 2, y) | 0xFF000000u) != 0xFFFFFFFFu) continue;
+            for (int x = 0; x < kNearLeftPx && x < picture.width(); ++x)
+                if ((picture.pixel(x, y) | 0xFF000000u) == highlightRgb) return true;
+        }
+        return false;
+    };
+    script.then([&] { return painted() && emptyLineSelected(); }, [&] {
+        savePicture(clientPicture(), "qt-selection-empty-lines.png");
+        closeMainWindow();
+    });
+    EXPECT_EQ(runProgram(sample, script), 0);
+    EXPECT_TRUE(script.finished());
+}

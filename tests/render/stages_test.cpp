@@ -185,6 +185,41 @@ TEST(MeasureRun, LongRunsCountTheSameAtEveryLimit) {
     }
 }
 
+TEST(FitCount, EqualsTheMeasuredCountCutAtTheFirstCharacterStartingPastTheCut) {
+    // The count a line broken for counting gets must be the count of the full measurement
+    // (positions kept) cut before the first character after the first whose position reaches
+    // cutFrom, at every limit and cut, with the crossing and the cut falling anywhere in or
+    // between the blocks.
+    for (const std::vector<std::int32_t>& adv :
+         {std::vector<std::int32_t>{7, 0, 13, 4, 31, 1}, std::vector<std::int32_t>{7, -5, 13, 4, 31, 1}}) {
+        AdvanceTable table;
+        fillAdvanceTable(table, adv.data(), 'a', 'f');
+        auto advanceOf = [&table](char c) { return table.of(std::uint8_t(c)); };
+        for (int length = 1; length <= 41; ++length) {
+            std::string text;
+            for (int i = 0; i < length; ++i) text += char('a' + (i * 7 + i / 4) % 6);
+            std::vector<std::int32_t> positions(length);
+            for (std::int32_t available = -1; available < 12 * length + 4; available += 3) {
+                const int measured = measureRunOf(text.c_str(), length, available, positions.data(),
+                                                  table.nonNegative, advanceOf);
+                for (std::int32_t cutFrom = available - 9; cutFrom <= available + 2; ++cutFrom) {
+                    int want = measured;
+                    for (int k = 1; k < measured; ++k) {
+                        if (positions[k] >= cutFrom) {
+                            want = k;
+                            break;
+                        }
+                    }
+                    ASSERT_EQ(fitCountOf(text.c_str(), length, available, cutFrom,
+                                         table.nonNegative, advanceOf),
+                              want)
+                        << text << " in " << available << " cut from " << cutFrom;
+                }
+            }
+        }
+    }
+}
+
 TEST(EqualRunLength, StopsAtTheFirstDifferentByteOrTheEnd) {
     // Runs shorter and longer than a word, ending inside, at and past a word's edge, and a
     // buffer of exactly `end` bytes so that the sanitizers catch a read past it.

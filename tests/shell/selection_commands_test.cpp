@@ -79,22 +79,25 @@ TEST_F(SelectionShellTest, SelectAllAndCopyThroughTheirKeys) {
     user::menuOpening(hwnd());
     EXPECT_TRUE(GetMenuState(menu, 261, MF_BYCOMMAND) & MF_GRAYED);
     key('C', false, true);
-    EXPECT_FALSE(host->copiedText.has_value());  // nothing selected, nothing copied
+    EXPECT_FALSE(host->clipboard.has_value());  // nothing selected, nothing copied
     key('A', false, true);
     key('C', false, true);
-    EXPECT_EQ(host->copiedText, "Alpha beta gamma\nsecond line here\n\ncaf\xC3\xA9 beta");
+    EXPECT_EQ(host->clipboard, "Alpha beta gamma\nsecond line here\n\ncaf\xC3\xA9 beta");
     user::menuOpening(hwnd());
     EXPECT_FALSE(GetMenuState(menu, 261, MF_BYCOMMAND) & MF_GRAYED);
-    host->copiedText.reset();
+    host->clipboard.reset();
     key(VK_INSERT, false, true);
-    EXPECT_TRUE(host->copiedText.has_value());
-    // A new document drops the old selection.
-    host->clipboard = "pasted text";
+    EXPECT_TRUE(host->clipboard.has_value());
+    // The clipboard is one: what was copied is what Paste (Shift+Insert) opens, and the new
+    // document drops the old selection.
     key(VK_INSERT, true, false);
     EXPECT_FALSE(window->view.hasSelection());
-    host->copiedText.reset();
+    window->view.selectAll();
+    EXPECT_EQ(window->view.selectedText(), U"Alpha beta gamma\nsecond line here\n\ncaf\u00E9 beta");
+    window->view.clearSelection();
+    host->clipboard = "untouched";
     key('C', false, true);
-    EXPECT_FALSE(host->copiedText.has_value());
+    EXPECT_EQ(host->clipboard, "untouched");
 }
 
 TEST_F(SelectionShellTest, DraggingBelowTheWindowScrollsOnTheTimer) {
@@ -156,6 +159,86 @@ TEST_F(SelectionShellTest, TheFindBarFindsAsYouTypeStepsAndCloses) {
                         FR_EDITED | FR_FINDNEXT | FR_DOWN);
     pump();
     EXPECT_EQ(host->findBar->status, "No match");
+}
+
+}  // namespace
+
+namespace {
+
+// The bundled sample with Greek, Russian and Japanese paragraphs, as the viewer opens it.
+class ManyLanguagesFindTest : public SelectionShellTest {
+protected:
+    void SetUp() override {
+        SelectionShellTest::SetUp();
+        const std::string sample = std::string(VX_SOURCE_DIR) + "/samples/many-languages.txt";
+        ASSERT_EQ(window->openFileByName(sample.c_str(), false), 0);
+        pump();
+        typed('/');
+        ASSERT_TRUE(host->findBar.has_value());
+    }
+    // Types a search (UTF-8) into the bar, as the host reports each change.
+    void search(const std::string& utf8, DWORD extra = 0) {
+        user::findBarAction(host->findBar->bar, utf8, FR_EDITED | FR_FINDNEXT | FR_DOWN | extra);
+        pump();
+    }
+};
+
+TEST_F(ManyLanguagesFindTest, GreekRussianAndJapaneseAreFoundAsTyped) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        DWORD flags;
+        const char* status;
+        std::u32string selected;  // the match as the document has it
+    } cases[] = {
+        {"Greek, capital in the text", "\xCE\xB7 \xCE\xB1\xCE\xBD\xCE\xAC\xCE\xB3\xCE\xBD\xCF\x89\xCF\x83\xCE\xB7", 0,
+         "1 of 1", U"\u0397 \u03B1\u03BD\u03AC\u03B3\u03BD\u03C9\u03C3\u03B7"},
+        {"Greek capitals with tonos", "\xCE\x9A\xCE\x91\xCE\x98\xCE\x91\xCE\xA1\xCE\x86 \xCE\xA3\xCE\xA7\xCE\x89\xCE\x9C\xCE\x91\xCE\xA4\xCE\x91", 0,
+         "1 of 1", U"\u03BA\u03B1\u03B8\u03B1\u03C1\u03AC \u03C3\u03C7\u03AE\u03BC\u03B1\u03C4\u03B1"},
+        {"Greek, case matched", "\xCE\xB7 \xCE\xB1\xCE\xBD\xCE\xAC\xCE\xB3\xCE\xBD\xCF\x89\xCF\x83\xCE\xB7", FR_MATCHCASE,
+         "No match", U""},
+        {"Russian", "\xD0\xA7\xD0\xA2\xD0\x95\xD0\x9D\xD0\x98\xD0\x95", 0, "1 of 1",
+         U"\u0427\u0442\u0435\u043D\u0438\u0435"},
+        {"Japanese kanji", "\xE6\xBC\xA2\xE5\xAD\x97", 0, "1 of 1", U"\u6F22\u5B57"},
+        {"Japanese, three matches", "\xE6\x96\x87\xE5\xAD\x97", 0, "1 of 3", U"\u6587\u5B57"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->view.clearSelection();
+        search(c.typed, c.flags);
+        EXPECT_EQ(host->findBar->status, c.status);
+        if (!c.selected.empty()) EXPECT_EQ(window->view.selectedText(), c.selected);
+    }
+    // Stepping on through the Japanese matches.
+    key(VK_F3, false, false);
+    EXPECT_EQ(host->findBar->status, "2 of 3");
+    EXPECT_EQ(window->view.selectedText(), U"\u6587\u5B57");
+    // A bar closed (its text goes with the close, as the host's bar sends it) and opened again
+    // shows the last search as it was typed.
+    user::findBarAction(host->findBar->bar, "\xE6\x96\x87\xE5\xAD\x97", FR_DIALOGTERM);
+    pump();
+    key(VK_F3, false, false);
+    ASSERT_TRUE(host->findBar.has_value());
+    EXPECT_EQ(host->findBar->text, "\xE6\x96\x87\xE5\xAD\x97");
+}
+
+TEST_F(ManyLanguagesFindTest, EscInTheMainWindowClosesTheBarAndOtherwiseChangesNothing) {
+    search("\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC");  // Ελληνικά
+    ASSERT_EQ(host->findBar->status, "1 of 1");
+    const HWND bar = host->findBar->bar;
+    const TextRange found = selection();
+    key(VK_ESCAPE, false, false);
+    EXPECT_FALSE(host->findBar.has_value());
+    EXPECT_FALSE(IsWindow(bar));
+    // With no bar open Esc leaves the selection, the page and the last search as they are.
+    const std::int16_t top = window->view.topParagraph();
+    key(VK_ESCAPE, false, false);
+    EXPECT_EQ(selection().start, found.start);
+    EXPECT_EQ(selection().end, found.end);
+    EXPECT_EQ(window->view.topParagraph(), top);
+    key(VK_F3, false, false);
+    ASSERT_TRUE(host->findBar.has_value());
+    EXPECT_EQ(host->findBar->text, "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC");
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ HGLOBAL unicodeBlock(const std::u32string& text) {
 TEST_F(PointerTest, UnicodeTextGoesToTheClipboardAndThePrimarySelectionAsUtf8) {
     HWND w = makeWindow();
     EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, unicodeBlock(U"closed")), nullptr);
-    EXPECT_FALSE(host.copiedText.has_value());
+    EXPECT_FALSE(host.clipboard.has_value());
     ASSERT_TRUE(OpenClipboard(w));
     EXPECT_TRUE(EmptyClipboard());
     EXPECT_EQ(SetClipboardData(CF_TEXT, unicodeBlock(U"wrong format")), nullptr);
@@ -113,7 +113,7 @@ TEST_F(PointerTest, UnicodeTextGoesToTheClipboardAndThePrimarySelectionAsUtf8) {
                                             char32_t(0x110000))),
               nullptr);
     EXPECT_TRUE(CloseClipboard());
-    EXPECT_EQ(host.copiedText, "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\n");
+    EXPECT_EQ(host.clipboard, "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\n");
     EXPECT_EQ(host.primarySelection, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
 
     EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), RGB(0, 120, 215));

@@ -53,6 +53,29 @@ TEST(TextFinderTest, MatchesByTheRuleOfTheCodePage) {
     EXPECT_EQ(finder.findFrom(U"ab", 9), -1);         // an offset past the end
 }
 
+TEST(TextFinderTest, IgnoringCaseFoldsEveryCasedScript) {
+    struct Case {
+        const char* what;
+        std::u32string text;
+        std::u32string pattern;
+        int first;
+    } cases[] = {
+        {"Greek capital eta", U"\u0397 \u03B1\u03BD\u03AC\u03B3\u03BD\u03C9\u03C3\u03B7", U"\u03B7 \u03B1\u03BD", 0},
+        {"Greek capitals with tonos", U"\u03C3\u03C7\u03AE\u03BC\u03B1", U"\u03A3\u03A7\u0389\u039C\u0391", 0},
+        {"final sigma is sigma", U"\u03BB\u03CC\u03B3\u03BF\u03C2", U"\u039B\u038C\u0393\u039F\u03A3", 0},
+        {"Cyrillic with yo", U"\u043E\u0431\u044A\u0451\u043C", U"\u041E\u0411\u042A\u0401\u041C", 0},
+        {"Latin beyond the code page", U"\u0141\u00F3d\u017A", U"\u0142\u00D3D\u0179", 0},
+        {"sharp s stays one character", U"Stra\u00DFe", U"STRA\u00DFE", 0},
+        {"kana have no case", U"\u3072\u3089\u304C\u306A", U"\u30D2\u30E9", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextFinder finder;
+        finder.setPattern(c.pattern, false);
+        EXPECT_EQ(finder.findFrom(c.text, 0), c.first);
+    }
+}
+
 class SelectionTest : public ViewFixture {
 protected:
     void show(const std::string& text, int width = 400, int height = 200) {
@@ -239,6 +262,80 @@ TEST_F(SelectionTest, ScrollingWithASelectionLeavesThePageAsARedrawWould) {
     }
 }
 
+TEST_F(SelectionTest, ALineCutAtTheParagraphLimitIsCopiedAsTheFileHasIt) {
+    const std::string longLine(kMaxParagraphChars + 3000, 'a');
+    const std::string exactLine(kMaxParagraphChars, 'b');
+    // A base letter and its combining acute straddling the limit: the cut moves before the
+    // letter, and the pair becomes one composed character.
+    const std::string markedLine = std::string(kMaxParagraphChars - 1, 'c') + "e\xCC\x81tail";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::u32string copied;
+    } cases[] = {
+        {"longer than the limit", longLine + "\nnext\n",
+         std::u32string(longLine.size(), U'a') + U"\nnext"},
+        {"as long as the limit", exactLine + "\nnext\n",
+         std::u32string(exactLine.size(), U'b') + U"\nnext"},
+        {"cut before a combining mark", markedLine + "\nnext\n",
+         std::u32string(kMaxParagraphChars - 1, U'c') + U"\u00E9tail\nnext"},
+        {"without a line end at the end", longLine, std::u32string(longLine.size(), U'a')},
+    };
+    prepare(400, 200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(openText(c.text), kNoProblem);
+        ASSERT_GE(view.store()->count(), 2);
+        view.selectAll();
+        EXPECT_EQ(view.selectedText(), c.copied);
+    }
+}
+
+TEST_F(SelectionTest, EmptyLinesInsideASelectionShowASelectedBlankCell) {
+    show("first line\n\n\nlast line\n");
+    const std::vector<std::uint8_t> plain = pixels();
+    const int row = view.rowHeight();
+    const gdi::Surface& surface = *user::surfaceOf(hwnd);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const COLORREF white = RGB(255, 255, 255);
+    // The line ends of both empty lines are selected: a cell at the margin of each row, the
+    // rest of the row white.
+    view.setSelection({0, 6}, {3, 4});
+    redraw();
+    for (int r : {1, 2}) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(host::HeadlessHost::colourAt(surface, kLeftMarginPx, r * row + row / 2), highlight);
+        EXPECT_EQ(host::HeadlessHost::colourAt(surface, kLeftMarginPx + 40, r * row + row / 2), white);
+        EXPECT_EQ(host::HeadlessHost::colourAt(surface, kLeftMarginPx - 2, r * row + row / 2), white);
+    }
+    // A selection that ends where an empty line begins leaves that line clear.
+    view.setSelection({0, 6}, {2, 0});
+    redraw();
+    EXPECT_EQ(host::HeadlessHost::colourAt(surface, kLeftMarginPx, row + row / 2), highlight);
+    EXPECT_EQ(rows(pixels(), 2 * row, 3 * row), rows(plain, 2 * row, 3 * row));
+    view.clearSelection();
+    redraw();
+    EXPECT_EQ(pixels(), plain);
+}
+
+TEST_F(SelectionTest, ScrollingASelectionWithEmptyLinesLeavesThePageAsARedrawWould) {
+    prepare(400, 200);
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += i % 3 == 0 ? "\n" : "Line " + std::to_string(i) + "\n";
+    ASSERT_EQ(openText(text), kNoProblem);
+    view.setSelection({2, 2}, {45, 3});
+    redraw();
+    for (const std::int16_t n : {1, 2, -1, 5, -3}) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(view.scroll(hwnd, 1, n), kNoProblem);
+        paint();
+        const std::vector<std::uint8_t> moved = pixels();
+        ASSERT_EQ(view.reDraw(hwnd), kNoProblem);
+        paint();
+        EXPECT_EQ(pixels(), moved);
+    }
+}
+
 TEST_F(SelectionTest, PicturesWithASelectionCanBeLookedAt) {
     show("Selected type is drawn on the desktop's highlight\n"
          "colour through a second ramp of the same palette,\n"
@@ -248,6 +345,11 @@ TEST_F(SelectionTest, PicturesWithASelectionCanBeLookedAt) {
     const char* dir = std::getenv("VX_SCREENSHOT_DIR");
     if (dir == nullptr) GTEST_SKIP() << "VX_SCREENSHOT_DIR names where the picture goes";
     EXPECT_TRUE(host.writeWindowPng(hwnd, std::string(dir) + "/selection.png"));
+    show("A selection across empty lines marks each line end\n\n"
+         "with a selected blank cell,\n\n\nas the ends of its text lines.\n", 420, 160);
+    view.setSelection({0, 12}, {5, 6});
+    redraw();
+    EXPECT_TRUE(host.writeWindowPng(hwnd, std::string(dir) + "/selection-empty-lines.png"));
 }
 
 }  // namespace

@@ -233,9 +233,23 @@ constexpr DWORD FR_FINDNEXT = 0x00000008;
 constexpr DWORD FR_DIALOGTERM = 0x00000040;  // the bar was closed: destroy its handle
 constexpr DWORD FR_EDITED = 0x01000000;      // the platform's own: the text or box changed
 
+// The same record with the search text as code points, so that any script can be searched for.
+struct FINDREPLACEW {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HINSTANCE hInstance;
+    DWORD Flags;
+    char32_t* lpstrFindWhat;  // code points
+    WORD wFindWhatLen;        // characters of lpstrFindWhat, NUL included
+    LPARAM lCustData;
+};
+
 // Shows the find bar for the record (its text and FR_MATCHCASE as they stand); null when the
 // record is not usable. The record must live until the bar is destroyed (DestroyWindow).
+// WM_FINDREPLACE carries the record the bar was opened with: a FINDREPLACE* from FindText, a
+// FINDREPLACEW* from FindTextW. The narrow form gets '?' for a character its code page lacks.
 HWND FindText(FINDREPLACE* record);
+HWND FindTextW(FINDREPLACEW* record);
 // Shows text in the bar's status line ("3 of 12", "No match").
 BOOL SetFindStatus(HWND findBar, const char* text);
 // Puts the keyboard into the bar's search text again.

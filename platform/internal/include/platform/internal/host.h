@@ -97,6 +97,7 @@ public:
     virtual void runDialog(HWND dialog, const DialogLayout& layout) = 0;
 
     // ---- The find bar (modeless; the host calls user::findBarAction for what the user does) ----
+    // text: the search text as UTF-8.
     virtual void showFindBar(HWND bar, HWND owner, const std::string& text, bool matchCase) = 0;
     virtual void setFindStatus(HWND bar, const std::string& text) = 0;
     virtual void focusFindBar(HWND bar) = 0;

@@ -90,8 +90,8 @@ void mouseMoved(HWND hwnd, int x, int y, bool shift, bool control);
 void timerFired(HWND hwnd, UINT id);
 // The user changed the find bar's text or box (flags FR_EDITED | FR_FINDNEXT | FR_DOWN and
 // FR_MATCHCASE as ticked), asked for the next or previous match (FR_FINDNEXT, FR_DOWN for
-// next) or closed it (FR_DIALOGTERM): the text (Windows-1252) goes into the record, cut to
-// its buffer, and WM_FINDREPLACE is posted to the owner.
+// next) or closed it (FR_DIALOGTERM): the text (UTF-8) goes into the record in the record's
+// form, cut to its buffer between whole characters, and WM_FINDREPLACE is posted to the owner.
 void findBarAction(HWND bar, const std::string& text, DWORD flags);
 void activated(HWND hwnd);       // sends WM_QUERYNEWPALETTE
 void filesDropped(HWND hwnd, const std::vector<std::string>& paths);  // posts WM_DROPFILES

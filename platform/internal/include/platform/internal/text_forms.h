@@ -62,4 +62,42 @@ inline std::string windows1252OfUtf8(std::string_view utf8) {
     return out;
 }
 
+// Code points up to a NUL or maxChars of them, as UTF-8. A surrogate or a number past
+// U+10FFFF is outside data gone wrong: it becomes U+FFFD rather than an invalid byte sequence.
+inline std::string utf8OfCodePoints(const char32_t* text, std::size_t maxChars) {
+    constexpr char32_t kReplacementCharacter = 0xFFFD;
+    constexpr char32_t kFirstSurrogate = 0xD800, kLastSurrogate = 0xDFFF;
+    constexpr char32_t kLastCodePoint = 0x10FFFF;
+    std::string out;
+    for (std::size_t i = 0; i < maxChars && text[i] != 0; ++i) {
+        char32_t cp = text[i];
+        if ((cp >= kFirstSurrogate && cp <= kLastSurrogate) || cp > kLastCodePoint)
+            cp = kReplacementCharacter;
+        if (cp < 0x80) {
+            out.push_back(char(cp));
+        } else if (cp < 0x800) {
+            out.push_back(char(0xC0 | (cp >> 6)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(char(0xE0 | (cp >> 12)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | (cp >> 18)));
+            out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// Windows-1252 bytes up to a NUL or maxBytes of them, as UTF-8.
+inline std::string utf8Of1252(const char* bytes, std::size_t maxBytes) {
+    std::u32string wide;
+    for (std::size_t i = 0; i < maxBytes && bytes[i] != 0; ++i)
+        wide.push_back(cp1252::toUnicode(std::uint8_t(bytes[i])));
+    return utf8OfCodePoints(wide.data(), wide.size());
+}
+
 }  // namespace platform::text
