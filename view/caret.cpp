@@ -155,7 +155,6 @@ bool aaBrowse::moveCaret(HWND hwnd, CaretMove move, bool extend) {
                 to = TextPos{std::int16_t(from.paragraph + 1), 0};
             break;
         case CaretMove::WordLeft: {
-            // Back over what separates words, then to the start of the word before it.
             std::int16_t i = from.offset;
             if (i == 0) {
                 if (from.paragraph > 0)
@@ -163,22 +162,27 @@ bool aaBrowse::moveCaret(HWND hwnd, CaretMove move, bool extend) {
                                  paragraphLength(std::int16_t(from.paragraph - 1))};
                 break;
             }
-            while (i > 0 && !isWordChar(text[i - 1])) --i;
-            while (i > 0 && isWordChar(text[i - 1])) --i;
-            to.offset = i;
+            // To the start of the segment before the caret, and on back while that is not a
+            // word (blanks, punctuation).
+            const WordSegments words(text);
+            std::size_t at = words.startOf(std::size_t(i) - 1);
+            while (at > 0 && !isWordChar(text[at])) at = words.startOf(at - 1);
+            to.offset = std::int16_t(at);
             break;
         }
         case CaretMove::WordRight: {
-            // To the start of the next word: past this word, then past what follows it.
+            // To the start of the next word: past the segment under the caret, then past
+            // what separates it from the next word.
             std::int16_t i = from.offset;
             if (i >= length) {
                 if (from.paragraph + 1 < paragraphCount())
                     to = TextPos{std::int16_t(from.paragraph + 1), 0};
                 break;
             }
-            while (i < length && isWordChar(text[i])) ++i;
-            while (i < length && !isWordChar(text[i])) ++i;
-            to.offset = i;
+            const WordSegments words(text);
+            std::size_t at = words.endOf(std::size_t(i));
+            while (at < std::size_t(length) && !isWordChar(text[at])) at = words.endOf(at);
+            to.offset = std::int16_t(at);
             break;
         }
         case CaretMove::Up:

@@ -1,12 +1,16 @@
 // The one seam through which selection, copy and find read the document: a paragraph's
 // characters as a string view of the store's character type (code points), the case folding
-// find goes by and the word rule of the caret and the accessible text.
+// find goes by and the words of the caret and the accessible text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string_view>
 
 #include "unicode/case_fold.h"
+#include "unicode/word_breaks.h"
 
 class TextContainer;
 
@@ -26,9 +30,10 @@ inline DocChar foldCase(DocChar ch) {
     return unicode::foldCaseSimple(ch);
 }
 
-// A letter or digit as the caret's word moves and the accessible text's word units count
-// them: letters and digits, the underscore, and every character beyond Latin-1 outside the
-// blocks of punctuation and spaces. (A double-click goes by Unicode's word boundaries.)
+// A character that starts a word rather than what separates words: letters and digits, the
+// underscore, and every character beyond Latin-1 outside the blocks of punctuation and
+// spaces. Where words begin and end is Unicode's word boundaries (WordSegments); this only
+// tells a word from the blanks and punctuation between words.
 inline bool isWordChar(DocChar ch) {
     if ((ch >= U'0' && ch <= U'9') || ch == U'_') return true;
     if ((ch >= U'a' && ch <= U'z') || (ch >= U'A' && ch <= U'Z')) return true;
@@ -38,3 +43,31 @@ inline bool isWordChar(DocChar ch) {
                              (ch >= 0xFF00 && ch <= 0xFF0F);
     return !punctuation;
 }
+
+// A paragraph cut at Unicode's word boundaries (the words a double-click selects), for the
+// caret's word moves and the accessible text's word units. Made for one question and
+// dropped: a paragraph is at most 16382 characters.
+class WordSegments {
+public:
+    explicit WordSegments(DocText text)
+        : n_(text.size()), breakAfter_(n_ ? new (std::nothrow) bool[n_] : nullptr) {
+        if (breakAfter_) unicode::findWordBreaks(text.data(), n_, breakAfter_.get());
+    }
+    // The first character of the segment that holds character i (i < size). Without room
+    // for the boundaries every character is a segment of its own.
+    std::size_t startOf(std::size_t i) const {
+        if (!breakAfter_) return i;
+        while (i > 0 && !breakAfter_[i - 1]) --i;
+        return i;
+    }
+    // One past the last character of the segment that holds character i (i < size).
+    std::size_t endOf(std::size_t i) const {
+        if (!breakAfter_) return i + 1;
+        while (i + 1 < n_ && !breakAfter_[i]) ++i;
+        return i + 1;
+    }
+
+private:
+    std::size_t n_;
+    std::unique_ptr<bool[]> breakAfter_;
+};

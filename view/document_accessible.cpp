@@ -150,8 +150,9 @@ void DocumentAccessible::boundsOfUnit(std::int32_t offset, TextBoundary unit,
             return;
         }
         case TextBoundary::Word: {
-            // A word owns the blanks after it; blanks at a paragraph's start are a word alone,
-            // and so is every other character (with its blanks).
+            // A word (by Unicode's word boundaries) owns the blanks after it; blanks at a
+            // paragraph's start are a word alone, and so is each mark of punctuation (with its
+            // blanks).
             std::size_t first = i;
             while (first > 0 && isBlankChar(chars[first])) --first;
             if (isBlankChar(chars[first])) {
@@ -161,11 +162,9 @@ void DocumentAccessible::boundsOfUnit(std::int32_t offset, TextBoundary unit,
                 end = base + std::int32_t(last);
                 return;
             }
-            std::size_t last = first + 1;
-            if (isWordChar(chars[first])) {
-                while (first > 0 && isWordChar(chars[first - 1])) --first;
-                while (last < chars.size() && isWordChar(chars[last])) ++last;
-            }
+            const WordSegments words(chars);
+            std::size_t last = words.endOf(first);
+            first = words.startOf(first);
             while (last < chars.size() && isBlankChar(chars[last])) ++last;
             start = base + std::int32_t(first);
             end = base + std::int32_t(last);

@@ -79,6 +79,21 @@ TEST_F(AccessibleTextTest, TheDocumentIsOneTextOfCodePointsJoinedByLineFeeds) {
     }
 }
 
+TEST_F(AccessibleTextTest, WordsFollowUnicodeWordBoundaries) {
+    start();
+    open("don't \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE 3.14 x");
+    const struct {
+        std::int32_t offset;
+        std::u32string want;
+    } cases[] = {
+        {3, U"don't "},                    // the apostrophe inside a word
+        {7, U"\u65E5\u672C\u8A9E"},     // a run of kanji
+        {9, U"\u306E "},                  // the kana after it
+        {11, U"3.14 "},                    // a number with its separator
+    };
+    for (const auto& c : cases) EXPECT_EQ(unit(c.offset, TextBoundary::Word), c.want) << c.offset;
+}
+
 TEST_F(AccessibleTextTest, LinesAreTheLinesOnTheScreenNow) {
     start();
     std::string words;

@@ -81,6 +81,26 @@ TEST_F(CaretBrowsingTest, KeysMoveByCharacterWordLineAndToTheEnds) {
     }
 }
 
+TEST_F(CaretBrowsingTest, CtrlArrowsGoByUnicodeWords) {
+    start();
+    // An apostrophe inside a word keeps it whole; kanji and kana runs are words of their own;
+    // punctuation and blanks are stepped over.
+    openText("don't \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE8\xA1\x8C"
+             "\xE3\x81\xAF, next");
+    key(VK_F7);
+    key(VK_HOME, false, true);
+    const std::int16_t right[] = {6, 9, 10, 11, 14, 18};
+    for (std::int16_t want : right) {
+        key(VK_RIGHT, false, true);
+        EXPECT_EQ(caret(), (TextPos{0, want})) << "Ctrl+Right to " << want;
+    }
+    const std::int16_t left[] = {14, 11, 10, 9, 6, 0};
+    for (std::int16_t want : left) {
+        key(VK_LEFT, false, true);
+        EXPECT_EQ(caret(), (TextPos{0, want})) << "Ctrl+Left to " << want;
+    }
+}
+
 TEST_F(CaretBrowsingTest, UpAndDownKeepTheColumn) {
     start();
     openText("Alpha beta gamma delta\nshort\nAnother long line of text\n");
