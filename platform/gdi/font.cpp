@@ -537,6 +537,30 @@ const FontInstance::Glyph& FontInstance::glyphOf(const CharGlyph& where) {
     return where.face->glyphByIndex(where.glyphIndex);
 }
 
+FontInstance* FontInstance::faceInSlot(std::uint16_t faceSlot) {
+    if (faceSlot == 0) return this;
+    Impl& im = *impl;
+    if (!im.hasChain) return nullptr;
+    if (!im.chain) im.chain = &fallbackChain(im.chainFamily, im.chainBold, im.chainItalic);
+    const std::size_t k = std::size_t(faceSlot) - 1;
+    if (k >= im.chain->faces.size()) return nullptr;
+    if (im.fallbacks.empty()) {
+        im.fallbacks.resize(im.chain->faces.size());
+        im.fallbackTried.assign(im.chain->faces.size(), false);
+    }
+    if (!im.fallbackTried[k]) {
+        im.fallbackTried[k] = true;
+        const FaceMatch& m = im.chain->faces[k].match;
+        if (auto face = openFace(m.path, m.faceIndex))
+            im.fallbacks[k] = buildInstance(m, std::move(face), source.emSize26_6, true);
+    }
+    return im.fallbacks[k].get();
+}
+
+FT_Face freetypeFaceOf(FontInstance& instance) {
+    return instance.impl && instance.impl->face ? instance.impl->face->face : nullptr;
+}
+
 FontInstance* resolveFont(HFONT font) {
     if (!font) return nullptr;
     if (!font->resolved) {
