@@ -8,10 +8,7 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QImage>
-#include <QPainter>
-#include <QPlainTextEdit>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +18,7 @@
 #include <string>
 
 #include "bench_fixture.h"
+#include "qt_anchor.h"
 #include "store/text_container.h"
 #include "unicode/cp1252.h"
 #include "unicode/utf8.h"
@@ -116,22 +114,6 @@ struct Rig {
     }
 };
 
-// QPlainTextEdit with the file's text, its first page painted into an image.
-bool qtFirstPage(const std::string& path, QImage& page) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QString text = QString::fromUtf8(file.readAll());
-    QPlainTextEdit edit;
-    edit.resize(kPageWidthPx, kPageHeightPx);
-    QFont font(QStringLiteral("Liberation Serif"));
-    font.setPointSize(kPoints);
-    edit.setFont(font);
-    edit.setPlainText(text);
-    edit.show();
-    edit.render(&page);
-    return true;
-}
-
 void BM_FirstPage(benchmark::State& state) {
     const std::string& path = documentPath(int(state.range(0)));
     Rig rig;
@@ -148,36 +130,10 @@ void BM_QPlainTextEditFirstPage(benchmark::State& state) {
     const std::string& path = documentPath(2);
     QImage page(kPageWidthPx, kPageHeightPx, QImage::Format_ARGB32);
     for (auto _ : state) {
-        if (!qtFirstPage(path, page)) state.SkipWithError("no file");
+        if (!bench::qtFirstPage(path, "Liberation Serif", kPoints, page)) state.SkipWithError("no file");
     }
 }
 BENCHMARK(BM_QPlainTextEditFirstPage)->Unit(benchmark::kMillisecond);
-
-// Peak resident memory, in KiB, of this program run alone as `--peak=KIND FILE`: the child
-// reports its own high-water mark (a spawned child's rusage would start from ours).
-double childPeakKiB(const char* self, const char* kind, const std::string& path) {
-    const std::string command =
-        std::string("'") + self + "' --peak=" + kind + " '" + path + "' 2>/dev/null";
-    std::FILE* child = ::popen(command.c_str(), "r");
-    if (!child) return -1;
-    double peak = -1;
-    if (std::fscanf(child, "%lf", &peak) != 1) peak = -1;
-    if (::pclose(child) != 0) return -1;
-    return peak;
-}
-
-// This process's own peak resident memory in KiB (VmHWM), or -1.
-double ownPeakKiB() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status) return -1;
-    char line[256];
-    double peak = -1;
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::sscanf(line, "VmHWM: %lf", &peak) == 1) break;
-    }
-    std::fclose(status);
-    return peak;
-}
 
 const char* selfPath = nullptr;
 
@@ -185,7 +141,7 @@ void BM_PeakMemory(benchmark::State& state) {
     static const char* kinds[] = {"vellumix", "vellumix", "vellumix", "qt"};
     const int which = int(state.range(0));
     double peak = 0;
-    for (auto _ : state) peak = childPeakKiB(selfPath, kinds[which], documentPath(which == 3 ? 2 : which));
+    for (auto _ : state) peak = bench::childPeakKiB(selfPath, kinds[which], documentPath(which == 3 ? 2 : which));
     if (peak < 0) state.SkipWithError("child failed");
     state.counters["peakKiB"] = peak;
 }
@@ -204,12 +160,12 @@ int main(int argc, char** argv) {
         bool ok = false;
         if (std::strcmp(argv[1] + 7, "qt") == 0) {
             QImage page(kPageWidthPx, kPageHeightPx, QImage::Format_ARGB32);
-            ok = qtFirstPage(argv[2], page);
+            ok = bench::qtFirstPage(argv[2], "Liberation Serif", kPoints, page);
         } else {
             Rig rig;
             ok = rig.firstPage(argv[2]);
         }
-        std::printf("%.0f\n", ownPeakKiB());
+        std::printf("%.0f\n", bench::ownPeakKiB());
         return ok ? 0 : 1;
     }
     benchmark::Initialize(&argc, argv);

@@ -21,6 +21,8 @@
 #include "render/ramp_palette.h"
 
 struct ParagraphText;
+struct ShapedParagraph;
+struct ShapedLine;
 
 class TypeEngine {
 public:
@@ -82,6 +84,17 @@ public:
                        const std::int16_t* positions, int width, ColumnSpan selected,
                        int rowsShown = 0);
 
+    // ---- Text through the shaper (shaped_layout.cpp) ----
+    // Lays out the n characters of a paragraph (no markup, the default style) for lines of
+    // widthPx screen pixels: shaped by runs of one level and script, broken into lines by
+    // clusters at the Unicode break opportunities, each line reordered for display.
+    ErrorCode layoutShaped(const char32_t* text, int n, int widthPx, ShapedParagraph& out);
+    // Draws one line of such a paragraph with its left edge at (x, y) of hdc in a text area of
+    // width pixels, the columns of the selectedCount spans (pixels from the line's left edge,
+    // in any order) shown selected; rowsShown as for drawLine.
+    ErrorCode drawShapedLine(HDC hdc, int x, int y, const ShapedLine& line, int width,
+                             const ColumnSpan* selected, int selectedCount, int rowsShown = 0);
+
     // ---- Pure rules of the font choice ----
     // defaultStyle for a logical font: 400 italic 2, 700 upright 1, 700 italic 3, else 0.
     static std::int16_t styleFromChoice(const LOGFONT& logFont);
@@ -128,6 +141,9 @@ private:
     ErrorCode makeGlyph(HDC hdc, int code, int font, GlyphRec& glyph);
     // The same for a character beyond Windows-1252, drawn through the platform's wide text.
     ErrorCode makeWideGlyph(HDC hdc, char32_t c, int font, GlyphRec& glyph);
+    // A glyph of a shaped line by face slot and glyph index, by the same steps.
+    ErrorCode makeIndexGlyph(HDC hdc, std::uint16_t faceSlot, std::uint32_t glyphIndex, int font,
+                             GlyphRec& glyph);
     // The glyph steps shared by both: paper, draw(hdc) of the character, reduction, crop.
     template <typename Draw>
     ErrorCode renderGlyph(HDC hdc, int code, int font, GlyphRec& glyph, Draw draw);

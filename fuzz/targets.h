@@ -22,6 +22,8 @@ void profileFile(const std::uint8_t* data, std::size_t size);
 void grayReduce(const std::uint8_t* data, std::size_t size);
 // A TrueType face made from the input's bytes, opened by name and drawn by the engine.
 void fontFile(const std::uint8_t* data, std::size_t size);
+// One paragraph itemised, levelled, shaped, fitted and reordered in a face that shapes.
+void shapedText(const std::uint8_t* data, std::size_t size);
 
 struct Target {
     const char* name;  // the folder name under fuzz/corpus/ and fuzz/regressions/
@@ -32,6 +34,7 @@ inline constexpr Target kTargets[] = {
     {"text_sources", textSources}, {"paragraph_store", paragraphStore},
     {"line_layout", lineLayout},   {"profile", profileFile},
     {"gray_reduce", grayReduce},   {"font_file", fontFile},
+    {"shaped_text", shapedText},
 };
 
 }  // namespace vxfuzz

@@ -189,6 +189,53 @@ void LineComposer::compose(const std::uint8_t* grayToIndex, const std::uint8_t* 
     composeBox(grayToIndex, selectedToIndex, left, right, rows);
 }
 
+void LineComposer::compose(const std::uint8_t* grayToIndex, const std::uint8_t* selectedToIndex,
+                           const ColumnSpan* selected, int count) {
+    if (lineBuffer_ == nullptr) return;
+    if (count == 1) {
+        compose(grayToIndex, selectedToIndex, selected[0]);
+        return;
+    }
+    // Which columns are selected, then every row translated column run by column run.
+    const int W = stride_;
+    std::vector<std::uint8_t> chosen(std::size_t(W), 0);
+    bool any = false;
+    for (int k = 0; k < count; ++k) {
+        const int left = std::max(selected[k].leftPx, 0) + margin_;
+        const int right = std::min(selected[k].rightPx, widthPx_) + margin_;
+        for (int c = left; c < right && c < W; ++c) chosen[std::size_t(c)] = 1;
+        any = any || right > left;
+    }
+    if (!any) {
+        compose(grayToIndex);
+        return;
+    }
+    std::memset(lineBuffer_, 0, lineBufferSize_);
+    for (std::size_t k = 0; k < blockCount_; ++k) {
+        const Block& b = blocks_[k];
+        orBlock(lineBuffer_ + std::size_t(b.y) * W + b.x, W, b.source, b.sourceStride, b.width,
+                b.rows);
+    }
+    const int selectedRows = count > 0 ? std::clamp(selected[0].rows, 0, rows_) : 0;
+    for (int row = 0; row < rows_; ++row) {
+        std::uint8_t* line = lineBuffer_ + std::size_t(row) * W;
+        if (row >= selectedRows) {
+            translateBytes(line, std::size_t(W), grayToIndex);
+            continue;
+        }
+        for (int c = 0; c < W;) {
+            int e = c;
+            while (e < W && chosen[std::size_t(e)] == chosen[std::size_t(c)]) ++e;
+            translateBytes(line + c, std::size_t(e - c),
+                           chosen[std::size_t(c)] ? selectedToIndex : grayToIndex);
+            c = e;
+        }
+    }
+    // The whole buffer was composed: the next line fills it whole again.
+    background_ = -1;
+    shown_ = Box{};
+}
+
 ErrorCode LineComposer::blit(HDC hdc, int x, int y, int rows) const {
     if (lineDc_ == nullptr) return kGdiFailed;
     const int shown = rows > 0 ? std::min(rows, rows_) : rows_;

@@ -69,6 +69,10 @@ public:
     // table's level 0. Only the box of the ink and the span is composed, as for a plain line.
     void compose(const std::uint8_t* grayToIndex, const std::uint8_t* selectedToIndex,
                  ColumnSpan selected);
+    // The same with several selected spans (a selection across a change of direction shows
+    // in pieces); the first span's rows count for all of them.
+    void compose(const std::uint8_t* grayToIndex, const std::uint8_t* selectedToIndex,
+                 const ColumnSpan* selected, int count);
     // Copies the top `rows` rows of the line (all of them for 0 or more than it has) to hdc
     // with the line's start at (x, y): 14 "GDI Failed" without a line bitmap (begin failed). A line
     // whose lower rows the next line's blit covers anyway shows only the rows it owns.

@@ -17,7 +17,7 @@ build="${VX_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 which_target="${1:-all}"
 seconds="${2:-600}"
 jobs="${VX_FUZZ_JOBS:-5}"
-all_targets=(text_sources paragraph_store line_layout profile gray_reduce font_file)
+all_targets=(text_sources paragraph_store line_layout profile gray_reduce font_file shaped_text)
 
 # Largest input per target: room for the 16382-character split, the 4500-paragraph stop and a
 # whole face; small elsewhere so that mutations stay useful.
@@ -29,6 +29,7 @@ max_len() {
         profile) echo 2000 ;;
         gray_reduce) echo 8000 ;;
         font_file) echo 16384 ;;
+        shaped_text) echo 1210 ;;
     esac
 }
 

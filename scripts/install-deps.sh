@@ -17,6 +17,9 @@ packages=(
     fonts-urw-base35                            # scalable faces that are not TrueType
     fonts-droid-fallback                        # a face for Chinese and Japanese
     libutf8proc-dev libunibreak-dev             # Unicode normalisation, properties, line breaks
+    libfribidi-dev libglib2.0-dev               # direction (bidi) and the script of characters
+    libharfbuzz-dev libharfbuzz-bin             # shaping, and its command the tests check against
+    fonts-lohit-deva fonts-tlwg-garuda-ttf      # faces that shape Devanagari and Thai
     xvfb xauth imagemagick                      # a virtual display and screenshots
     dbus at-spi2-core python3-pyatspi           # the accessibility bus and a client of it
     gir1.2-atspi-2.0 libx11-6                   # the client's bindings; focus on the display

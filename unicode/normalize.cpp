@@ -1,9 +1,10 @@
 // NFC through utf8proc. Most text needs nothing, so each character is first looked at alone
-// (isNfcStable); only a stretch holding a character that may change goes through the
-// normaliser, which works on UTF-8.
+// (isNfcStable); only the part of a stretch around a character that may change goes through
+// the normaliser, which works on UTF-8.
 #include "unicode/normalize.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <utf8proc.h>
@@ -29,11 +30,8 @@ constexpr std::uint16_t kNoDecomposition = UINT16_MAX;
 // Code points of the longest canonical decomposition (Unicode's is four).
 constexpr int kDecompositionRoom = 8;
 
-bool appendNormalisedRun(const char32_t* text, std::size_t n, std::u32string& out) {
-    if (isNfcStableText(text, n)) {
-        out.append(text, n);
-        return true;
-    }
+// NFC of a stretch through the normaliser, which works on UTF-8.
+bool appendComposed(const char32_t* text, std::size_t n, std::u32string& out) {
     std::string utf8;
     appendUtf8(text, n, utf8);
     utf8proc_uint8_t* composed = nullptr;
@@ -54,10 +52,59 @@ bool appendNormalisedRun(const char32_t* text, std::size_t n, std::u32string& ou
     return true;
 }
 
+// A character NFC never changes is a starter (combining class 0) that composes with nothing
+// before it: NFC never reaches across the place before it, so a text splits there into parts
+// normalised alone. Only the parts that hold a character that may change go through the
+// normaliser: in Arabic or Hebrew with vowel marks, a letter and its marks.
+bool appendNormalisedRun(const char32_t* text, std::size_t n, std::u32string& out) {
+    bool ok = true;
+    std::size_t part = 0;       // where the current part begins
+    bool partChanges = false;   // it holds a character that may change
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!isNfcStable(text[i])) {
+            partChanges = true;
+            continue;
+        }
+        if (partChanges) {
+            ok = appendComposed(text + part, i - part, out) && ok;
+        } else {
+            out.append(text + part, i - part);
+        }
+        part = i;
+        partChanges = false;
+    }
+    if (partChanges) return appendComposed(text + part, n - part, out) && ok;
+    out.append(text + part, n - part);
+    return ok;
+}
+
+// The answers of isNfcStable for the Basic Multilingual Plane, found once each: the check of
+// a precomposed letter decomposes and composes it, far slower than a table.
+enum : std::uint8_t { kNotAskedYet = 0, kStable = 1, kMayChange = 2 };
+constexpr char32_t kPlaneSize = 0x10000;
+std::atomic<std::uint8_t>* stableAnswers() {
+    static auto* answers = new std::atomic<std::uint8_t>[kPlaneSize]();
+    return answers;
+}
+
+bool computeNfcStable(char32_t c);
+
 }  // namespace
 
 bool isNfcStable(char32_t c) {
     if (c < kFirstCombiningMark || c > kLastCodePoint) return true;
+    if (c >= kPlaneSize) return computeNfcStable(c);
+    std::atomic<std::uint8_t>& known = stableAnswers()[c];
+    const std::uint8_t answer = known.load(std::memory_order_relaxed);
+    if (answer != kNotAskedYet) return answer == kStable;
+    const bool stable = computeNfcStable(c);
+    known.store(stable ? kStable : kMayChange, std::memory_order_relaxed);
+    return stable;
+}
+
+namespace {
+
+bool computeNfcStable(char32_t c) {
     if ((c >= kJamoVowelFirst && c <= kJamoVowelLast) ||
         (c >= kJamoTrailFirst && c <= kJamoTrailLast)) {
         return false;
@@ -79,6 +126,8 @@ bool isNfcStable(char32_t c) {
     }
     return p->comb_index == kNoComposition || (p->comb_index & kSecondOfPair) == 0;
 }
+
+}  // namespace
 
 bool isNfcStableText(const char32_t* text, std::size_t n) {
     // Most text lies below the first combining mark: the largest character of a block says so

@@ -6,6 +6,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 #include <string>
@@ -17,6 +18,7 @@
 
 class TextContainer;
 class TextFinder;
+struct ShapedParagraph;
 class TextSrc;
 class TypeEngine;
 
@@ -42,6 +44,12 @@ struct FindResult {
     bool wrapped = false;
     std::int32_t index = 0;
     std::int32_t total = 0;
+};
+
+// A stretch of a line's columns in pixels from its left edge, [leftPx, rightPx).
+struct ColumnSpanPx {
+    std::int32_t leftPx = 0;
+    std::int32_t rightPx = 0;
 };
 
 // The least left margin in pixels, and the x at which every line is drawn.
@@ -291,6 +299,34 @@ private:
     static BOOL fillWhite(HWND hwnd, const RECT& area);
     std::int16_t paragraphLength(std::int16_t p) const;  // 0 for a paragraph that does not exist
     std::int16_t paragraphCount() const;                 // 0 without a store
+
+    // The layout of paragraph p through the shaper, made once per document, font and width;
+    // null for a paragraph the one-glyph-per-character path draws (every paragraph of a
+    // Windows-1252 or markup document, and those of a Unicode one in scripts that need no
+    // shaping and no reordering) or when the layout failed.
+    const ShapedParagraph* shapedOf(std::int16_t p);
+    // The shaped line that starts at `start` (or holds it), its index in shaped.lines.
+    static int shapedLineAt(const ShapedParagraph& shaped, std::int16_t start);
+    // The selected columns of a shaped line, one span per stretch of selected clusters.
+    std::vector<ColumnSpanPx> selectedSpans(std::int16_t p, const ShapedParagraph& shaped,
+                                            int line) const;
+    // The place nearest to x (pixels from the line's left edge) on the shaped line of
+    // paragraph p that starts at `start`: the nearer edge of the cluster under x, a cluster
+    // right to left ending on its left.
+    TextPos shapedPositionAt(std::int16_t p, const ShapedParagraph& shaped, std::int16_t start,
+                             std::int32_t x) const;
+    // The x (pixels from the line's left edge) of the place before logical `offset` on the
+    // shaped line that starts at `start`: a cluster's left edge for its start when it runs
+    // left to right, its right edge when it runs right to left, and the other edge for its end.
+    static std::int32_t shapedPlaceXPx(const ShapedParagraph& shaped, std::int16_t start,
+                                       std::int16_t offset);
+    // Per paragraph: 0 not looked at, 1 drawn one glyph per character, 2 shaped (in shaped_).
+    std::vector<std::uint8_t> shapedState_;
+    std::vector<std::unique_ptr<ShapedParagraph>> shaped_;
+    // The paragraphs whose layouts are kept, oldest first: at most kKeptShapedLayouts, so that
+    // moving through a long document keeps the memory of a few pages, not of all of it.
+    std::deque<std::int16_t> shapedOrder_;
+    static constexpr std::size_t kKeptShapedLayouts = 256;
 
     // The kept line measurements (linesOf), by paragraph, and what they were measured with.
     std::vector<ParagraphLines> lines_;

@@ -76,6 +76,7 @@ bool aaBrowse::pageRowOf(TextPos pos, std::int32_t& row) {
 std::int32_t aaBrowse::placeXPx(std::int16_t p, std::int16_t start, std::int16_t offset) {
     const std::int16_t w = lineLength(p, start);
     if (w < 1) return 0;
+    if (const ShapedParagraph* shaped = shapedOf(p)) return shapedPlaceXPx(*shaped, start, offset);
     const std::int16_t k = std::int16_t(offset - start);
     if (k <= 0) return charX_[0];
     if (k < w) return charX_[k];
@@ -87,6 +88,7 @@ std::int32_t aaBrowse::placeXPx(std::int16_t p, std::int16_t start, std::int16_t
 TextPos aaBrowse::placeAtXPx(std::int16_t p, std::int16_t start, std::int32_t xPx) {
     const std::int16_t w = lineLength(p, start);
     if (w < 1) return TextPos{p, start};
+    if (const ShapedParagraph* shaped = shapedOf(p)) return shapedPositionAt(p, *shaped, start, xPx);
     const bool endsParagraph = start + w >= paragraphLength(p);
     const ParagraphText line = store_->paragraphText(p, start);
     for (std::int16_t k = 0; k < w; ++k) {

@@ -9,10 +9,12 @@
 #include <new>
 
 #include "base/problem_report.h"
+#include "engine/shaped_layout.h"
 #include "engine/type_engine.h"
 #include "render/ramp_palette.h"
 #include "store/text_container.h"
 #include "textsrc/text_src.h"
+#include "unicode/scripts.h"
 #include "view/unicode_break.h"
 
 namespace {
@@ -110,7 +112,94 @@ std::uint32_t aaBrowse::estimateTotalLines() const {
     return total;
 }
 
+const ShapedParagraph* aaBrowse::shapedOf(std::int16_t p) {
+    if (!store_ || !engine_ || p < 0 || p >= paragraphCount()) return nullptr;
+    if (store_->encoding() == unicode::Encoding::Windows1252) return nullptr;
+    // The kept layouts go with the kept lines: same document, font and width.
+    linesOf(p);
+    const std::size_t count = std::size_t(paragraphCount());
+    if (shapedState_.size() != count) {
+        shapedState_.assign(count, 0);
+        shaped_.clear();
+        shaped_.resize(count);
+        shapedOrder_.clear();
+    }
+    std::uint8_t& state = shapedState_[std::size_t(p)];
+    if (state == 1) return nullptr;
+    if (state == 2) return shaped_[std::size_t(p)].get();
+    state = 1;
+    const ParagraphText text = store_->paragraphText(p, 0);
+    if (!text.text || text.attrs || !unicode::textNeedsShapedPath(text.text, std::size_t(text.length)))
+        return nullptr;
+    auto layout = std::make_unique<ShapedParagraph>();
+    if (engine_->layoutShaped(text.text, text.length, textWidth_, *layout) != kNoProblem ||
+        layout->lines.empty())
+        return nullptr;
+    state = 2;
+    shaped_[std::size_t(p)] = std::move(layout);
+    shapedOrder_.push_back(p);
+    if (shapedOrder_.size() > kKeptShapedLayouts) {
+        // The oldest is laid out again when it is next needed; its line starts stay kept.
+        const std::size_t oldest = std::size_t(shapedOrder_.front());
+        shapedOrder_.pop_front();
+        shaped_[oldest].reset();
+        shapedState_[oldest] = 0;
+    }
+    return shaped_[std::size_t(p)].get();
+}
+
+int aaBrowse::shapedLineAt(const ShapedParagraph& shaped, std::int16_t start) {
+    const auto after = std::upper_bound(
+        shaped.lines.begin(), shaped.lines.end(), start,
+        [](std::int16_t s, const ShapedLine& line) { return s < line.start; });
+    return after == shaped.lines.begin() ? 0 : int(after - shaped.lines.begin()) - 1;
+}
+
+TextPos aaBrowse::shapedPositionAt(std::int16_t p, const ShapedParagraph& shaped,
+                                   std::int16_t start, std::int32_t x) const {
+    const ShapedLine& line = shaped.lines[std::size_t(shapedLineAt(shaped, start))];
+    if (line.clusters.empty()) return TextPos{p, line.start};
+    // Clusters are in visual order: the first whose middle lies right of x holds the place.
+    for (const ShownCluster& c : line.clusters) {
+        const std::int32_t middle = line.shiftPx + (c.leftPx + c.rightPx) / 2;
+        if (x < middle) return TextPos{p, c.rightToLeft ? c.end : c.start};
+    }
+    const ShownCluster& last = line.clusters.back();
+    return TextPos{p, last.rightToLeft ? last.start : last.end};
+}
+
+std::int32_t aaBrowse::shapedPlaceXPx(const ShapedParagraph& shaped, std::int16_t start,
+                                      std::int16_t offset) {
+    const ShapedLine& line = shaped.lines[std::size_t(shapedLineAt(shaped, start))];
+    for (const ShownCluster& c : line.clusters) {
+        if (offset >= c.start && offset < c.end)
+            return line.shiftPx + ((offset == c.start) != c.rightToLeft ? c.leftPx : c.rightPx);
+    }
+    // The line's end: after its last character in reading order.
+    for (const ShownCluster& c : line.clusters) {
+        if (c.end == line.start + line.length)
+            return line.shiftPx + (c.rightToLeft ? c.leftPx : c.rightPx);
+    }
+    return line.shiftPx;
+}
+
 std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
+    if (const ShapedParagraph* shaped = shapedOf(p)) {
+        const ShapedLine& line = shaped->lines[std::size_t(shapedLineAt(*shaped, start))];
+        const std::int16_t w = std::int16_t(std::max(line.start + line.length - start, 0));
+        // Each character's place is the left edge of its cluster as shown, and the right edge
+        // for the characters after the first (as a mark follows its letter on the unshaped
+        // path), so that a place found from these never falls inside a cluster.
+        for (const ShownCluster& c : line.clusters) {
+            for (int k = c.start; k < c.end; ++k) {
+                if (k < start || k - start >= w) continue;
+                charX_[k - start] =
+                    std::int16_t(line.shiftPx + (k == c.start ? c.leftPx : c.rightPx));
+            }
+        }
+        lastFitted_ = w;
+        return w;
+    }
     const std::int16_t w = fitAndBreak(p, start, charX_);
     if (w > 0) {
         const ParagraphText line = store_->paragraphText(p, start);
@@ -195,6 +284,10 @@ std::int16_t aaBrowse::lineBreak(std::int16_t p, std::int16_t start) {
     if (remaining < 1) return 0;
     const ParagraphText line = store_->paragraphText(p, start);
     if (!line.text) return 0;
+    if (const ShapedParagraph* shaped = shapedOf(p)) {
+        const ShapedLine& l = shaped->lines[std::size_t(shapedLineAt(*shaped, start))];
+        return std::int16_t(std::max(l.start + l.length - start, 0));
+    }
     // Markup runs need the whole fitting (positions across runs), into positions of its own:
     // charX may hold the line being drawn.
     if (line.attrs) {
@@ -212,6 +305,9 @@ std::int16_t aaBrowse::lineBreak(std::int16_t p, std::int16_t start) {
 
 void aaBrowse::forgetLines() {
     ++layoutGeneration_;
+    shapedState_.clear();
+    shaped_.clear();
+    shapedOrder_.clear();
     lines_.clear();
     lineStarts_.clear();
     linesEngine_ = nullptr;
@@ -235,7 +331,16 @@ aaBrowse::ParagraphLines aaBrowse::linesOf(std::int16_t p) {
     lines.first = std::uint32_t(lineStarts_.size());
     std::int16_t start = 0;
     const ParagraphText whole = engine_ ? store_->paragraphText(p, 0) : ParagraphText{};
-    if (whole.text != nullptr && whole.attrs == nullptr) {
+    // A paragraph laid out through the shaper has its lines from that layout (its own look-up
+    // of these lines returns at once: they are marked measured above).
+    const ShapedParagraph* shaped =
+        whole.text != nullptr && whole.attrs == nullptr ? shapedOf(p) : nullptr;
+    if (shaped != nullptr) {
+        for (const ShapedLine& line : shaped->lines) {
+            lineStarts_.push_back(line.start);
+            start = std::int16_t(line.start + line.length);
+        }
+    } else if (whole.text != nullptr && whole.attrs == nullptr) {
         // A plain paragraph is broken straight from its text, as lineBreak breaks each line of
         // it, without looking the paragraph up again for every line.
         const bool blankRule = store_->encoding() == unicode::Encoding::Windows1252;

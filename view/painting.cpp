@@ -3,7 +3,9 @@
 // starts at a line boundary and covers whole rows.
 #include "view/aa_browse.h"
 
+#include "engine/shaped_layout.h"
 #include "engine/type_engine.h"
+#include "render/line_composer.h"
 #include "store/text_container.h"
 
 void aaBrowse::resetDrawRange() {
@@ -60,17 +62,30 @@ ErrorCode aaBrowse::show(HDC hdc) {
                                                      : startsLine(p, std::int16_t(off + w)));
                 const int rowsShown = nextRowDrawn ? rowHeight_ : 0;
                 std::int32_t leftPx = 0, rightPx = 0;
-                const ParagraphText text = store_->paragraphText(p, off);
-                // A line without selected characters takes the plain path, so its picture is
-                // the one it always was.
-                const ErrorCode error =
-                    selectedColumns(p, off, w, leftPx, rightPx)
-                        ? engine_->drawLine(hdc, leftMargin_, std::int16_t(y), text, w, charX_,
-                                            std::int16_t(textWidth_),
-                                            ColumnSpan{int(leftPx), int(rightPx), int(rowHeight_)},
-                                            rowsShown)
-                        : engine_->drawLine(hdc, leftMargin_, std::int16_t(y), text, w, charX_,
-                                            std::int16_t(textWidth_), rowsShown);
+                ErrorCode error = kNoProblem;
+                if (const ShapedParagraph* shaped = shapedOf(p)) {
+                    // A shaped line: its selection may show in several pieces.
+                    const int k = shapedLineAt(*shaped, off);
+                    std::vector<ColumnSpan> spans;
+                    for (const ColumnSpanPx& s : selectedSpans(p, *shaped, k))
+                        spans.push_back(ColumnSpan{int(s.leftPx), int(s.rightPx), int(rowHeight_)});
+                    error = engine_->drawShapedLine(hdc, leftMargin_, std::int16_t(y),
+                                                    shaped->lines[std::size_t(k)],
+                                                    std::int16_t(textWidth_), spans.data(),
+                                                    int(spans.size()), rowsShown);
+                } else {
+                    const ParagraphText text = store_->paragraphText(p, off);
+                    // A line without selected characters takes the plain path, so its picture
+                    // is the one it always was.
+                    error = selectedColumns(p, off, w, leftPx, rightPx)
+                                ? engine_->drawLine(hdc, leftMargin_, std::int16_t(y), text, w,
+                                                    charX_, std::int16_t(textWidth_),
+                                                    ColumnSpan{int(leftPx), int(rightPx),
+                                                               int(rowHeight_)},
+                                                    rowsShown)
+                                : engine_->drawLine(hdc, leftMargin_, std::int16_t(y), text, w,
+                                                    charX_, std::int16_t(textWidth_), rowsShown);
+                }
                 if (error != kNoProblem) return error;
                 off = std::int16_t(off + w);
                 if (off >= paragraphLength(p)) more = false;
@@ -94,4 +109,25 @@ ErrorCode aaBrowse::show(HDC hdc) {
     // Without caret browsing the page is exactly what it always was.
     if (caretOn_ && rowHeight_ > 0) return drawCaret(hdc, drawY_ / rowHeight_, rows);
     return kNoProblem;
+}
+
+std::vector<ColumnSpanPx> aaBrowse::selectedSpans(std::int16_t p, const ShapedParagraph& shaped,
+                                                  int line) const {
+    std::vector<ColumnSpanPx> spans;
+    const TextRange range = selection();
+    if (range.empty()) return spans;
+    const ShapedLine& l = shaped.lines[std::size_t(line)];
+    // A cluster is selected whole when the selection holds its first character, so that a
+    // selection never splits one; adjacent selected clusters make one span.
+    for (const ShownCluster& c : l.clusters) {
+        const TextPos at{p, c.start};
+        if (!(range.start <= at && at < range.end)) continue;
+        const std::int32_t left = l.shiftPx + c.leftPx, right = l.shiftPx + c.rightPx;
+        if (!spans.empty() && spans.back().rightPx == left) {
+            spans.back().rightPx = right;
+        } else {
+            spans.push_back(ColumnSpanPx{left, right});
+        }
+    }
+    return spans;
 }

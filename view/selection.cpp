@@ -51,6 +51,7 @@ TextPos aaBrowse::positionAt(std::int32_t xPx, std::int32_t yPx) {
     const std::int16_t w = lineLength(p, start);
     if (w < 1) return clampPos(TextPos{p, start});
     const std::int32_t x = xPx - leftMargin_;
+    if (const ShapedParagraph* shaped = shapedOf(p)) return shapedPositionAt(p, *shaped, start, x);
     // The character edge nearest to x: past the middle of a character is after it. The last
     // character's right edge is its advance past its start.
     const ParagraphText line = store_->paragraphText(p, start);

@@ -69,6 +69,8 @@ struct FontInstance::Impl {
         if (embolden) FT_GlyphSlot_Embolden(slot);
         return true;
     }
+    // The simulations move a loaded outline away from the pixel box the load gave it.
+    bool outlineMoved() const { return oblique || embolden; }
 };
 
 namespace {
@@ -362,8 +364,52 @@ int advanceOfIndex(FontInstance::Impl& impl, FT_UInt index) {
     return std::max(0, int(round26_6(impl.face->face->glyph->advance.x)));
 }
 
+constexpr FT_Pos kPixel26_6 = 64;
+
+// Sizes an empty glyph image of widthPx x rows pixels, all bits clear (no ink).
+void sizeImage(FontInstance::Glyph& g, int widthPx, int rows) {
+    g.widthPx = widthPx;
+    g.rows = rows;
+    const int inkBytes = (widthPx + 7) / 8;
+    g.bytesPerRow = inkBytes + 1;  // one spare byte for readers that fetch a byte ahead
+    g.bits.assign(std::size_t(g.bytesPerRow) * std::size_t(g.rows), 0);
+}
+
+// An outline drawn straight into the image's own rows, in the pixel box the load placed for
+// mono rendering (the box FreeType's own mono rendering uses): no FreeType bitmap buffer is
+// allocated and nothing is copied. The outline is moved so that the box's bottom-left corner
+// is the origin, and moved back after. False when FreeType cannot draw it.
+bool rasterizeOutline(FT_GlyphSlot slot, FontInstance::Glyph& g) {
+    const FT_Bitmap& box = slot->bitmap;
+    if (box.pixel_mode != FT_PIXEL_MODE_MONO) return false;
+    g.leftPx = slot->bitmap_left;
+    g.topPx = slot->bitmap_top;
+    if (box.width == 0 || box.rows == 0) return true;
+    sizeImage(g, int(box.width), int(box.rows));
+    FT_Bitmap target{};
+    target.rows = box.rows;
+    target.width = box.width;
+    target.pitch = g.bytesPerRow;  // positive: the top row comes first, as in the image
+    target.buffer = g.bits.data();
+    target.num_grays = 2;
+    target.pixel_mode = FT_PIXEL_MODE_MONO;
+    const FT_Pos dx = -FT_Pos(g.leftPx) * kPixel26_6;
+    const FT_Pos dy = FT_Pos(g.rows - g.topPx) * kPixel26_6;
+    FT_Outline_Translate(&slot->outline, dx, dy);
+    const FT_Error error = FT_Outline_Get_Bitmap(slot->library, &slot->outline, &target);
+    FT_Outline_Translate(&slot->outline, -dx, -dy);
+    if (error == 0) return true;
+    g.bits.clear();
+    g.widthPx = g.rows = g.bytesPerRow = 0;
+    return false;
+}
+
 // A mono glyph image from the glyph slot after a load; an empty image when it has no ink.
-void renderSlot(FT_GlyphSlot slot, FontInstance::Glyph& g) {
+// `outlineMoved` says the simulations changed the outline after the load, so the load's pixel
+// box no longer fits it and FreeType's rendering places it anew.
+void renderSlot(FT_GlyphSlot slot, bool outlineMoved, FontInstance::Glyph& g) {
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && !outlineMoved && rasterizeOutline(slot, g))
+        return;
     if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
         FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
         return;
@@ -372,11 +418,8 @@ void renderSlot(FT_GlyphSlot slot, FontInstance::Glyph& g) {
     if (bm.pixel_mode != FT_PIXEL_MODE_MONO || bm.width == 0 || bm.rows == 0) return;
     g.leftPx = slot->bitmap_left;
     g.topPx = slot->bitmap_top;
-    g.widthPx = int(bm.width);
-    g.rows = int(bm.rows);
+    sizeImage(g, int(bm.width), int(bm.rows));
     const int inkBytes = (g.widthPx + 7) / 8;
-    g.bytesPerRow = inkBytes + 1;  // one spare byte for readers that fetch a byte ahead
-    g.bits.assign(std::size_t(g.bytesPerRow) * std::size_t(g.rows), 0);
     const int pitch = bm.pitch;
     for (int y = 0; y < g.rows; ++y) {
         const unsigned char* src =
@@ -416,7 +459,8 @@ const FontInstance::Glyph& FontInstance::glyph(std::uint8_t code) {
     Glyph& g = glyphs_[code];
     if (g.rendered) return g;
     g.rendered = true;
-    if (impl->load(impl->glyphIndex[code])) renderSlot(impl->face->face->glyph, g);
+    if (impl->load(impl->glyphIndex[code]))
+        renderSlot(impl->face->face->glyph, impl->outlineMoved(), g);
     return g;
 }
 
@@ -478,7 +522,7 @@ const FontInstance::Glyph& FontInstance::glyphByIndex(std::uint32_t index) {
     if (auto it = im.wideGlyphs.find(index); it != im.wideGlyphs.end()) return it->second;
     Glyph g;
     g.rendered = true;
-    if (im.load(index)) renderSlot(im.face->face->glyph, g);
+    if (im.load(index)) renderSlot(im.face->face->glyph, im.outlineMoved(), g);
     const std::size_t bytes = g.bits.size() + sizeof(Glyph);
     if (im.wideGlyphBytes + bytes > kWideGlyphStoreBytes) {
         im.wideGlyphs.clear();
@@ -491,6 +535,30 @@ const FontInstance::Glyph& FontInstance::glyphByIndex(std::uint32_t index) {
 const FontInstance::Glyph& FontInstance::glyphOf(const CharGlyph& where) {
     if (where.code1252 >= 0) return where.face->glyph(std::uint8_t(where.code1252));
     return where.face->glyphByIndex(where.glyphIndex);
+}
+
+FontInstance* FontInstance::faceInSlot(std::uint16_t faceSlot) {
+    if (faceSlot == 0) return this;
+    Impl& im = *impl;
+    if (!im.hasChain) return nullptr;
+    if (!im.chain) im.chain = &fallbackChain(im.chainFamily, im.chainBold, im.chainItalic);
+    const std::size_t k = std::size_t(faceSlot) - 1;
+    if (k >= im.chain->faces.size()) return nullptr;
+    if (im.fallbacks.empty()) {
+        im.fallbacks.resize(im.chain->faces.size());
+        im.fallbackTried.assign(im.chain->faces.size(), false);
+    }
+    if (!im.fallbackTried[k]) {
+        im.fallbackTried[k] = true;
+        const FaceMatch& m = im.chain->faces[k].match;
+        if (auto face = openFace(m.path, m.faceIndex))
+            im.fallbacks[k] = buildInstance(m, std::move(face), source.emSize26_6, true);
+    }
+    return im.fallbacks[k].get();
+}
+
+FT_Face freetypeFaceOf(FontInstance& instance) {
+    return instance.impl && instance.impl->face ? instance.impl->face->face : nullptr;
 }
 
 FontInstance* resolveFont(HFONT font) {

@@ -78,9 +78,15 @@ public:
     const Glyph& glyphByIndex(std::uint32_t index);
     // The image that draws a character (see charGlyph).
     const Glyph& glyphOf(const CharGlyph& where);
+    // The instance of a face slot as charGlyph names it: this one for 0, else the fallback
+    // face opened at this size (null when the chain has no such face or it does not open).
+    FontInstance* faceInSlot(std::uint16_t faceSlot);
 
     struct Impl;
     std::unique_ptr<Impl> impl;
+    // The shaping library's font object for this face at this size, made on first use by
+    // the shaping calls; released before impl, whose face it reads.
+    std::shared_ptr<void> shapingFont;
 
 private:
     void measureAdvances();

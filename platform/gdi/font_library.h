@@ -60,4 +60,9 @@ struct OpenFace {
 };
 std::shared_ptr<OpenFace> openFace(const std::string& path, int faceIndex);
 
+class FontInstance;
+// The FreeType face an instance draws from (for the shaping calls, which read its layout
+// tables); null for an instance without one.
+FT_Face freetypeFaceOf(FontInstance& instance);
+
 }  // namespace gdi

@@ -1,7 +1,7 @@
-// TextOut and TextOutW: a run of Windows-1252 characters or of code points drawn with the
-// hinted bilevel glyphs of the DC's font (and its fallback faces), top-left aligned (the cell
-// top lies the ascent above the baseline). Into a 1-bit bitmap only the ink bits change; onto
-// 8-bit pixels opaque cells come first.
+// TextOut, TextOutW and GlyphOutW: a run of Windows-1252 characters or of code points (or one
+// glyph by its index) drawn with the hinted bilevel glyphs of the DC's font (and its fallback
+// faces), top-left aligned (the cell top lies the ascent above the baseline). Into a 1-bit
+// bitmap only the ink bits change; onto 8-bit pixels opaque cells come first.
 #include <bit>
 #include <cstring>
 
@@ -160,4 +160,16 @@ BOOL TextOutW(HDC hdc, int x, int y, const char32_t* text, int count) {
         [&](int i) -> const gdi::FontInstance::Glyph& {
             return font->glyphOf(font->charGlyph(text[i]));
         });
+}
+
+BOOL GlyphOutW(HDC hdc, int x, int y, WORD faceSlot, DWORD glyphIndex) {
+    if (!hdc) return FALSE;
+    gdi::FontInstance* font = gdi::fontOf(hdc);
+    if (!font) return FALSE;
+    gdi::FontInstance* face = font->faceInSlot(faceSlot);
+    if (!face) return FALSE;
+    // The cell's top is the selected font's, whichever face the glyph comes from.
+    return gdi::drawGlyphs(
+        hdc, font, x, y, 1, [](int) { return 0; },
+        [&](int) -> const gdi::FontInstance::Glyph& { return face->glyphByIndex(glyphIndex); });
 }

@@ -145,6 +145,56 @@ TEST_P(FontAgainstFreeType, MetricsAdvancesAndInkAgree) {
     raster.oldFont = GetStockObject(SYSTEM_FONT);
 }
 
+// Every image the font keeps, of the 8-bit codes and of a glyph found by index, is FreeType's
+// own hinted monochrome rendering of the glyph: the same box and the same bits, row by row.
+TEST_P(FontAgainstFreeType, GlyphImagesAreFreeTypeMonoRenderings) {
+    const FaceSize p = GetParam();
+    const LOGFONT lf = gditest::logFont(p.face, p.lfHeight);
+    HFONT font = CreateFontIndirect(&lf);
+    ASSERT_NE(font, nullptr);
+    gdi::FontInstance* inst = gdi::resolveFont(font);
+    ASSERT_NE(inst, nullptr);
+    Reference ref(font);
+    ASSERT_NE(ref.face(), nullptr);
+
+    auto expectSame = [&](const gdi::FontInstance::Glyph& got, FT_GlyphSlot want, int what) {
+        const FT_Bitmap& bm = want->bitmap;
+        if (bm.width == 0 || bm.rows == 0) {
+            EXPECT_TRUE(got.bits.empty()) << "glyph " << what;
+            return;
+        }
+        ASSERT_EQ(got.leftPx, want->bitmap_left) << "glyph " << what;
+        ASSERT_EQ(got.topPx, want->bitmap_top) << "glyph " << what;
+        ASSERT_EQ(got.widthPx, int(bm.width)) << "glyph " << what;
+        ASSERT_EQ(got.rows, int(bm.rows)) << "glyph " << what;
+        ASSERT_GE(got.bits.size(), std::size_t(got.bytesPerRow) * std::size_t(got.rows));
+        const std::size_t inkBytes = (bm.width + 7) / 8;
+        for (unsigned y = 0; y < bm.rows; ++y) {
+            ASSERT_EQ(std::memcmp(got.bits.data() + std::size_t(y) * std::size_t(got.bytesPerRow),
+                                  bm.buffer + std::ptrdiff_t(y) * bm.pitch, inkBytes),
+                      0)
+                << "glyph " << what << " row " << y;
+        }
+    };
+    int inked = 0;
+    for (int c = 32; c <= 255; ++c) {
+        const gdi::FontInstance::Glyph& got = inst->glyph(std::uint8_t(c));
+        FT_GlyphSlot want = ref.mono(std::uint8_t(c));
+        ASSERT_NE(want, nullptr) << "code " << c;
+        expectSame(got, want, c);
+        if (!got.bits.empty()) ++inked;
+    }
+    EXPECT_GT(inked, 150);
+    // Glyphs beyond the 8-bit table, by index: the last of the face and one in the middle.
+    for (FT_UInt index : {FT_UInt(ref.face()->num_glyphs - 1), FT_UInt(ref.face()->num_glyphs / 2)}) {
+        const gdi::FontInstance::Glyph& got = inst->glyphByIndex(index);
+        ASSERT_EQ(FT_Load_Glyph(ref.face(), index, FT_LOAD_TARGET_MONO), 0);
+        ASSERT_EQ(FT_Render_Glyph(ref.face()->glyph, FT_RENDER_MODE_MONO), 0);
+        expectSame(got, ref.face()->glyph, int(index));
+    }
+    EXPECT_TRUE(DeleteObject(font));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     InstalledFaces, FontAgainstFreeType,
     ::testing::Values(FaceSize{"Liberation Serif", -13}, FaceSize{"Liberation Serif", -52},

@@ -127,8 +127,17 @@ TEST(Nfc, ComposesWhatHasAPrecomposedFormAndLeavesMarkupAlone) {
         {"ESC at the end", U"e\u0301\x1B", U"\u00E9\x1B"},
         {"a control blocks composition", U"e\x01\u0301", U"e\x01\u0301"},
         {"empty", U"", U""},
+        {"parts around marks in longer text", U"ab e\u0301 cd a\u0323\u0302 ef",
+         U"ab \u00E9 cd \u1EAD ef"},
+        {"precomposed letter then a mark ordered before its own", U"x\u00E9\u0323y",
+         U"x\u1EB9\u0301y"},
+        {"Arabic vowel marks in canonical order", U"\u0623\u064E\u0646\u0651\u064E \u062F",
+         U"\u0623\u064E\u0646\u064E\u0651 \u062F"},
+        {"Arabic alef and madda compose", U"\u0644\u0627\u0653", U"\u0644\u0622"},
     };
     for (const Case& c : cases) {
+        EXPECT_EQ(nfc(c.text), c.normalised) << c.what;
+        // The same asked twice: the kept answers of the stability check change nothing.
         EXPECT_EQ(nfc(c.text), c.normalised) << c.what;
     }
 }

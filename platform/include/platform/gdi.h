@@ -91,6 +91,31 @@ struct CHARGLYPH {
 };
 BOOL GetCharGlyphW(HDC hdc, char32_t c, CHARGLYPH* glyph);
 
+// ---- Shaped text ------------------------------------------------------------------------
+// One glyph of a shaped run. Positions are in 64ths of a pixel of the selected font (for the
+// engine's fonts, made at four times the screen size, 64ths of a subpixel); y is upward.
+struct SHAPEDGLYPH {
+    DWORD glyphIndex;   // in the face of faceSlot (as CHARGLYPH: 0 the font's own face)
+    WORD faceSlot;
+    int cluster;        // offset in the run's text of the first character of its cluster
+    LONG advance;       // how far the pen moves after the glyph
+    LONG xOffset;       // where the glyph is drawn from the pen
+    LONG yOffset;
+    BOOL unsafeToBreak;  // cutting the text before this glyph's cluster needs a new shaping
+};
+// Shapes `count` code points of one script (its ISO 15924 tag, 'Arab' = 0x41726162) and one
+// direction with the selected font's layout tables, each character from the face that
+// CHARGLYPH names for it (a combining mark and a joiner from its base's). The glyphs go to
+// `glyphs` in visual order, left to right; returns how many there are. When that is more than
+// `capacity`, nothing is written and the count is returned, for a larger buffer. A face
+// without the script's tables gives each character its own glyph, never none; -1 on failure
+// (no font selected, bad arguments, no memory).
+int ShapeRunW(HDC hdc, const char32_t* text, int count, DWORD scriptTag, BOOL rightToLeft,
+              SHAPEDGLYPH* glyphs, int capacity);
+// Draws one glyph of the selected font by face slot and glyph index, as TextOutW draws a
+// character: the pen at x, the cell's top at y.
+BOOL GlyphOutW(HDC hdc, int x, int y, WORD faceSlot, DWORD glyphIndex);
+
 // ---- Palettes ------------------------------------------------------------------------------
 HPALETTE CreatePalette(const LOGPALETTE* palette);
 HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL forceBackground);

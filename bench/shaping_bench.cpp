@@ -1,0 +1,214 @@
+// The first page of a 1 MB Arabic document (paragraphs of Arabic with Latin words and
+// numbers), from opening the file to the painted page on a headless window with a fresh engine
+// (its glyphs made and its paragraphs shaped anew), beside Qt's QPlainTextEdit showing the same
+// file in the same face (its first page painted offscreen) in the same run; the same page
+// painted again by the same view (the kept layouts: nothing is shaped again); and the peak
+// memory of each, run alone in a child process of its own (this program with --peak=KIND FILE).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "qt_anchor.h"
+#include "engine/type_engine.h"
+#include "hosts/headless/headless_host.h"
+#include "platform/win.h"
+#include "render/ramp_palette.h"
+#include "store/text_container.h"
+#include "textsrc/file_src.h"
+#include "unicode/utf8.h"
+#include "view/aa_browse.h"
+
+namespace {
+
+constexpr int kPageWidthPx = 800;
+constexpr int kPageHeightPx = 600;
+constexpr std::size_t kDocumentBytes = 1u << 20;
+constexpr int kPoints = 12;
+constexpr char kFace[] = "DejaVu Sans";
+
+LRESULT benchWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+std::filesystem::path workDir() {
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() /
+                 ("vx-shaping-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+std::string utf8Of(const std::u32string& text) {
+    std::string out;
+    unicode::appendUtf8(text.data(), text.size(), out);
+    return out;
+}
+
+// About 1 MB of Arabic paragraphs with Latin words and numbers, LF line ends.
+const std::string& documentPath() {
+    static const std::string path = [] {
+        const std::u32string paragraph =
+            U"\u064A\u0642\u0631\u0623 \u0623\u0643\u062B\u0631 \u0645\u0646 400 "
+            U"\u0645\u0644\u064A\u0648\u0646 \u0634\u062E\u0635 \u0647\u0630\u0647 "
+            U"\u0627\u0644\u0644\u063A\u0629\u060C \u0648\u064A\u0643\u062A\u0628 "
+            U"\u0627\u0644\u0646\u0627\u0633 \"Vellumix 1.0\" \u0628\u0627\u0644\u062D"
+            U"\u0631\u0648\u0641 \u0627\u0644\u0644\u0627\u062A\u064A\u0646\u064A\u0629 "
+            U"\u062F\u0627\u062E\u0644 \u0627\u0644\u0646\u0635 \u0627\u0644\u0639\u0631"
+            U"\u0628\u064A. \u0627\u0644\u0633\u0639\u0631 25 \u062F\u0648\u0644\u0627"
+            U"\u0631\u064B\u0627 (\u062D\u0648\u0627\u0644\u064A 92 \u062F\u0631\u0647"
+            U"\u0645\u064B\u0627). ";
+        const std::string block = utf8Of(paragraph + paragraph + paragraph + U"\n");
+        std::string text;
+        while (text.size() < kDocumentBytes) text += block;
+        const std::string p = (workDir() / "arabic.txt").string();
+        std::FILE* file = std::fopen(p.c_str(), "wb");
+        if (!file) std::abort();
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        return p;
+    }();
+    return path;
+}
+
+// A headless window of the page's size; each first page makes its own font and engine.
+struct Rig {
+    host::HeadlessHost host;
+    HWND hwnd = nullptr;
+    std::unique_ptr<aaBrowse> view;
+
+    Rig() {
+        ::setenv("XDG_CONFIG_HOME", (workDir() / "config").c_str(), 1);
+        WNDCLASS wc{};
+        wc.lpfnWndProc = benchWindowProc;
+        wc.lpszClassName = "VxShapingBench";
+        RegisterClass(&wc);
+        hwnd = CreateWindow("VxShapingBench", "bench", WS_OVERLAPPEDWINDOW | WS_VSCROLL, 0, 0,
+                            kPageWidthPx + 40, kPageHeightPx + 80, nullptr, nullptr, nullptr,
+                            nullptr);
+        ShowWindow(hwnd, SW_SHOWNORMAL);
+        host::HeadlessHost::resizeClient(hwnd, kPageWidthPx, kPageHeightPx);
+    }
+    ~Rig() {
+        view.reset();
+        if (hwnd) DestroyWindow(hwnd);
+    }
+
+    // Font, palette, document, first page: what the program does before the reader sees text.
+    bool firstPage(const std::string& path) {
+        view = std::make_unique<aaBrowse>();
+        LOGFONT lf{};
+        lf.lfHeight = -MulDiv(kPoints, 96, 72);
+        lf.lfWeight = FW_NORMAL;
+        std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", kFace);
+        CHOOSEFONT cf{};
+        cf.hwndOwner = hwnd;
+        cf.hDC = GetDC(hwnd);
+        cf.lpLogFont = &lf;
+        const bool fontMade = view->setFont(cf) == kNoProblem;
+        ReleaseDC(hwnd, cf.hDC);
+        if (!fontMade) return false;
+        view->engine()->attachPalette(new RampPalette());
+        HDC hdc = GetDC(hwnd);
+        bool ok = view->engine()->getReadyToPaint(hdc) == kNoProblem;
+        RECT rect{};
+        GetClientRect(hwnd, &rect);
+        view->setClientRect(rect);
+        auto* source = new FileSrc();
+        ok = ok && source->open(path.c_str()) == kNoProblem;
+        ok = ok && view->setTextSource(source) == kNoProblem;
+        if (!ok && source->isOpen == 0) delete source;
+        view->resetDrawRange();
+        ok = ok && view->show(hdc) == kNoProblem;
+        ReleaseDC(hwnd, hdc);
+        return ok;
+    }
+    // The same page painted again by the same view.
+    bool repaint() {
+        HDC hdc = GetDC(hwnd);
+        view->resetDrawRange();
+        const bool ok = view->show(hdc) == kNoProblem;
+        ReleaseDC(hwnd, hdc);
+        return ok;
+    }
+};
+
+void BM_FirstPage(benchmark::State& state) {
+    const std::string& path = documentPath();
+    Rig rig;
+    for (auto _ : state) {
+        if (!rig.firstPage(path)) state.SkipWithError("first page failed");
+    }
+    state.counters["paragraphs"] = rig.view->store()->count();
+    state.counters["wideGlyphs"] = double(rig.view->engine()->wideGlyphs().count());
+}
+BENCHMARK(BM_FirstPage)->Unit(benchmark::kMillisecond);
+
+void BM_Repaint(benchmark::State& state) {
+    Rig rig;
+    if (!rig.firstPage(documentPath())) state.SkipWithError("first page failed");
+    for (auto _ : state) {
+        if (!rig.repaint()) state.SkipWithError("repaint failed");
+    }
+}
+BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond);
+
+void BM_QPlainTextEditFirstPage(benchmark::State& state) {
+    const std::string& path = documentPath();
+    QImage page(kPageWidthPx, kPageHeightPx, QImage::Format_ARGB32);
+    for (auto _ : state) {
+        if (!bench::qtFirstPage(path, kFace, kPoints, page)) state.SkipWithError("no file");
+    }
+}
+BENCHMARK(BM_QPlainTextEditFirstPage)->Unit(benchmark::kMillisecond);
+
+const char* selfPath = nullptr;
+
+void BM_PeakMemory(benchmark::State& state) {
+    static const char* kinds[] = {"vellumix", "qt"};
+    double peak = 0;
+    for (auto _ : state) peak = bench::childPeakKiB(selfPath, kinds[state.range(0)], documentPath());
+    if (peak < 0) state.SkipWithError("child failed");
+    state.counters["peakKiB"] = peak;
+}
+BENCHMARK(BM_PeakMemory)->ArgName("vellumix_qt")->DenseRange(0, 1)->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    selfPath = argv[0];
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Both figures run with a Qt application in the process, as the program does.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    if (argc == 3 && std::strncmp(argv[1], "--peak=", 7) == 0) {
+        bool ok = false;
+        if (std::strcmp(argv[1] + 7, "qt") == 0) {
+            QImage page(kPageWidthPx, kPageHeightPx, QImage::Format_ARGB32);
+            ok = bench::qtFirstPage(argv[2], kFace, kPoints, page);
+        } else {
+            Rig rig;
+            ok = rig.firstPage(argv[2]);
+        }
+        std::printf("%.0f\n", bench::ownPeakKiB());
+        return ok ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(workDir(), ignored);
+    return 0;
+}
