@@ -4,9 +4,14 @@
 // nothing of the store's layout or the window.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "view/doc_text.h"
+
+// Compared characters below this have a skip of their own; ASCII, where text spends its time.
+constexpr DocChar kSkipTableSize = 0x80;
 
 class TextFinder {
 public:
@@ -31,6 +36,14 @@ private:
     // search text).
     std::size_t nextMatch(DocText text, std::size_t from) const;
 
+    // The skips by the text's ASCII characters, and the move after comparing a window.
+    void buildSkips();
+    template <bool kFold>
+    std::size_t skipSearch(DocText text, std::size_t from) const;
+
     std::basic_string<DocChar> pattern_;  // folded when case is ignored
     bool matchCase_ = false;
+    std::array<std::uint32_t, kSkipTableSize> skip_{};
+    std::uint32_t skipAfterLast_ = 1;  // after a window ending in the pattern's last character
+    bool patternBeyondAscii_ = false;  // some compared character is at or past kSkipTableSize
 };

@@ -76,6 +76,39 @@ TEST(TextFinderTest, IgnoringCaseFoldsEveryCasedScript) {
     }
 }
 
+// The skipping search against a plain fold-and-compare at every place: patterns that repeat
+// their last character, overlap themselves, end in a letter of the other case, or hold
+// characters beyond ASCII (and the Kelvin sign, which folds to an ASCII k).
+TEST(TextFinderTest, SkippingFindsWhatComparingEveryPlaceFinds) {
+    const std::u32string text =
+        U"aaab abab ABAB xbaa ba\u212Aelvin kelvin \u03A3\u03B9\u03C3 \u03C3\u03B9\u03A3 ab";
+    const std::u32string patterns[] = {U"ab",   U"aab",       U"abab", U"BA",    U"b",
+                                       U"kel",  U"\u212Aelvin", U"lvin", U"\u03C3\u03B9",
+                                       U"\u03C3", U"n \u03C3",   U"zz",   U"ab ab ab"};
+    for (const bool matchCase : {false, true}) {
+        for (const std::u32string& pattern : patterns) {
+            TextFinder finder;
+            finder.setPattern(pattern, matchCase);
+            const auto same = [&](std::size_t at) {
+                for (std::size_t k = 0; k < pattern.size(); ++k) {
+                    const DocChar a = text[at + k], b = pattern[k];
+                    if (matchCase ? a != b : foldCase(a) != foldCase(b)) return false;
+                }
+                return true;
+            };
+            for (std::size_t from = 0; from <= text.size(); ++from) {
+                int expected = -1;
+                for (std::size_t at = from; at + pattern.size() <= text.size(); ++at)
+                    if (same(at)) {
+                        expected = int(at);
+                        break;
+                    }
+                EXPECT_EQ(finder.findFrom(text, int(from)), expected)
+                    << "pattern of " << pattern.size() << " from " << from << " case " << matchCase;
+            }
+        }
+    }
+}
 class SelectionTest : public ViewFixture {
 protected:
     void show(const std::string& text, int width = 400, int height = 200) {
