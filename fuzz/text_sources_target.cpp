@@ -89,18 +89,23 @@ std::vector<ReadParagraph> readAll(TextSrc& source, std::size_t capacity,
     const std::size_t guard = keep.size() + 2;
     while (out.size() <= guard) {
         position = source.readParagraphW(position, wide.data(), std::uint16_t(capacity), endFlag);
-        for (std::size_t k = 0; k < capacity; ++k) {
+        if (endFlag != 0) {
+            expect(wide[0] == 0, "the end of the data leaves an empty destination");
+            return out;
+        }
+        const std::size_t i = out.size();
+        // The paragraph's characters: its kept length, or up to its NUL. Only those (and the
+        // NUL) are turned back into bytes: the whole buffer after every paragraph made the
+        // target too slow to fuzz.
+        const std::size_t stored =
+            std::size_t(std::find(wide.begin(), wide.end(), char32_t(0)) - wide.begin());
+        const std::size_t bytes = i < keep.size() ? std::min(keep[i], capacity) : stored;
+        const std::size_t checked = std::min(std::max(bytes, stored + 1), capacity);
+        for (std::size_t k = 0; k < checked; ++k) {
             const int byte = unicode::windows1252From(wide[k]);
             expect(byte >= 0, "the reader stored U+%04X, which no Windows-1252 byte gives", unsigned(wide[k]));
             destination[k] = char(byte);
         }
-        if (endFlag != 0) {
-            expect(destination[0] == '\0', "the end of the data leaves an empty destination");
-            return out;
-        }
-        const std::size_t i = out.size();
-        const std::size_t bytes = i < keep.size() ? std::min(keep[i], capacity)
-                                                  : ::strnlen(destination.data(), capacity);
         out.push_back({std::string(destination.data(), bytes), position});
     }
     expect(false, "the reader gave more than %zu paragraphs without reaching the end", guard);

@@ -107,7 +107,9 @@ TEST(ViewerCommandLine, OptionsAndFileNames) {
         const ViewerCommand command = viewer(c.words);
         const std::string shown = ::testing::PrintToString(c.words);
         EXPECT_EQ(command.action, c.action) << shown;
-        if (c.action == ViewerAction::Run) EXPECT_EQ(command.fileName, c.fileName) << shown;
+        if (c.action == ViewerAction::Run) {
+            EXPECT_EQ(command.fileName, c.fileName) << shown;
+        }
         if (c.action == ViewerAction::Refuse) {
             // One line on standard error, naming the program.
             EXPECT_EQ(command.message.rfind("vellumix: ", 0), 0u) << shown;
