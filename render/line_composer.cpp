@@ -21,6 +21,8 @@ constexpr int kTranslateStepBytes = 32;
 // A box this close to the whole row is widened to whole rows, which clear and translate as one
 // run.
 constexpr int kWholeRowSlackBytes = 2 * kTranslateStepBytes;
+// Blocks a line has room for at first: a line of text at an ordinary size has fewer.
+constexpr std::size_t kFirstBlocks = 256;
 }  // namespace
 
 LineComposer::~LineComposer() { releaseBitmap(); }
@@ -36,14 +38,18 @@ void LineComposer::releaseBitmap() {
     lineBitmap_ = nullptr;
     lineBuffer_ = nullptr;
     lineBufferSize_ = 0;
-    width_ = stride_ = rows_ = 0;
+    width_ = stride_ = rows_ = composedRows_ = 0;
 }
 
-void LineComposer::growBlocks() { blocks_.resize(std::max<std::size_t>(64, 2 * blockCount_)); }
+void LineComposer::growBlocks(std::size_t blocks) {
+    blocks_.resize(std::max({kFirstBlocks, 2 * blocks_.size(), blocks}));
+}
 
-ErrorCode LineComposer::begin(int widthPx, int rows, int marginPx) {
+ErrorCode LineComposer::begin(int widthPx, int rows, int marginPx, int rowsComposed) {
     blockCount_ = 0;
     ink_ = Box{rows, 0, std::numeric_limits<int>::max(), 0};
+    // Until a buffer of the line's size is there, nothing can be gathered into it.
+    composedRows_ = 0;
     if (rows <= 0) return kNullPointer;  // a line without height has nothing to compose into
     if (widthPx < 0) widthPx = 0;          // a window narrower than its margins
     const std::int64_t lineWidth = std::int64_t(widthPx) + 2 * std::int64_t(marginPx);
@@ -52,8 +58,11 @@ ErrorCode LineComposer::begin(int widthPx, int rows, int marginPx) {
     if (size > kMaxLineBufferBytes) return kFontTooBig;
     widthPx_ = widthPx;
     margin_ = marginPx;
-    if (lineWidth == width_ && rows == rows_ && lineBuffer_ != nullptr && lineBitmap_ != nullptr)
+    const int composed = rowsComposed > 0 ? std::min(rowsComposed, rows) : rows;
+    if (lineWidth == width_ && rows == rows_ && lineBuffer_ != nullptr && lineBitmap_ != nullptr) {
+        composedRows_ = composed;
         return kNoProblem;
+    }
     // A line of another size: a new bitmap, its bits the buffer. A failure leaves none.
     releaseBitmap();
     BITMAPINFO info{};
@@ -79,6 +88,7 @@ ErrorCode LineComposer::begin(int widthPx, int rows, int marginPx) {
     width_ = static_cast<int>(lineWidth);
     stride_ = static_cast<int>(stride);
     rows_ = rows;
+    composedRows_ = composed;
     background_ = -1;  // a new buffer's picture is not known yet
     return kNoProblem;
 }
@@ -181,7 +191,7 @@ void LineComposer::compose(const std::uint8_t* grayToIndex, const std::uint8_t* 
                            ColumnSpan selected) {
     const int left = std::max(selected.leftPx, 0) + margin_;
     const int right = std::min(selected.rightPx, widthPx_) + margin_;
-    const int rows = std::clamp(selected.rows, 0, rows_);
+    const int rows = std::clamp(selected.rows, 0, composedRows_);
     if (right <= left || rows == 0 || selectedToIndex == nullptr) {
         compose(grayToIndex);
         return;
@@ -238,7 +248,7 @@ void LineComposer::compose(const std::uint8_t* grayToIndex, const std::uint8_t* 
 
 ErrorCode LineComposer::blit(HDC hdc, int x, int y, int rows) const {
     if (lineDc_ == nullptr) return kGdiFailed;
-    const int shown = rows > 0 ? std::min(rows, rows_) : rows_;
+    const int shown = rows > 0 ? std::min(rows, composedRows_) : composedRows_;
     BitBlt(hdc, x - margin_, y, width_, shown, lineDc_, 0, 0, SRCCOPY);
     return kNoProblem;
 }
