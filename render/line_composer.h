@@ -1,8 +1,9 @@
 // The line composer: owns the 8-bit line bitmap and the line buffer, which are one and the same
 // bytes (the bitmap's bits, written in place), and turns one line's gray glyph blocks into a
 // blitted picture in steps: begin (size the buffer), addBlock for each glyph, compose (clear,
-// OR, translate), blit (the one copy, onto the window). Knows nothing of fonts, glyph records
-// or text; the engine hands it plain blocks of gray levels.
+// OR), blit (the one copy onto the window, each gray level translated to its palette index as
+// it lands). Knows nothing of fonts, glyph records or text; the engine hands it plain blocks of
+// gray levels.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "base/error_code.h"
 #include "platform/win_types.h"
+#include "render/translate_bytes.h"
 
 // Columns [leftPx, rightPx) of a line, relative to its start, in its first `rows` rows (the
 // line's pitch; the buffer's rows below belong to the next line's place): the part shown
@@ -114,24 +116,26 @@ public:
         return added;
     }
     // Composes the blocks added since begin in the line bitmap's own bytes: the box they cover
-    // is cleared to level 0 and ORed, its levels translated through grayToIndex (17 entries),
-    // every other byte holds the background grayToIndex[0].
+    // is ORed over gray level 0 (every other byte holds level 0 too), and the line is to be
+    // shown through grayToIndex (17 entries), which blit applies.
     void compose(const std::uint8_t* grayToIndex);
-    // The same, with the columns of `selected` (clipped to the line's width) translated through
+    // The same, with the columns of `selected` (clipped to the line's width) shown through
     // selectedToIndex (17 entries) in the span's rows, so that their background is that
-    // table's level 0. Only the box of the ink and the span is composed, as for a plain line.
+    // table's level 0.
     void compose(const std::uint8_t* grayToIndex, const std::uint8_t* selectedToIndex,
                  ColumnSpan selected);
     // The same with several selected spans (a selection across a change of direction shows
     // in pieces); the first span's rows count for all of them.
     void compose(const std::uint8_t* grayToIndex, const std::uint8_t* selectedToIndex,
                  const ColumnSpan* selected, int count);
-    // Copies the top `rows` rows of the line (all it composed for 0 or more than that) to hdc
-    // with the line's start at (x, y): 14 "GDI Failed" without a line bitmap (begin failed). A line
-    // whose lower rows the next line's blit covers anyway shows only the rows it owns.
+    // Copies the top `rows` rows of the composed line (all it composed for 0 or more than
+    // that) to hdc with the line's start at (x, y), each byte translated through the tables
+    // compose was given: 14 "GDI Failed" without a line bitmap (begin failed) or before
+    // compose. A line whose lower rows the next line's blit covers anyway shows only the rows
+    // it owns.
     ErrorCode blit(HDC hdc, int x, int y, int rows = 0) const;
 
-    // The line buffer's bytes: rows of (width + 2 margins) palette indices, each row padded to
+    // The line buffer's bytes: rows of (width + 2 margins) gray levels, each row padded to
     // whole 32-bit words as a bitmap's rows are, after compose.
     std::uint32_t lineBufferSize() const { return lineBufferSize_; }
     // Bytes from one row of the line buffer to the next.
@@ -145,18 +149,21 @@ public:
 private:
     // Makes room for at least `blocks` blocks in the line.
     void growBlocks(std::size_t blocks);
-    // The box composed for ink in `ink` and, when its rows are not 0, the selected columns
-    // [selectedLeft, selectedRight) of rows [0, selectedRows): widened to whole steps of the
-    // translation, and to whole rows when it spans nearly the whole width, so that the box's
-    // rows are translated as long runs.
-    Box composedBox(Box ink, int selectedLeft, int selectedRight, int selectedRows) const;
-    // Readies the buffer for a line composed in box: it is gray level 0 and all else the
-    // background's palette index.
-    void clearBox(const Box& box, std::uint8_t background);
-    // The clear, OR and translation of a line whose selected columns [selectedLeft,
-    // selectedRight) of rows [0, selectedRows) go through selectedToIndex.
+    // Columns [left, right) of the selected rows and the table they are shown through.
+    struct ColumnRun {
+        int left = 0, right = 0;
+        bool selected = false;
+    };
+    // The box cleared and ORed for ink in `ink`: widened to whole 32-byte steps, and to whole
+    // rows when it spans nearly the whole width, so that its rows are cleared as long runs.
+    Box clearedBox(Box ink) const;
+    // The clear and OR of the blocks gathered, and the translation blit applies: the top
+    // selectedRows rows in the column runs of selectedRuns_, the rest through grayToIndex.
     void composeBox(const std::uint8_t* grayToIndex, const std::uint8_t* selectedToIndex,
-                    int selectedLeft, int selectedRight, int selectedRows);
+                    int selectedRows);
+    // The column runs of a line whose selected columns [left, right) are shown through the
+    // selection's table.
+    void planSpan(int left, int right);
 
     std::uint32_t lineBufferSize_ = 0;   // bytes of lineBuffer_ (32-bit: wide windows)
     std::uint8_t* lineBuffer_ = nullptr;  // the bits of lineBitmap_, owned by it
@@ -178,10 +185,14 @@ private:
     std::vector<Block> blocks_;
     std::size_t blockCount_ = 0;
     Box ink_{};
-    // Between lines the buffer holds the last line's picture: palette indices in the box
-    // shown_, the background index background_ (-1: not known, the buffer must be filled
-    // whole) everywhere else. Only the boxes of consecutive lines then need clearing and
-    // translating.
+    // Between lines the buffer holds the last line's gray levels in the box shown_ and level 0
+    // everywhere else, so that only that box needs clearing for the next line.
     Box shown_{};
-    int background_ = -1;
+    // How blit translates the line composed: the plain and the selection's tables (17
+    // entries each), the rows at the top shown with a selection and their column runs.
+    std::uint8_t plainToIndex_[kGrayLevels] = {};
+    std::uint8_t selectedToIndex_[kGrayLevels] = {};
+    int selectedRows_ = 0;
+    std::vector<ColumnRun> selectedRuns_;
+    bool composed_ = false;  // compose ran since begin
 };

@@ -89,8 +89,13 @@ TEST(TranslateBytes, MapsLevelsAndShowsAnythingAboveSixteenAsFullInk) {
         for (std::size_t i = 0; i < length; ++i) fast[i] = slow[i] = std::uint8_t(i * 7);
         std::vector<std::uint8_t> original(fast);
         translateBytes(fast.data(), length, table.data());
-        translateBytesScalar(slow.data(), length, table.data());
+        translateBytesScalar(slow.data(), slow.data(), length, table.data());
         EXPECT_EQ(fast, slow) << length;
+        // Into another buffer: the same bytes, the source untouched.
+        std::vector<std::uint8_t> source(original), copied(length);
+        translateBytesTo(copied.data(), source.data(), length, table.data());
+        EXPECT_EQ(copied, fast) << length;
+        EXPECT_EQ(source, original) << length;
         for (std::size_t i = 0; i < length; ++i) {
             const int level = original[i] > kFullInk ? kFullInk : original[i];
             ASSERT_EQ(fast[i], 100 + level) << "byte " << int(original[i]);
