@@ -122,11 +122,7 @@ void LineComposer::composeBox(const std::uint8_t* grayToIndex,
                             std::size_t(previous.right - previous.left));
         }
     }
-    for (std::size_t k = 0; k < blockCount_; ++k) {
-        const Block& b = blocks_[k];
-        orBlock(lineBuffer_ + std::size_t(b.y) * W + b.x, int(W), b.source, b.sourceStride,
-                b.width, b.rows);
-    }
+    orBlocks(lineBuffer_, int(W), blocks_.data(), blockCount_);
     shown_ = clearedBox(ink_);
     std::memcpy(plainToIndex_, grayToIndex, sizeof plainToIndex_);
     if (selectedToIndex != nullptr && selectedRows > 0) {

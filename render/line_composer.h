@@ -12,6 +12,7 @@
 
 #include "base/error_code.h"
 #include "platform/win_types.h"
+#include "render/or_block.h"
 #include "render/translate_bytes.h"
 
 // Columns [leftPx, rightPx) of a line, relative to its start, in its first `rows` rows (the
@@ -24,13 +25,8 @@ struct ColumnSpan {
 };
 
 class LineComposer {
-    // A glyph's gray block trimmed to the buffer: `rows` rows of `width` bytes from `source`
-    // (rows `sourceStride` apart) go to column x, row y of the buffer.
-    struct Block {
-        const std::uint8_t* source = nullptr;
-        int sourceStride = 0;
-        int x = 0, y = 0, width = 0, rows = 0;
-    };
+    // A glyph's gray block trimmed to the buffer: its column and row there, margins included.
+    using Block = GrayBlock;
     // Rows [top, bottom) and byte columns [left, right) of the line buffer (margins included):
     // the part of it a line composes.
     struct Box {

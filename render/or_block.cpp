@@ -89,8 +89,10 @@ void orRowsFixed(std::uint8_t* d, int destStride, const std::uint8_t* s, int sou
 
 }  // namespace
 
-void orBlock(std::uint8_t* destination, int destStride, const std::uint8_t* source,
-             int sourceStride, int blockWidth, int rows) {
+namespace {
+
+inline void orOneBlock(std::uint8_t* destination, int destStride, const std::uint8_t* source,
+                       int sourceStride, int blockWidth, int rows) {
     if (blockWidth <= 0 || rows <= 0) return;
     switch (blockWidth) {
         case 4: return orRowsFixed<4>(destination, destStride, source, sourceStride, rows);
@@ -104,4 +106,18 @@ void orBlock(std::uint8_t* destination, int destStride, const std::uint8_t* sour
         destination += destStride;
         source += sourceStride;
     }
+}
+
+}  // namespace
+
+void orBlock(std::uint8_t* destination, int destStride, const std::uint8_t* source,
+             int sourceStride, int blockWidth, int rows) {
+    orOneBlock(destination, destStride, source, sourceStride, blockWidth, rows);
+}
+
+void orBlocks(std::uint8_t* buffer, int destStride, const GrayBlock* blocks, std::size_t count) {
+    const std::ptrdiff_t stride = destStride;
+    for (const GrayBlock* b = blocks; b != blocks + count; ++b)
+        orOneBlock(buffer + b->y * stride + b->x, destStride, b->source, b->sourceStride,
+                   b->width, b->rows);
 }

@@ -62,12 +62,16 @@ TEST(OrBlock, EveryBlockWidthMatchesAByteByByteOr) {
         for (std::size_t i = 0; i < source.size(); ++i) source[i] = std::uint8_t(1u << (i % 5));
         std::vector<std::uint8_t> dest(std::size_t(destStride) * kRows + 2 * kPad);
         for (std::size_t i = 0; i < dest.size(); ++i) dest[i] = std::uint8_t((i * 37) & 0x0F);
-        std::vector<std::uint8_t> want(dest);
+        std::vector<std::uint8_t> want(dest), placed(dest);
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < width; ++c)
                 want[kPad + std::size_t(r) * destStride + c] |= source[std::size_t(r) * sourceStride + c];
         orBlock(dest.data() + kPad, destStride, source.data(), sourceStride, width, kRows);
         EXPECT_EQ(dest, want) << "width " << width;
+        // The same block placed by its column in a line's blocks.
+        const GrayBlock block{source.data(), sourceStride, kPad, 0, width, kRows};
+        orBlocks(placed.data(), destStride, &block, 1);
+        EXPECT_EQ(placed, want) << "width " << width << " placed";
     }
 }
 
