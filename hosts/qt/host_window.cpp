@@ -220,7 +220,11 @@ HostWindow::HostWindow(HWND hwnd) : QWidget(nullptr), hwnd_(hwnd) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    menuBar_ = new QMenuBar(this);
+    menuBar_ = takeSpareMenuBar();
+    if (menuBar_ != nullptr)
+        menuBar_->setParent(this);
+    else
+        menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName(QStringLiteral("vx-menubar"));
     menuBar_->setNativeMenuBar(false);
     column->setMenuBar(menuBar_);
