@@ -284,7 +284,7 @@ ErrorCode TypeEngine::layoutShaped(const char32_t* text, int n, int widthPx,
                 if (!safe) {
                     // The font joins or reorders across the cut: the piece is shaped again alone.
                     if (!shapeRange(dc.dc(), text, lo, hi, it.script, rtl, reshaped))
-                        return kGdiFailed;
+                        return false;
                     glyphs = &reshaped;
                 }
                 // The clusters as these glyphs have them (a piece shaped again may merge
