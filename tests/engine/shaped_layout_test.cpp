@@ -3,7 +3,9 @@
 // against its 4x monochrome image moved by that phase.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/gdi/font_instance.h"
 #include "platform/internal/host_bridge.h"
 #include "platform/user.h"
+#include "render/translate_bytes.h"
 #include "support/shaping_command.h"
 
 namespace enginetest {
@@ -209,6 +212,64 @@ TEST_F(ShapedLayoutTest, AGlyphAtAPhaseIsItsImageMovedByThePhaseAndCountedIntoPi
     // Each phase of a glyph is a glyph of its own in the cache; phase 0 is the unshaped key.
     const std::uint32_t letter = line.glyphs.front().glyphIndex;
     EXPECT_EQ(line.glyphs.front().key, WideGlyphCache::keyOf(0, 0, letter));
+}
+
+TEST_F(ShapedLayoutTest, ADrawnLineShowsAGlyphFromThePixelItsOriginLiesIn) {
+    open("DejaVu Sans");
+    // The gray level each palette index of the line buffer stands for.
+    std::map<std::uint8_t, int> levelOf;
+    for (int level = 0; level <= kFullInk; ++level) levelOf[engine->grayToIndex()[level]] = level;
+    ASSERT_EQ(levelOf.size(), std::size_t(kFullInk) + 1);
+    struct Drawn {
+        PlacedGlyph placed;
+        const GlyphRec* glyph = nullptr;
+        int stride = 0;
+        std::vector<int> levels;  // the line buffer's gray levels, margins included
+    };
+    // Draws text, whose last glyph is its only ink, as one shaped line.
+    auto draw = [&](const std::u32string& text, Drawn& out) {
+        ShapedParagraph paragraph;
+        ASSERT_EQ(engine->layoutShaped(text.data(), int(text.size()), kWindowWidthPx, paragraph),
+                  kNoProblem);
+        ASSERT_EQ(paragraph.lines.size(), 1u);
+        const ShapedLine& line = paragraph.lines[0];
+        ASSERT_EQ(engine->drawShapedLine(hdc, 0, 0, line, kWindowWidthPx, nullptr, 0), kNoProblem);
+        out.placed = line.glyphs.back();
+        out.glyph = engine->wideGlyphs().peek(out.placed.key);
+        ASSERT_NE(out.glyph, nullptr);
+        ASSERT_NE(out.glyph->bits, nullptr);
+        const LineComposer& composer = engine->lineComposer();
+        out.stride = composer.lineBufferStride();
+        out.levels.clear();
+        for (std::uint32_t i = 0; i < composer.lineBufferSize(); ++i)
+            out.levels.push_back(levelOf.at(composer.lineBuffer()[i]));
+    };
+    // The letter alone, at origin 0, tells where the buffer's margins put column and row 0.
+    Drawn alone;
+    draw(U"x", alone);
+    ASSERT_EQ(alone.placed.xSub, 0);
+    int inkLeft = alone.stride, inkTop = -1;
+    for (std::size_t i = 0; i < alone.levels.size(); ++i) {
+        if (alone.levels[i] == 0) continue;
+        inkLeft = std::min(inkLeft, int(i % std::size_t(alone.stride)));
+        if (inkTop < 0) inkTop = int(i / std::size_t(alone.stride));
+    }
+    const int column0 = inkLeft - alone.glyph->left;
+    const int row0 = inkTop - alone.glyph->top;
+    // After a space (651/2048 of a 68-subpixel em: 22 subpixels) the letter's origin lies
+    // half a pixel into pixel 5: its phase-2 image goes there, every level in place.
+    Drawn shifted;
+    draw(U" x", shifted);
+    ASSERT_EQ(shifted.placed.phaseXSub, 2) << "the space's advance changed";
+    const int left = column0 + shifted.placed.xSub / units::kSubPerPx + shifted.glyph->left;
+    const int top = row0 + shifted.glyph->top;
+    for (std::size_t i = 0; i < shifted.levels.size(); ++i) {
+        const int c = int(i % std::size_t(shifted.stride)) - left;
+        const int r = int(i / std::size_t(shifted.stride)) - top;
+        const bool inside = c >= 0 && r >= 0 && c < shifted.glyph->width && r < shifted.glyph->rows;
+        const int expected = inside ? shifted.glyph->bits[std::size_t(r) * shifted.glyph->width + c] : 0;
+        ASSERT_EQ(shifted.levels[i], expected) << "column " << c << ", row " << r << " of the image";
+    }
 }
 
 }  // namespace
