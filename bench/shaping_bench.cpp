@@ -164,6 +164,21 @@ void BM_Repaint(benchmark::State& state) {
 }
 BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond);
 
+// The thumb dragged to the middle of the Arabic document just opened: every paragraph above
+// the middle is passed, none of them shown.
+void BM_ThumbToHalfFirst(benchmark::State& state) {
+    Rig rig;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool opened = rig.firstPage(documentPath());
+        state.ResumeTiming();
+        if (!opened || rig.view->thumbTo(rig.hwnd, 0.5) != kNoProblem)
+            state.SkipWithError("thumbTo failed");
+    }
+    state.counters["topParagraph"] = rig.view->topParagraph();
+}
+BENCHMARK(BM_ThumbToHalfFirst)->Unit(benchmark::kMillisecond);
+
 void BM_QPlainTextEditFirstPage(benchmark::State& state) {
     const std::string& path = documentPath();
     QImage page(kPageWidthPx, kPageHeightPx, QImage::Format_ARGB32);
