@@ -160,6 +160,10 @@ public:
 
     // ---- Caret browsing (caret.cpp) ----
     // The caret's moves: by character, word, line, page, to the line's ends and the document's.
+    // Left and Right go by the places as they show, whole clusters at a time (on a
+    // right-to-left line Left goes on in reading order); Home and End go to the line's logical
+    // start and end; the word moves go by words in reading order, leftward in a right-to-left
+    // paragraph.
     enum class CaretMove {
         Left, Right, WordLeft, WordRight, Up, Down, LineStart, LineEnd, PageUp, PageDown,
         DocumentStart, DocumentEnd,
