@@ -230,8 +230,13 @@ std::int32_t aaBrowse::placeXPx(std::int16_t p, std::int16_t start, std::int16_t
 TextPos aaBrowse::placeAtXPx(std::int16_t p, std::int16_t start, std::int32_t xPx) {
     const std::int16_t w = lineLength(p, start);
     if (w < 1) return TextPos{p, start};
-    if (const ShapedParagraph* shaped = shapedOf(p)) return shapedPositionAt(p, *shaped, start, xPx);
     const bool endsParagraph = start + w >= paragraphLength(p);
+    if (const ShapedParagraph* shaped = shapedOf(p)) {
+        // The end of a broken line is the next line's start: the nearest place shown on this
+        // line is where reading it ends instead (its left end when it runs right to left).
+        const TextPos at = shapedPositionAt(p, *shaped, start, xPx);
+        return endsParagraph || at.offset < start + w ? at : lineEdgePlace(p, start, true);
+    }
     const ParagraphText line = store_->paragraphText(p, start);
     for (std::int16_t k = 0; k < w; ++k) {
         std::int32_t right = 0;

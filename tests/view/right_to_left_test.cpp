@@ -141,8 +141,11 @@ TEST_F(RightToLeftTest, HomeEndAndWordMovesFollowReadingOrder) {
 }
 
 TEST_F(RightToLeftTest, LeftAndRightGoOverLineBreaksInReadingOrder) {
+    // Words of two lengths in no regular order, so that the lines end at different places.
     std::u32string text;
-    for (int i = 0; i < 12; ++i) text += std::u32string(kHebrewShalom) + U" " + kHebrewOlam + U" ";
+    for (int i = 0; i < 24; ++i)
+        text += (i * 7 % 5 < 2 ? std::u32string(kHebrewShalom) + kHebrewOlam + kHebrewShalom
+                               : std::u32string(kHebrewOlam)) + U" ";
     show(text, 300);
     view.setCaretBrowsing(true);
     ASSERT_GT(view.linesIn(0), 1);
@@ -167,6 +170,18 @@ TEST_F(RightToLeftTest, LeftAndRightGoOverLineBreaksInReadingOrder) {
     ASSERT_TRUE(view.pageRowOf(view.caret(), row));
     EXPECT_EQ(row, 0);
     EXPECT_LT(barLeft(), kLeftMarginPx + view.textWidth() / 2);
+    // Up and Down from a line's left end land on the line above or below, never on the start
+    // of the one after it (which a broken line's end is).
+    const std::int16_t lines = view.linesIn(0);
+    for (std::int16_t k = 0; k + 1 < lines; ++k) {
+        SCOPED_TRACE(k);
+        for (const Move move : {Move::Down, Move::Up}) {
+            const std::int16_t from = move == Move::Down ? k : std::int16_t(k + 1);
+            view.placeCaret({0, std::int16_t(view.lineStart(0, std::int16_t(from + 1)) - 1)});
+            view.moveCaret(hwnd, move, false);
+            EXPECT_EQ(view.lineOfPlace(0, view.caret().offset), move == Move::Down ? k + 1 : k);
+        }
+    }
 }
 
 TEST_F(RightToLeftTest, AccessibleBoxesAndThePointAreTheClustersAsShown) {
