@@ -210,7 +210,9 @@ TEST_F(RightToLeftTest, AccessibleBoxesAndThePointAreTheClustersAsShown) {
         RECT last{};
         ASSERT_TRUE(accessible.characterRect(int(c.text.size()) - 1, last));
         EXPECT_EQ(end.left, c.rightToLeft ? last.left : last.right);
-        if (c.rightToLeft) EXPECT_GE(shown.shiftPx + shown.widthPx, view.textWidth() - 4);
+        if (c.rightToLeft) {
+            EXPECT_GE(shown.shiftPx + shown.widthPx, view.textWidth() - 4);  // at the right edge
+        }
     }
 }
 
