@@ -54,6 +54,47 @@ std::string plainDocument() {
     return text;
 }
 
+// A view showing the plain document on its window, drawn once so that the glyph cache is warm
+// and the line buffer made; the window's DC is held for the figures' own paints.
+struct PageRig : ViewRig {
+    HDC hdc;
+
+    explicit PageRig(int points) : ViewRig(points) {
+        openFile(plainDocument());
+        hdc = GetDC(hwnd);
+        view.resetDrawRange();
+        view.show(hdc);
+    }
+    ~PageRig() { ReleaseDC(hwnd, hdc); }
+    PageRig(const PageRig&) = delete;
+    PageRig& operator=(const PageRig&) = delete;
+
+    // One whole page, as a paint draws it.
+    bool showPage() {
+        view.resetDrawRange();
+        return view.show(hdc) == kNoProblem;
+    }
+    std::size_t lineBufferBytes() const { return view.engine()->lineComposer().lineBufferSize(); }
+};
+
+// The memory floor of a page: for every one of its lines, a line buffer cleared and copied out
+// once.
+struct PageMemoryFloor {
+    std::size_t bytes;
+    int lines;
+    std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(bytes);
+    std::vector<std::uint8_t> target = std::vector<std::uint8_t>(bytes);
+
+    void run() {
+        for (int i = 0; i < lines; ++i) {
+            std::memset(buffer.data(), i, bytes);
+            benchmark::ClobberMemory();
+            std::memcpy(target.data(), buffer.data(), bytes);
+            benchmark::DoNotOptimize(target.data());
+        }
+    }
+};
+
 std::string longDocument() {
     const std::string words = "gray glyphs ramp palette line buffer blit ";
     std::string paragraph;
@@ -66,42 +107,21 @@ std::string longDocument() {
 }
 
 void BM_ShowPage(benchmark::State& state) {
-    ViewRig rig(int(state.range(0)));
-    rig.openFile(plainDocument());
-    HDC hdc = GetDC(rig.hwnd);
-    rig.view.resetDrawRange();
-    rig.view.show(hdc);  // warms the glyph cache and makes the line buffer
+    PageRig rig(int(state.range(0)));
     for (auto _ : state) {
-        rig.view.resetDrawRange();
-        if (rig.view.show(hdc) != kNoProblem) state.SkipWithError("show failed");
+        if (!rig.showPage()) state.SkipWithError("show failed");
     }
-    ReleaseDC(rig.hwnd, hdc);
     state.counters["lines"] = rig.view.linesPerPage();
-    state.counters["lineBufferBytes"] = rig.view.engine()->lineComposer().lineBufferSize();
+    state.counters["lineBufferBytes"] = double(rig.lineBufferBytes());
 }
 BENCHMARK(BM_ShowPage)->Arg(10)->Arg(12)->Unit(benchmark::kMicrosecond);
 
-// The memory floor of a page: for every line, clear a line buffer and copy it out once.
 void BM_PageMemoryFloor(benchmark::State& state) {
-    ViewRig rig(int(state.range(0)));
-    rig.openFile(plainDocument());
-    HDC hdc = GetDC(rig.hwnd);
-    rig.view.resetDrawRange();
-    rig.view.show(hdc);
-    ReleaseDC(rig.hwnd, hdc);
-    const std::size_t bytes = rig.view.engine()->lineComposer().lineBufferSize();
-    const int lines = rig.view.linesPerPage();
-    std::vector<std::uint8_t> buffer(bytes), target(bytes);
-    for (auto _ : state) {
-        for (int i = 0; i < lines; ++i) {
-            std::memset(buffer.data(), i, bytes);
-            benchmark::ClobberMemory();
-            std::memcpy(target.data(), buffer.data(), bytes);
-            benchmark::DoNotOptimize(target.data());
-        }
-    }
-    state.counters["lines"] = lines;
-    state.counters["lineBufferBytes"] = double(bytes);
+    PageRig rig(int(state.range(0)));
+    PageMemoryFloor floor{rig.lineBufferBytes(), rig.view.linesPerPage()};
+    for (auto _ : state) floor.run();
+    state.counters["lines"] = floor.lines;
+    state.counters["lineBufferBytes"] = double(floor.bytes);
 }
 BENCHMARK(BM_PageMemoryFloor)->Arg(10)->Arg(12)->Unit(benchmark::kMicrosecond);
 
@@ -119,6 +139,12 @@ void BM_MeasureOneLine(benchmark::State& state) {
 }
 BENCHMARK(BM_MeasureOneLine)->Unit(benchmark::kMicrosecond);
 
+// Where an absolute move left the long document's view.
+void countMove(benchmark::State& state, const aaBrowse& view) {
+    state.counters["totalLines"] = view.totalLines();
+    state.counters["topParagraph"] = view.topParagraph();
+}
+
 void BM_ToBottom(benchmark::State& state) {
     ViewRig rig(12);
     rig.openFile(longDocument());
@@ -126,7 +152,7 @@ void BM_ToBottom(benchmark::State& state) {
         rig.view.setTop(0, 0);
         if (rig.view.toBottom(rig.hwnd) != kNoProblem) state.SkipWithError("toBottom failed");
     }
-    state.counters["totalLines"] = rig.view.totalLines();
+    countMove(state, rig.view);
 }
 BENCHMARK(BM_ToBottom)->Unit(benchmark::kMicrosecond);
 
@@ -142,8 +168,7 @@ void BM_ThumbToHalfFirst(benchmark::State& state) {
         state.ResumeTiming();
         if (rig.view.thumbTo(rig.hwnd, 0.5) != kNoProblem) state.SkipWithError("thumbTo failed");
     }
-    state.counters["totalLines"] = rig.view.totalLines();
-    state.counters["topParagraph"] = rig.view.topParagraph();
+    countMove(state, rig.view);
 }
 BENCHMARK(BM_ThumbToHalfFirst)->Unit(benchmark::kMicrosecond);
 
@@ -155,45 +180,12 @@ void BM_ThumbToHalfRepeated(benchmark::State& state) {
         rig.view.setTop(0, 0);
         if (rig.view.thumbTo(rig.hwnd, 0.5) != kNoProblem) state.SkipWithError("thumbTo failed");
     }
-    state.counters["totalLines"] = rig.view.totalLines();
-    state.counters["topParagraph"] = rig.view.topParagraph();
+    countMove(state, rig.view);
 }
 BENCHMARK(BM_ThumbToHalfRepeated)->Unit(benchmark::kMicrosecond);
 
 // The anchor of the absolute moves: the same document split at its line ends with memchr and
-// each line copied once, from memory.
-void BM_LongDocumentMemchrSplit(benchmark::State& state) {
-    const std::string text = longDocument();
-    std::vector<char> lines(text.size() + 1);
-    long paragraphs = 0;
-    for (auto _ : state) {
-        const char* p = text.data();
-        const char* end = p + text.size();
-        char* out = lines.data();
-        while (const void* found = std::memchr(p, '\n', std::size_t(end - p))) {
-            const auto* lineEnd = static_cast<const char*>(found);
-            const std::size_t n = std::size_t(lineEnd - p);
-            std::memcpy(out, p, n);
-            out[n] = '\0';
-            out += n + 1;
-            ++paragraphs;
-            p = lineEnd + 1;
-        }
-        benchmark::DoNotOptimize(lines.data());
-    }
-    state.counters["paragraphs"] = double(paragraphs) / double(state.iterations());
-}
-BENCHMARK(BM_LongDocumentMemchrSplit)->Unit(benchmark::kMicrosecond);
-
-// The paired figures: ours and its anchor timed one after the other in every iteration, so that
-// a busy machine slows both alike; the ratio counter (ours over the anchor's) is the figure.
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The memchr split of text into lines, each copied once (the anchor of the absolute moves).
+// each line copied once, from memory. Returns the lines found.
 long memchrSplit(const std::string& text, std::vector<char>& lines) {
     const char* p = text.data();
     const char* end = p + text.size();
@@ -212,36 +204,40 @@ long memchrSplit(const std::string& text, std::vector<char>& lines) {
     return paragraphs;
 }
 
+void BM_LongDocumentMemchrSplit(benchmark::State& state) {
+    const std::string text = longDocument();
+    std::vector<char> lines(text.size() + 1);
+    long paragraphs = 0;
+    for (auto _ : state) paragraphs += memchrSplit(text, lines);
+    state.counters["paragraphs"] = double(paragraphs) / double(state.iterations());
+}
+BENCHMARK(BM_LongDocumentMemchrSplit)->Unit(benchmark::kMicrosecond);
+
+// The paired figures: ours and its anchor timed one after the other in every iteration, so that
+// a busy machine slows both alike; the ratio counter (ours over the anchor's) is the figure.
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 // A whole page beside the memory floor of its line buffers (as BM_PageMemoryFloor).
 void BM_ShowPageBesideMemoryFloor(benchmark::State& state) {
-    ViewRig rig(int(state.range(0)));
-    rig.openFile(plainDocument());
-    HDC hdc = GetDC(rig.hwnd);
-    rig.view.resetDrawRange();
-    rig.view.show(hdc);
-    const std::size_t bytes = rig.view.engine()->lineComposer().lineBufferSize();
-    const int lines = rig.view.linesPerPage();
-    std::vector<std::uint8_t> buffer(bytes), target(bytes);
-    double ours = 0, floor = 0;
+    PageRig rig(int(state.range(0)));
+    PageMemoryFloor floor{rig.lineBufferBytes(), rig.view.linesPerPage()};
+    double ours = 0, floorSeconds = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        rig.view.resetDrawRange();
-        if (rig.view.show(hdc) != kNoProblem) state.SkipWithError("show failed");
+        if (!rig.showPage()) state.SkipWithError("show failed");
         ours += secondsSince(t0);
         const auto t1 = Clock::now();
-        for (int i = 0; i < lines; ++i) {
-            std::memset(buffer.data(), i, bytes);
-            benchmark::ClobberMemory();
-            std::memcpy(target.data(), buffer.data(), bytes);
-            benchmark::DoNotOptimize(target.data());
-        }
-        floor += secondsSince(t1);
+        floor.run();
+        floorSeconds += secondsSince(t1);
     }
-    ReleaseDC(rig.hwnd, hdc);
     const double n = double(state.iterations());
     state.counters["page_us"] = 1e6 * ours / n;
-    state.counters["floor_us"] = 1e6 * floor / n;
-    state.counters["ratio"] = floor > 0 ? ours / floor : 0;
+    state.counters["floor_us"] = 1e6 * floorSeconds / n;
+    state.counters["ratio"] = floorSeconds > 0 ? ours / floorSeconds : 0;
 }
 BENCHMARK(BM_ShowPageBesideMemoryFloor)->Arg(10)->Arg(12)->Unit(benchmark::kMicrosecond);
 

@@ -27,63 +27,84 @@ ErrorCode TypeEngine::gatherLine(const char32_t* text, const std::uint8_t* attrs
                                  int x, int y, const std::int16_t* positions) {
     plainRunCount_ = 0;
     plainRunCursor_ = 0;
-    int font = defaultStyle_;
+    // Glyphs this line points at stay in the wide cache until the line is composed.
+    wideGlyphs_.newLine();
+    // Every character adds at most one block.
+    LineComposer::Gatherer blocks = composer_.startGather(std::size_t(std::max(length, 0)));
+    // The glyph of a character beyond Windows-1252 in antialiased font, from the wide cache,
+    // made when it is not kept there (null: none). It leaves the gatherer alone, so that the
+    // gatherer's fields stay in registers through the loops.
+    auto wideGlyph = [this, text](int i, int font, const GlyphRec*& glyph) -> ErrorCode {
+        const int style = font & (kStyleCount - 1);
+        const std::uint64_t key = wideChar(style, text[i]).key;
+        glyph = wideGlyphs_.find(key);
+        if (glyph != nullptr) return kNoProblem;
+        const ErrorCode error = cacheCharacters(text + i, style, 1, false);
+        glyph = wideGlyphs_.find(key);
+        return error;
+    };
+    ErrorCode error = kNoProblem;
+    if (attrs == nullptr) {
+        // Text without markup: one font throughout, so its glyph array is looked up once. Its
+        // glyphs above the pre-cached range are generated on demand: at the first one missing,
+        // every missing glyph of the rest of the line in one batch (the line's wide glyphs
+        // kept). A line whose glyphs are all made needs no batch at all.
+        const int font = defaultStyle_;
+        const FontRec& rec = fonts_[font];
+        for (int i = 0; i < length && error == kNoProblem; ++i) {
+            const char32_t c = text[i];
+            const int code = c < kAsciiEnd ? int(c) : windows1252Code(c);
+            const GlyphRec* glyph = nullptr;
+            if (code < 0) {
+                error = wideGlyph(i, font, glyph);
+            } else {
+                glyph = rec.glyphOf(std::uint8_t(code));
+            }
+            if (glyph == nullptr) continue;
+            if (code >= 0 && !glyph->made && code > precachedUpTo_) {
+                error = cacheCharacters(text + i, font, length - i, false);
+                if (error != kNoProblem) break;
+            }
+            blocks.add(glyph->bits, glyph->width, glyph->rows, positions[i] + glyph->left,
+                       glyph->top);
+        }
+        composer_.finishGather(blocks);
+        return error;
+    }
     bool inRun = false;
     int prevFont = -1;
     int runStart = 0;
-    // Glyphs this line points at stay in the wide cache until the line is composed.
-    wideGlyphs_.newLine();
-    for (int i = 0; i < length; ++i) {
-        const int code = text[i] < kAsciiEnd ? int(text[i]) : windows1252Code(text[i]);
-        if (attrs != nullptr) {
-            font = attrs[i] & (kFontCount - 1);
-            if (isPlainFont(font)) {
-                if (!inRun) {
-                    inRun = true;
-                    runStart = i;
-                } else if (font != prevFont) {
-                    addPlainRun(x + positions[runStart], y, runStart, prevFont, i - runStart);
-                    runStart = i;
-                }
-                prevFont = font;
-                continue;
-            }
-            if (inRun) {
+    for (int i = 0; i < length && error == kNoProblem; ++i) {
+        const int font = attrs[i] & (kFontCount - 1);
+        if (isPlainFont(font)) {
+            if (!inRun) {
+                inRun = true;
+                runStart = i;
+            } else if (font != prevFont) {
                 addPlainRun(x + positions[runStart], y, runStart, prevFont, i - runStart);
-                inRun = false;
+                runStart = i;
             }
-        }
-        if (code < 0) {
-            const int style = font & (kStyleCount - 1);
-            const std::uint64_t key = wideChar(style, text[i]).key;
-            const GlyphRec* glyph = wideGlyphs_.find(key);
-            if (glyph == nullptr) {
-                if (ErrorCode error = cacheCharacters(text + i, style, 1, false);
-                    error != kNoProblem)
-                    return error;
-                glyph = wideGlyphs_.find(key);
-            }
-            if (glyph != nullptr && glyph->bits != nullptr)
-                composer_.addBlock(glyph->bits, glyph->width, glyph->rows,
-                                   positions[i] + glyph->left, glyph->top);
             prevFont = font;
             continue;
         }
-        const std::uint8_t ch = std::uint8_t(code);
-        if (!fonts_[font].hasCode(ch)) continue;
-        // Text without markup generates its glyphs on demand above the pre-cached range: at
-        // the first one missing, every missing glyph of the rest of the line in one batch. A
-        // line whose glyphs are all made needs no batch at all.
-        if (attrs == nullptr && ch > precachedUpTo_ && !fonts_[font].glyphOf(ch)->made) {
-            const ErrorCode error = cacheString(text + i, font, length - i);
-            if (error != kNoProblem) return error;
+        if (inRun) {
+            addPlainRun(x + positions[runStart], y, runStart, prevFont, i - runStart);
+            inRun = false;
         }
-        const GlyphRec* glyph = fonts_[font & (kStyleCount - 1)].glyphOf(ch);
-        if (glyph != nullptr)
-            composer_.addBlock(glyph->bits, glyph->width, glyph->rows, positions[i] + glyph->left,
-                               glyph->top);
         prevFont = font;
+        const int code = text[i] < kAsciiEnd ? int(text[i]) : windows1252Code(text[i]);
+        const GlyphRec* glyph = nullptr;
+        if (code < 0) {
+            error = wideGlyph(i, font, glyph);
+        } else if (fonts_[font].hasCode(code)) {
+            glyph = fonts_[font & (kStyleCount - 1)].glyphOf(std::uint8_t(code));
+        }
+        if (glyph != nullptr)
+            blocks.add(glyph->bits, glyph->width, glyph->rows, positions[i] + glyph->left,
+                       glyph->top);
     }
+    composer_.finishGather(blocks);
+    if (error != kNoProblem) return error;
     if (inRun) addPlainRun(x + positions[runStart], y, runStart, prevFont, length - runStart);
     return kNoProblem;
 }
@@ -136,7 +157,8 @@ ErrorCode TypeEngine::drawLineSpan(HDC hdc, int x, int y, const ParagraphText& l
 
     // The line's steps in order: size the buffer, gather the glyph blocks and the plain runs,
     // compose and translate, blit the line, then draw the plain runs over it.
-    if (ErrorCode error = composer_.begin(width, grayRows_, grayRows_ / kMarginDivisor);
+    if (ErrorCode error =
+            composer_.begin(width, grayRows_, grayRows_ / kMarginDivisor, rowsShown);
         error != kNoProblem)
         return error;
     if (ErrorCode error = gatherLine(text, attrs, length, x, y, positions); error != kNoProblem)

@@ -1,6 +1,6 @@
 // The line composer's steps: sizing the line bitmap (whose bits are the line buffer), gathering
-// trimmed glyph blocks, clearing only the boxes two consecutive lines composed, OR and
-// translation of the box in place, and the one blit of the line.
+// trimmed glyph blocks, clearing only the box the last line inked, the OR, and the one blit of
+// the line, which translates its gray levels to palette indices as it writes them.
 #include "render/line_composer.h"
 
 #include <algorithm>
@@ -21,6 +21,8 @@ constexpr int kTranslateStepBytes = 32;
 // A box this close to the whole row is widened to whole rows, which clear and translate as one
 // run.
 constexpr int kWholeRowSlackBytes = 2 * kTranslateStepBytes;
+// Blocks a line has room for at first: a line of text at an ordinary size has fewer.
+constexpr std::size_t kFirstBlocks = 256;
 }  // namespace
 
 LineComposer::~LineComposer() { releaseBitmap(); }
@@ -36,14 +38,19 @@ void LineComposer::releaseBitmap() {
     lineBitmap_ = nullptr;
     lineBuffer_ = nullptr;
     lineBufferSize_ = 0;
-    width_ = stride_ = rows_ = 0;
+    width_ = stride_ = rows_ = composedRows_ = 0;
 }
 
-void LineComposer::growBlocks() { blocks_.resize(std::max<std::size_t>(64, 2 * blockCount_)); }
+void LineComposer::growBlocks(std::size_t blocks) {
+    blocks_.resize(std::max({kFirstBlocks, 2 * blocks_.size(), blocks}));
+}
 
-ErrorCode LineComposer::begin(int widthPx, int rows, int marginPx) {
+ErrorCode LineComposer::begin(int widthPx, int rows, int marginPx, int rowsComposed) {
     blockCount_ = 0;
+    composed_ = false;
     ink_ = Box{rows, 0, std::numeric_limits<int>::max(), 0};
+    // Until a buffer of the line's size is there, nothing can be gathered into it.
+    composedRows_ = 0;
     if (rows <= 0) return kNullPointer;  // a line without height has nothing to compose into
     if (widthPx < 0) widthPx = 0;          // a window narrower than its margins
     const std::int64_t lineWidth = std::int64_t(widthPx) + 2 * std::int64_t(marginPx);
@@ -52,8 +59,11 @@ ErrorCode LineComposer::begin(int widthPx, int rows, int marginPx) {
     if (size > kMaxLineBufferBytes) return kFontTooBig;
     widthPx_ = widthPx;
     margin_ = marginPx;
-    if (lineWidth == width_ && rows == rows_ && lineBuffer_ != nullptr && lineBitmap_ != nullptr)
+    const int composed = rowsComposed > 0 ? std::min(rowsComposed, rows) : rows;
+    if (lineWidth == width_ && rows == rows_ && lineBuffer_ != nullptr && lineBitmap_ != nullptr) {
+        composedRows_ = composed;
         return kNoProblem;
+    }
     // A line of another size: a new bitmap, its bits the buffer. A failure leaves none.
     releaseBitmap();
     BITMAPINFO info{};
@@ -79,20 +89,14 @@ ErrorCode LineComposer::begin(int widthPx, int rows, int marginPx) {
     width_ = static_cast<int>(lineWidth);
     stride_ = static_cast<int>(stride);
     rows_ = rows;
-    background_ = -1;  // a new buffer's picture is not known yet
+    composedRows_ = composed;
+    shown_ = Box{};  // a new buffer's bits are all level 0
     return kNoProblem;
 }
 
-LineComposer::Box LineComposer::composedBox(Box ink, int selectedLeft, int selectedRight,
-                                            int selectedRows) const {
-    Box box = ink.empty() ? Box{} : ink;
-    if (selectedRows > 0 && selectedRight > selectedLeft) {
-        const Box span{0, selectedRows, selectedLeft, selectedRight};
-        box = box.empty() ? span
-                          : Box{0, std::max(box.bottom, span.bottom), std::min(box.left, span.left),
-                                std::max(box.right, span.right)};
-    }
-    if (box.empty()) return Box{};
+LineComposer::Box LineComposer::clearedBox(Box ink) const {
+    if (ink.empty()) return Box{};
+    Box box = ink;
     box.left = box.left / kTranslateStepBytes * kTranslateStepBytes;
     box.right = std::min(stride_, (box.right + kTranslateStepBytes - 1) / kTranslateStepBytes *
                                       kTranslateStepBytes);
@@ -103,90 +107,57 @@ LineComposer::Box LineComposer::composedBox(Box ink, int selectedLeft, int selec
     return box;
 }
 
-void LineComposer::clearBox(const Box& box, std::uint8_t background) {
+void LineComposer::composeBox(const std::uint8_t* grayToIndex,
+                              const std::uint8_t* selectedToIndex, int selectedRows) {
     const std::size_t W = std::size_t(stride_);
-    if (background_ != background) {
-        // The buffer's picture is not known (new buffer, other palette): fill it whole.
-        std::memset(lineBuffer_, background, lineBufferSize_);
-        background_ = background;
-        shown_ = Box{};
-    }
-    auto fill = [&](std::uint8_t* row, int left, int right, std::uint8_t value) {
-        if (left < right) std::memset(row + left, value, std::size_t(right - left));
-    };
-    // The last line's box goes back to background where the new one does not cover it.
+    // The last line's gray goes back to level 0; the rest of the buffer is level 0 already.
     const Box previous = shown_;
     if (!previous.empty()) {
-        for (int y = previous.top; y < previous.bottom; ++y) {
-            std::uint8_t* row = lineBuffer_ + std::size_t(y) * W;
-            if (!box.empty() && y >= box.top && y < box.bottom) {
-                fill(row, previous.left, std::min(previous.right, box.left), background);
-                fill(row, std::max(previous.left, box.right), previous.right, background);
-            } else {
-                fill(row, previous.left, previous.right, background);
-            }
-        }
-    }
-    if (!box.empty()) {
-        if (box.left == 0 && box.right == stride_) {
-            std::memset(lineBuffer_ + std::size_t(box.top) * W, 0,
-                        std::size_t(box.bottom - box.top) * W);
+        if (previous.left == 0 && previous.right == stride_) {
+            std::memset(lineBuffer_ + std::size_t(previous.top) * W, 0,
+                        std::size_t(previous.bottom - previous.top) * W);
         } else {
-            for (int y = box.top; y < box.bottom; ++y)
-                fill(lineBuffer_ + std::size_t(y) * W, box.left, box.right, 0);
+            for (int y = previous.top; y < previous.bottom; ++y)
+                std::memset(lineBuffer_ + std::size_t(y) * W + previous.left, 0,
+                            std::size_t(previous.right - previous.left));
         }
     }
-    shown_ = box;
+    orBlocks(lineBuffer_, int(W), blocks_.data(), blockCount_);
+    shown_ = clearedBox(ink_);
+    std::memcpy(plainToIndex_, grayToIndex, sizeof plainToIndex_);
+    if (selectedToIndex != nullptr && selectedRows > 0) {
+        std::memcpy(selectedToIndex_, selectedToIndex, sizeof selectedToIndex_);
+        selectedRows_ = selectedRows;
+    } else {
+        selectedRows_ = 0;
+    }
+    composed_ = true;
 }
 
-void LineComposer::composeBox(const std::uint8_t* grayToIndex,
-                              const std::uint8_t* selectedToIndex, int selectedLeft,
-                              int selectedRight, int selectedRows) {
-    if (lineBuffer_ == nullptr) return;
-    const std::size_t W = std::size_t(stride_);
-    const Box box = composedBox(ink_, selectedLeft, selectedRight, selectedRows);
-    clearBox(box, grayToIndex[0]);
-    for (std::size_t k = 0; k < blockCount_; ++k) {
-        const Block& b = blocks_[k];
-        orBlock(lineBuffer_ + std::size_t(b.y) * W + b.x, int(W), b.source, b.sourceStride,
-                b.width, b.rows);
-    }
-    if (box.empty()) return;
-    // Gray level 0 outside the box maps to the background index the buffer holds already.
-    // The selected rows lie at the top of the box (the span starts at the line's top).
-    const int plainTop = std::clamp(selectedRows, box.top, box.bottom);
-    const int left = std::clamp(selectedLeft, box.left, box.right);
-    const int right = std::clamp(selectedRight, left, box.right);
-    for (int y = box.top; y < plainTop; ++y) {
-        std::uint8_t* row = lineBuffer_ + std::size_t(y) * W;
-        translateBytes(row + box.left, std::size_t(left - box.left), grayToIndex);
-        translateBytes(row + left, std::size_t(right - left), selectedToIndex);
-        translateBytes(row + right, std::size_t(box.right - right), grayToIndex);
-    }
-    if (box.left == 0 && box.right == stride_) {
-        translateBytes(lineBuffer_ + std::size_t(plainTop) * W,
-                       std::size_t(box.bottom - plainTop) * W, grayToIndex);
-    } else {
-        for (int y = plainTop; y < box.bottom; ++y)
-            translateBytes(lineBuffer_ + std::size_t(y) * W + box.left,
-                           std::size_t(box.right - box.left), grayToIndex);
-    }
+void LineComposer::planSpan(int left, int right) {
+    selectedRuns_.clear();
+    if (left > 0) selectedRuns_.push_back(ColumnRun{0, left, false});
+    selectedRuns_.push_back(ColumnRun{left, right, true});
+    if (right < width_) selectedRuns_.push_back(ColumnRun{right, width_, false});
 }
 
 void LineComposer::compose(const std::uint8_t* grayToIndex) {
-    composeBox(grayToIndex, nullptr, 0, 0, 0);
+    if (lineBuffer_ == nullptr) return;
+    composeBox(grayToIndex, nullptr, 0);
 }
 
 void LineComposer::compose(const std::uint8_t* grayToIndex, const std::uint8_t* selectedToIndex,
                            ColumnSpan selected) {
     const int left = std::max(selected.leftPx, 0) + margin_;
     const int right = std::min(selected.rightPx, widthPx_) + margin_;
-    const int rows = std::clamp(selected.rows, 0, rows_);
+    const int rows = std::clamp(selected.rows, 0, composedRows_);
     if (right <= left || rows == 0 || selectedToIndex == nullptr) {
         compose(grayToIndex);
         return;
     }
-    composeBox(grayToIndex, selectedToIndex, left, right, rows);
+    if (lineBuffer_ == nullptr) return;
+    planSpan(left, right);
+    composeBox(grayToIndex, selectedToIndex, rows);
 }
 
 void LineComposer::compose(const std::uint8_t* grayToIndex, const std::uint8_t* selectedToIndex,
@@ -196,8 +167,8 @@ void LineComposer::compose(const std::uint8_t* grayToIndex, const std::uint8_t* 
         compose(grayToIndex, selectedToIndex, selected[0]);
         return;
     }
-    // Which columns are selected, then every row translated column run by column run.
-    const int W = stride_;
+    // Which columns are selected, then the selected rows shown column run by column run.
+    const int W = width_;
     std::vector<std::uint8_t> chosen(std::size_t(W), 0);
     bool any = false;
     for (int k = 0; k < count; ++k) {
@@ -206,39 +177,41 @@ void LineComposer::compose(const std::uint8_t* grayToIndex, const std::uint8_t* 
         for (int c = left; c < right && c < W; ++c) chosen[std::size_t(c)] = 1;
         any = any || right > left;
     }
-    if (!any) {
+    const int selectedRows = count > 0 ? std::clamp(selected[0].rows, 0, composedRows_) : 0;
+    if (!any || selectedRows == 0 || selectedToIndex == nullptr) {
         compose(grayToIndex);
         return;
     }
-    std::memset(lineBuffer_, 0, lineBufferSize_);
-    for (std::size_t k = 0; k < blockCount_; ++k) {
-        const Block& b = blocks_[k];
-        orBlock(lineBuffer_ + std::size_t(b.y) * W + b.x, W, b.source, b.sourceStride, b.width,
-                b.rows);
+    selectedRuns_.clear();
+    for (int c = 0; c < W;) {
+        int e = c;
+        while (e < W && chosen[std::size_t(e)] == chosen[std::size_t(c)]) ++e;
+        selectedRuns_.push_back(ColumnRun{c, e, chosen[std::size_t(c)] != 0});
+        c = e;
     }
-    const int selectedRows = count > 0 ? std::clamp(selected[0].rows, 0, rows_) : 0;
-    for (int row = 0; row < rows_; ++row) {
-        std::uint8_t* line = lineBuffer_ + std::size_t(row) * W;
-        if (row >= selectedRows) {
-            translateBytes(line, std::size_t(W), grayToIndex);
-            continue;
-        }
-        for (int c = 0; c < W;) {
-            int e = c;
-            while (e < W && chosen[std::size_t(e)] == chosen[std::size_t(c)]) ++e;
-            translateBytes(line + c, std::size_t(e - c),
-                           chosen[std::size_t(c)] ? selectedToIndex : grayToIndex);
-            c = e;
-        }
-    }
-    // The whole buffer was composed: the next line fills it whole again.
-    background_ = -1;
-    shown_ = Box{};
+    composeBox(grayToIndex, selectedToIndex, selectedRows);
 }
 
+namespace {
+// The row mapping of a blit: gray levels to palette indices through the table in context.
+void grayRowToIndices(BYTE* destination, const BYTE* source, std::size_t count,
+                      const void* table) {
+    translateBytesTo(destination, source, count, static_cast<const std::uint8_t*>(table));
+}
+}  // namespace
+
 ErrorCode LineComposer::blit(HDC hdc, int x, int y, int rows) const {
-    if (lineDc_ == nullptr) return kGdiFailed;
-    const int shown = rows > 0 ? std::min(rows, rows_) : rows_;
-    BitBlt(hdc, x - margin_, y, width_, shown, lineDc_, 0, 0, SRCCOPY);
+    if (lineDc_ == nullptr || !composed_) return kGdiFailed;
+    const int shown = rows > 0 ? std::min(rows, composedRows_) : composedRows_;
+    const int selectedRows = std::min(selectedRows_, shown);
+    const int left = x - margin_;
+    if (selectedRows > 0) {
+        for (const ColumnRun& run : selectedRuns_)
+            MapBlt(hdc, left + run.left, y, run.right - run.left, selectedRows, lineDc_, run.left,
+                   0, grayRowToIndices, run.selected ? selectedToIndex_ : plainToIndex_);
+    }
+    if (shown > selectedRows)
+        MapBlt(hdc, left, y + selectedRows, width_, shown - selectedRows, lineDc_, 0, selectedRows,
+               grayRowToIndices, plainToIndex_);
     return kNoProblem;
 }

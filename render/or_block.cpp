@@ -1,7 +1,8 @@
 // OR composition of gray blocks. Glyph rows are a multiple of 4 bytes wide, so a row is ORed
 // sixteen, eight and four bytes at a time, with single bytes only for a trimmed block's tail.
 // Most glyphs of text sizes are 4 to 16 bytes wide: those widths get loops of their own with
-// the row's loads fixed at compile time, since per-row loop overhead dominates such blocks.
+// the row's loads fixed at compile time and two rows a step, since per-row loop overhead
+// dominates such blocks.
 #include "render/or_block.h"
 
 #include <cstring>
@@ -71,20 +72,27 @@ inline void orRowFixed(std::uint8_t* d, const std::uint8_t* s) {
     }
 }
 
+// Two rows an iteration: a glyph has about ten rows at text sizes, so the loop's own count,
+// compare and pointer steps are a large part of each row's cost.
 template <int kWidth>
 void orRowsFixed(std::uint8_t* d, int destStride, const std::uint8_t* s, int sourceStride,
                  int rows) {
-    for (int r = 0; r < rows; ++r) {
+    const std::ptrdiff_t dStep = destStride, sStep = sourceStride;
+    for (; rows >= 2; rows -= 2) {
         orRowFixed<kWidth>(d, s);
-        d += destStride;
-        s += sourceStride;
+        orRowFixed<kWidth>(d + dStep, s + sStep);
+        d += 2 * dStep;
+        s += 2 * sStep;
     }
+    if (rows > 0) orRowFixed<kWidth>(d, s);
 }
 
 }  // namespace
 
-void orBlock(std::uint8_t* destination, int destStride, const std::uint8_t* source,
-             int sourceStride, int blockWidth, int rows) {
+namespace {
+
+inline void orOneBlock(std::uint8_t* destination, int destStride, const std::uint8_t* source,
+                       int sourceStride, int blockWidth, int rows) {
     if (blockWidth <= 0 || rows <= 0) return;
     switch (blockWidth) {
         case 4: return orRowsFixed<4>(destination, destStride, source, sourceStride, rows);
@@ -98,4 +106,18 @@ void orBlock(std::uint8_t* destination, int destStride, const std::uint8_t* sour
         destination += destStride;
         source += sourceStride;
     }
+}
+
+}  // namespace
+
+void orBlock(std::uint8_t* destination, int destStride, const std::uint8_t* source,
+             int sourceStride, int blockWidth, int rows) {
+    orOneBlock(destination, destStride, source, sourceStride, blockWidth, rows);
+}
+
+void orBlocks(std::uint8_t* buffer, int destStride, const GrayBlock* blocks, std::size_t count) {
+    const std::ptrdiff_t stride = destStride;
+    for (const GrayBlock* b = blocks; b != blocks + count; ++b)
+        orOneBlock(buffer + b->y * stride + b->x, destStride, b->source, b->sourceStride,
+                   b->width, b->rows);
 }

@@ -12,9 +12,10 @@
 #define VX_HAVE_X86 1
 #endif
 
-void translateBytesScalar(std::uint8_t* buffer, std::size_t count, const std::uint8_t* table) {
+void translateBytesScalar(std::uint8_t* destination, const std::uint8_t* source,
+                          std::size_t count, const std::uint8_t* table) {
     for (std::size_t i = 0; i < count; ++i)
-        buffer[i] = table[std::min<std::uint8_t>(buffer[i], kFullInk)];
+        destination[i] = table[std::min<std::uint8_t>(source[i], kFullInk)];
 }
 
 #ifdef VX_HAVE_X86
@@ -24,7 +25,8 @@ namespace {
 // above set the top bit.
 constexpr std::uint8_t kLiftToTopBit = 0x70;
 
-__attribute__((target("ssse3"))) void translateBytesSsse3(std::uint8_t* buffer,
+__attribute__((target("ssse3"))) void translateBytesSsse3(std::uint8_t* destination,
+                                                          const std::uint8_t* source,
                                                           std::size_t count,
                                                           const std::uint8_t* table) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table));
@@ -32,19 +34,22 @@ __attribute__((target("ssse3"))) void translateBytesSsse3(std::uint8_t* buffer,
     const __m128i sixteen = _mm_set1_epi8(static_cast<char>(kFullInk));
     std::size_t i = 0;
     for (; i + 16 <= count; i += 16) {
-        __m128i* p = reinterpret_cast<__m128i*>(buffer + i);
-        const __m128i levels = _mm_min_epu8(_mm_loadu_si128(p), sixteen);
+        const __m128i levels = _mm_min_epu8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)), sixteen);
         const __m128i isFull = _mm_cmpeq_epi8(levels, sixteen);
         // Level 16 indexes entry 0 in the shuffle (only the low four bits count); the select
         // replaces those lanes by the full-ink index.
         const __m128i mapped = _mm_shuffle_epi8(low, levels);
-        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(isFull, full),
-                                         _mm_andnot_si128(isFull, mapped)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i),
+                         _mm_or_si128(_mm_and_si128(isFull, full),
+                                      _mm_andnot_si128(isFull, mapped)));
     }
-    translateBytesScalar(buffer + i, count - i, table);
+    translateBytesScalar(destination + i, source + i, count - i, table);
 }
 
-__attribute__((target("avx2"))) void translateBytesAvx2(std::uint8_t* buffer, std::size_t count,
+__attribute__((target("avx2"))) void translateBytesAvx2(std::uint8_t* destination,
+                                                        const std::uint8_t* source,
+                                                        std::size_t count,
                                                         const std::uint8_t* table) {
     const __m256i low = _mm256_broadcastsi128_si256(
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
@@ -52,11 +57,12 @@ __attribute__((target("avx2"))) void translateBytesAvx2(std::uint8_t* buffer, st
     const __m256i lift = _mm256_set1_epi8(static_cast<char>(kLiftToTopBit));
     std::size_t i = 0;
     for (; i + 32 <= count; i += 32) {
-        __m256i* p = reinterpret_cast<__m256i*>(buffer + i);
-        const __m256i lifted = _mm256_adds_epu8(_mm256_loadu_si256(p), lift);
-        _mm256_storeu_si256(p, _mm256_blendv_epi8(_mm256_shuffle_epi8(low, lifted), full, lifted));
+        const __m256i lifted = _mm256_adds_epu8(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i)), lift);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i),
+                            _mm256_blendv_epi8(_mm256_shuffle_epi8(low, lifted), full, lifted));
     }
-    translateBytesSsse3(buffer + i, count - i, table);
+    translateBytesSsse3(destination + i, source + i, count - i, table);
 }
 
 bool haveSsse3() {
@@ -72,16 +78,21 @@ bool haveAvx2() {
 }  // namespace
 #endif
 
-void translateBytes(std::uint8_t* buffer, std::size_t count, const std::uint8_t* table) {
+void translateBytesTo(std::uint8_t* destination, const std::uint8_t* source, std::size_t count,
+                      const std::uint8_t* table) {
 #ifdef VX_HAVE_X86
     if (haveAvx2()) {
-        translateBytesAvx2(buffer, count, table);
+        translateBytesAvx2(destination, source, count, table);
         return;
     }
     if (haveSsse3()) {
-        translateBytesSsse3(buffer, count, table);
+        translateBytesSsse3(destination, source, count, table);
         return;
     }
 #endif
-    translateBytesScalar(buffer, count, table);
+    translateBytesScalar(destination, source, count, table);
+}
+
+void translateBytes(std::uint8_t* buffer, std::size_t count, const std::uint8_t* table) {
+    translateBytesTo(buffer, buffer, count, table);
 }

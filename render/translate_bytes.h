@@ -12,6 +12,10 @@ constexpr std::uint8_t kFullInk = 16;
 
 // Replaces each of the count bytes b of buffer by table[min(b, 16)]; table has 17 entries.
 void translateBytes(std::uint8_t* buffer, std::size_t count, const std::uint8_t* table);
+// The same from source into destination (count bytes each; the same bytes, or apart).
+void translateBytesTo(std::uint8_t* destination, const std::uint8_t* source, std::size_t count,
+                      const std::uint8_t* table);
 
 // The portable form of the same, used where the processor lacks a byte shuffle.
-void translateBytesScalar(std::uint8_t* buffer, std::size_t count, const std::uint8_t* table);
+void translateBytesScalar(std::uint8_t* destination, const std::uint8_t* source,
+                          std::size_t count, const std::uint8_t* table);

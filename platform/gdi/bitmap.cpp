@@ -1,5 +1,6 @@
 // Bitmaps and the raster operations on them: CreateBitmap, SetBitmapBits, GetBitmapBits,
-// BitBlt (SRCCOPY) between bitmaps and surfaces, and Rectangle. Every write is clipped to its
+// BitBlt (SRCCOPY) between bitmaps and surfaces, MapBlt (the same copy through a caller's row
+// mapping), and Rectangle. Every write is clipped to its
 // destination and to the DC's clip region; every read stays inside its source.
 #include <algorithm>
 #include <cstring>
@@ -128,21 +129,25 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG bytes, void* bits) {
     return LONG(n);
 }
 
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
-            DWORD rop) {
-    if (!dest || !source || rop != SRCCOPY) return FALSE;
-    if (width <= 0 || height <= 0) return TRUE;
-    const gdi::Target dst = gdi::targetOf(dest);
-    gdi::Target src = gdi::targetOf(source);
-    if (!dst.pixels || !src.pixels) return TRUE;
+namespace gdi {
+namespace {
 
-    const std::int64_t dx = gdi::deviceX(dest, x), dy = gdi::deviceY(dest, y);
-    const std::int64_t srcX = gdi::deviceX(source, sx), srcY = gdi::deviceY(source, sy);
+// BitBlt's copy, with map (when not null) taking the place of the plain copy of each row of an
+// 8-bit to 8-bit transfer.
+BOOL blit(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
+          RowMapProc map, const void* context) {
+    if (width <= 0 || height <= 0) return TRUE;
+    const Target dst = targetOf(dest);
+    Target src = targetOf(source);
+    if (!dst.pixels || !src.pixels) return TRUE;
+    if (map != nullptr && (dst.bitsPerPixel != 8 || src.bitsPerPixel != 8)) return FALSE;
+
+    const std::int64_t dx = deviceX(dest, x), dy = deviceY(dest, y);
+    const std::int64_t srcX = deviceX(source, sx), srcY = deviceY(source, sy);
     const std::int64_t shiftX = srcX - dx, shiftY = srcY - dy;  // source = destination + shift
     // The destination area, limited to where the source has pixels.
-    gdi::Box area{dx, dy, dx + width, dy + height};
-    area = gdi::intersect(area, gdi::Box{-shiftX, -shiftY, src.widthPx - shiftX,
-                                         src.heightPx - shiftY});
+    Box area{dx, dy, dx + width, dy + height};
+    area = intersect(area, Box{-shiftX, -shiftY, src.widthPx - shiftX, src.heightPx - shiftY});
 
     // A copy within one buffer reads from a snapshot, so overlapping parts come out whole.
     std::vector<std::uint8_t> snapshot;
@@ -150,18 +155,45 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
         snapshot.assign(src.pixels, src.pixels + std::ptrdiff_t(src.heightPx) * src.bytesPerRow);
         src.pixels = snapshot.data();
     }
+    if (map != nullptr) {
+        forEachClip(dest, dst, area, [&](const Box& part) {
+            const std::size_t w = std::size_t(part.right - part.left);
+            for (std::int64_t row = part.top; row < part.bottom; ++row) {
+                map(dst.pixels + std::ptrdiff_t(row) * dst.bytesPerRow + part.left,
+                    src.pixels + std::ptrdiff_t(row + shiftY) * src.bytesPerRow + part.left +
+                        shiftX,
+                    w, context);
+            }
+        });
+        return TRUE;
+    }
     // Colours matter only when the copy converts between depths: a mono source takes the
     // destination's text and background colours, an 8-bit source becomes mono by its own
-    // background colour. Same-depth copies (every line the view draws) skip the searches.
+    // background colour. Same-depth copies skip the searches.
     const bool monoToColour = src.bitsPerPixel == 1 && dst.bitsPerPixel == 8;
     const bool colourToMono = src.bitsPerPixel == 8 && dst.bitsPerPixel == 1;
-    const int ink = monoToColour ? gdi::nearestIndex(dest->state.textColor) : 0;
-    const int paper = monoToColour ? gdi::nearestIndex(dest->state.bkColor) : 1;
-    const int srcPaper = colourToMono ? gdi::nearestIndex(source->state.bkColor) : 0;
-    gdi::forEachClip(dest, dst, area, [&](const gdi::Box& part) {
-        gdi::copyPart(dst, src, part, shiftX, shiftY, ink, paper, srcPaper);
+    const int ink = monoToColour ? nearestIndex(dest->state.textColor) : 0;
+    const int paper = monoToColour ? nearestIndex(dest->state.bkColor) : 1;
+    const int srcPaper = colourToMono ? nearestIndex(source->state.bkColor) : 0;
+    forEachClip(dest, dst, area, [&](const Box& part) {
+        copyPart(dst, src, part, shiftX, shiftY, ink, paper, srcPaper);
     });
     return TRUE;
+}
+
+}  // namespace
+}  // namespace gdi
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
+            DWORD rop) {
+    if (!dest || !source || rop != SRCCOPY) return FALSE;
+    return gdi::blit(dest, x, y, width, height, source, sx, sy, nullptr, nullptr);
+}
+
+BOOL MapBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
+            RowMapProc map, const void* context) {
+    if (!dest || !source || map == nullptr) return FALSE;
+    return gdi::blit(dest, x, y, width, height, source, sx, sy, map, context);
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {

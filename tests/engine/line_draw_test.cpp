@@ -55,7 +55,7 @@ protected:
 
     // Fits and draws paragraph p of store (from its start) at (x, y) in a line of width px.
     ErrorCode drawParagraph(TextContainer& store, int p, int x, int y, int width, int* fitted = nullptr,
-                            const ColumnSpan* selected = nullptr) {
+                            const ColumnSpan* selected = nullptr, int rowsShown = 0) {
         store.gotoParagraph(p);
         store.setCurChar(0);
         const int length = store.paragraphs()[p].length;
@@ -66,8 +66,9 @@ protected:
         if (fitted) *fitted = count;
         if (selected)
             return engine->drawLine(hdc, x, y, store.cursorText(), count, positions.data(), width,
-                                    *selected);
-        return engine->drawLine(hdc, x, y, store.cursorText(), count, positions.data(), width);
+                                    *selected, rowsShown);
+        return engine->drawLine(hdc, x, y, store.cursorText(), count, positions.data(), width,
+                                rowsShown);
     }
 
     const gdi::Surface& surface() const { return *user::surfaceOf(hwnd); }
@@ -182,11 +183,13 @@ TEST_F(LineTest, ALinesPictureDependsOnlyOnItsOwnTextNotOnTheLinesBefore) {
     auto store = storeOf("Hamburgefonstiv WAVE fly\r\ni\r\n        \r\ngjpqy|\r\nHamburg");
     // Selected lines (a span of rows > 0) compose only their box too, so they are mixed in:
     // a span over ink, one past the text's end, one of fewer rows than the line, and one
-    // reaching beyond the line's width.
+    // reaching beyond the line's width; and lines that show only their top rows (the next
+    // line covering the rest), which compose only those.
     struct Step {
         int paragraph, x, width;
         RGBTriple background;
         ColumnSpan selected{};
+        int rowsShown = 0;
     };
     const RGBTriple white{255, 255, 255}, tinted{240, 230, 200};
     const Step steps[] = {{0, 20, 440, white},
@@ -196,10 +199,14 @@ TEST_F(LineTest, ALinesPictureDependsOnlyOnItsOwnTextNotOnTheLinesBefore) {
                           {3, 60, 440, white, {0, 400, 12}},
                           {3, 60, 440, white},
                           {4, 20, 440, white, {300, 900, 40}},
+                          {3, 20, 440, white, {}, 14},
+                          {0, 20, 440, white, {10, 200, 14}, 14},
+                          {3, 20, 440, white},
                           {0, 20, 440, tinted},
                           {4, 20, 440, tinted},
                           {1, 20, 440, tinted, {0, 20, 40}},
                           {3, 20, 240, tinted},
+                          {3, 20, 240, tinted, {}, 9},
                           {0, 20, 440, tinted}};
     const int y = 20;
     for (const Step& step : steps) {
@@ -208,7 +215,8 @@ TEST_F(LineTest, ALinesPictureDependsOnlyOnItsOwnTextNotOnTheLinesBefore) {
             ASSERT_EQ(engine->getReadyToPaint(hdc), kNoProblem);
         }
         const ColumnSpan* span = step.selected.rows > 0 ? &step.selected : nullptr;
-        ASSERT_EQ(drawParagraph(*store, step.paragraph, step.x, y, step.width, nullptr, span),
+        ASSERT_EQ(drawParagraph(*store, step.paragraph, step.x, y, step.width, nullptr, span,
+                                step.rowsShown),
                   kNoProblem);
         const auto kept = rowsOf(y, y + engine->grayRows());
 
@@ -220,11 +228,39 @@ TEST_F(LineTest, ALinesPictureDependsOnlyOnItsOwnTextNotOnTheLinesBefore) {
         ASSERT_EQ(fresh->attachPalette(palette), kNoProblem);
         ASSERT_EQ(fresh->getReadyToPaint(hdc), kNoProblem);
         std::swap(engine, fresh);
-        ASSERT_EQ(drawParagraph(*store, step.paragraph, step.x, y, step.width, nullptr, span),
+        ASSERT_EQ(drawParagraph(*store, step.paragraph, step.x, y, step.width, nullptr, span,
+                                step.rowsShown),
                   kNoProblem);
         std::swap(engine, fresh);
         EXPECT_EQ(rowsOf(y, y + engine->grayRows()), kept) << "paragraph " << step.paragraph;
     }
+}
+
+TEST_F(LineTest, ALineShownInItsTopRowsIsTheWholePictureThereAndLeavesTheRowsBelowAlone) {
+    // A line shown in its own rows (its pitch) is its whole picture there, and the rows of its
+    // buffer below them (the next line's place) keep what the window held.
+    open(400, 120, chosenFont("Times New Roman", 14));
+    auto store = storeOf("gjpqy Hamburg |");
+    const int x = 40, y = 20, width = 320;
+    const int rows = engine->grayRows(), shown = engine->lineHeight();
+    ASSERT_LT(shown, rows);
+    // The columns the line's buffer covers, its margins included, in rows [top, bottom).
+    const int margin = rows / 3;
+    auto lineArea = [&](int top, int bottom) {
+        std::vector<std::uint8_t> area;
+        for (int r = top; r < bottom; ++r)
+            for (int c = x - margin; c < x + width + margin; ++c) area.push_back(pixel(c, r));
+        return area;
+    };
+    ASSERT_EQ(drawParagraph(*store, 0, x, y, width), kNoProblem);
+    const auto whole = lineArea(y, y + shown);
+    HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(BLACK_BRUSH));
+    Rectangle(hdc, 0, 0, 400, 120);
+    SelectObject(hdc, oldBrush);
+    ASSERT_EQ(drawParagraph(*store, 0, x, y, width, nullptr, nullptr, shown), kNoProblem);
+    EXPECT_EQ(lineArea(y, y + shown), whole);
+    EXPECT_EQ(indicesIn(0, y + shown, 400, y + rows), std::set<int>{pixel(0, 0)})
+        << "the rows below are as the window held them";
 }
 
 TEST_F(LineTest, RefusesWithoutPaletteDrawsNothingWithoutTextAndNeverPastTheParagraph) {

@@ -76,8 +76,16 @@ TEST(BitmapLayout, SetBitsCopiesAtMostTheBitmap) {
     DeleteObject(b);
 }
 
+// MapBlt's mapping in these tests: each byte one more, so that a mapped pixel tells itself
+// from a copied one.
+void plusOne(BYTE* dest, const BYTE* source, std::size_t count, const void* context) {
+    const int step = *static_cast<const int*>(context);
+    for (std::size_t i = 0; i < count; ++i) dest[i] = BYTE(source[i] + step);
+}
+
 // Every pixel of a surface after a blit is either the source pixel it should show or the
 // untouched background; the table covers each edge, corners, huge and negative coordinates.
+// MapBlt clips alike and shows each pixel through its mapping.
 TEST(BitBltClipping, WritesOnlyInsideTheSurfaceAndReadsOnlyInsideTheSource) {
     const int srcW = 9, srcH = 7;
     Bitmap8 src(srcW, srcH, pattern);
@@ -90,25 +98,31 @@ TEST(BitBltClipping, WritesOnlyInsideTheSurfaceAndReadsOnlyInsideTheSource) {
         {0, 0, 20, 20, 4, 5},        {INT_MAX - 2, 0, 9, 7, 0, 0}, {0, INT_MIN, 9, INT_MAX, 0, 0},
         {1, 1, INT_MAX, INT_MAX, INT_MIN, INT_MIN}, {5, 5, 0, 3, 0, 0}, {5, 5, -3, 3, 0, 0},
     };
-    for (const Case& c : cases) {
-        gdi::Surface surface;
-        surface.resize(17, 12);
-        HDC dc = gdi::createSurfaceDC(&surface, nullptr, nullptr);
-        EXPECT_TRUE(BitBlt(dc, c.x, c.y, c.w, c.h, src.dc, c.sx, c.sy, SRCCOPY));
-        const RECT drawn = gdi::deleteSurfaceDC(dc);
-        for (int y = 0; y < surface.height; ++y) {
-            for (int x = 0; x < surface.width; ++x) {
-                const long long u = (long long)x - c.x + c.sx, v = (long long)y - c.y + c.sy;
-                const bool inside = c.w > 0 && c.h > 0 && x - (long long)c.x < c.w &&
-                                    y - (long long)c.y < c.h && x >= (long long)c.x &&
-                                    y >= (long long)c.y && u >= 0 && u < srcW && v >= 0 &&
-                                    v < srcH;
-                const BYTE want = inside ? pattern(int(u), int(v)) : BYTE(255);
-                ASSERT_EQ(surface.pixels[std::size_t(y) * surface.width + x], want)
-                    << "case x=" << c.x << " y=" << c.y << " at " << x << "," << y;
-                if (inside) {
-                    EXPECT_TRUE(x >= drawn.left && x < drawn.right && y >= drawn.top &&
-                                y < drawn.bottom);
+    const int step = 1;
+    for (const bool mapped : {false, true}) {
+        for (const Case& c : cases) {
+            gdi::Surface surface;
+            surface.resize(17, 12);
+            HDC dc = gdi::createSurfaceDC(&surface, nullptr, nullptr);
+            EXPECT_TRUE(mapped ? MapBlt(dc, c.x, c.y, c.w, c.h, src.dc, c.sx, c.sy, plusOne, &step)
+                               : BitBlt(dc, c.x, c.y, c.w, c.h, src.dc, c.sx, c.sy, SRCCOPY));
+            const RECT drawn = gdi::deleteSurfaceDC(dc);
+            for (int y = 0; y < surface.height; ++y) {
+                for (int x = 0; x < surface.width; ++x) {
+                    const long long u = (long long)x - c.x + c.sx, v = (long long)y - c.y + c.sy;
+                    const bool inside = c.w > 0 && c.h > 0 && x - (long long)c.x < c.w &&
+                                        y - (long long)c.y < c.h && x >= (long long)c.x &&
+                                        y >= (long long)c.y && u >= 0 && u < srcW && v >= 0 &&
+                                        v < srcH;
+                    const BYTE want =
+                        inside ? BYTE(pattern(int(u), int(v)) + (mapped ? step : 0)) : BYTE(255);
+                    ASSERT_EQ(surface.pixels[std::size_t(y) * surface.width + x], want)
+                        << "case x=" << c.x << " y=" << c.y << " at " << x << "," << y
+                        << (mapped ? " mapped" : "");
+                    if (inside) {
+                        EXPECT_TRUE(x >= drawn.left && x < drawn.right && y >= drawn.top &&
+                                    y < drawn.bottom);
+                    }
                 }
             }
         }
@@ -136,6 +150,25 @@ TEST(BitBltClipping, PaintRegionLimitsTheBlit) {
     EXPECT_EQ(drawn.top, 0);
     EXPECT_EQ(drawn.right, 20);
     EXPECT_EQ(drawn.bottom, 8);
+}
+
+TEST(BitBltClipping, MapBltTakesOnlyEightBitsBothWaysAndAMapping) {
+    Bitmap8 src(4, 4, pattern);
+    gdi::Surface surface;
+    surface.resize(8, 8);
+    HDC dc = gdi::createSurfaceDC(&surface, nullptr, nullptr);
+    const int step = 1;
+    EXPECT_FALSE(MapBlt(dc, 0, 0, 4, 4, src.dc, 0, 0, nullptr, &step));
+    HDC mono = CreateCompatibleDC(nullptr);
+    HBITMAP monoBits = CreateBitmap(16, 4, 1, 1, nullptr);
+    HGDIOBJ previous = SelectObject(mono, monoBits);
+    EXPECT_FALSE(MapBlt(dc, 0, 0, 4, 4, mono, 0, 0, plusOne, &step));
+    EXPECT_FALSE(MapBlt(mono, 0, 0, 4, 4, src.dc, 0, 0, plusOne, &step));
+    gdi::deleteSurfaceDC(dc);
+    EXPECT_EQ(surface.pixels, std::vector<BYTE>(64, 255)) << "nothing written";
+    SelectObject(mono, previous);
+    DeleteObject(monoBits);
+    DeleteDC(mono);
 }
 
 TEST(BitBltClipping, OneBitOntoOneBitAndOverlappingCopyWithinABitmap) {

@@ -62,12 +62,16 @@ TEST(OrBlock, EveryBlockWidthMatchesAByteByByteOr) {
         for (std::size_t i = 0; i < source.size(); ++i) source[i] = std::uint8_t(1u << (i % 5));
         std::vector<std::uint8_t> dest(std::size_t(destStride) * kRows + 2 * kPad);
         for (std::size_t i = 0; i < dest.size(); ++i) dest[i] = std::uint8_t((i * 37) & 0x0F);
-        std::vector<std::uint8_t> want(dest);
+        std::vector<std::uint8_t> want(dest), placed(dest);
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < width; ++c)
                 want[kPad + std::size_t(r) * destStride + c] |= source[std::size_t(r) * sourceStride + c];
         orBlock(dest.data() + kPad, destStride, source.data(), sourceStride, width, kRows);
         EXPECT_EQ(dest, want) << "width " << width;
+        // The same block placed by its column in a line's blocks.
+        const GrayBlock block{source.data(), sourceStride, kPad, 0, width, kRows};
+        orBlocks(placed.data(), destStride, &block, 1);
+        EXPECT_EQ(placed, want) << "width " << width << " placed";
     }
 }
 
@@ -89,8 +93,13 @@ TEST(TranslateBytes, MapsLevelsAndShowsAnythingAboveSixteenAsFullInk) {
         for (std::size_t i = 0; i < length; ++i) fast[i] = slow[i] = std::uint8_t(i * 7);
         std::vector<std::uint8_t> original(fast);
         translateBytes(fast.data(), length, table.data());
-        translateBytesScalar(slow.data(), length, table.data());
+        translateBytesScalar(slow.data(), slow.data(), length, table.data());
         EXPECT_EQ(fast, slow) << length;
+        // Into another buffer: the same bytes, the source untouched.
+        std::vector<std::uint8_t> source(original), copied(length);
+        translateBytesTo(copied.data(), source.data(), length, table.data());
+        EXPECT_EQ(copied, fast) << length;
+        EXPECT_EQ(source, original) << length;
         for (std::size_t i = 0; i < length; ++i) {
             const int level = original[i] > kFullInk ? kFullInk : original[i];
             ASSERT_EQ(fast[i], 100 + level) << "byte " << int(original[i]);

@@ -2,6 +2,8 @@
 // bitmaps, fonts (TrueType through FreeType and fontconfig), text and palettes.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/win_types.h"
 
 // ---- Device capabilities and stock objects -------------------------------------------------
@@ -50,6 +52,16 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
                          DWORD offset);
 // SRCCOPY from a memory DC onto any DC. Clipped to the destination (and to a paint DC's region).
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
+// A caller's mapping of the bytes of one row as they are copied: writes count bytes at dest,
+// one for each of the count bytes at source; context is the caller's own.
+using RowMapProc = void (*)(BYTE* dest, const BYTE* source, std::size_t count,
+                            const void* context);
+// The copy BitBlt makes from an 8-bit memory DC onto an 8-bit DC, clipped alike, with every row
+// passed through map: for a caller whose bitmap holds values of its own (gray levels, say)
+// that become palette indices as they land, so that each byte is written once. FALSE without
+// map, or for a source or destination that is not 8-bit.
+BOOL MapBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
+            RowMapProc map, const void* context);
 // Fills with the selected brush and outlines with the selected pen (right and bottom exclusive).
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 
