@@ -25,7 +25,7 @@ constexpr std::int32_t kBoxSideMarginDivisor = 8;
 constexpr std::int32_t kBoxHeightNumerator = 11, kBoxHeightDenominator = 16;
 constexpr std::int32_t kBoxStrokeEmDivisor = 16;
 
-// A 1-bit raster as GetBitmapBits gives it: rows of rowBytes bytes, most significant bit
+// A 1-bit raster as the mono bitmap holds it: rows of rowBytes bytes, most significant bit
 // leftmost, 1 paper and 0 ink.
 struct MonoRaster {
     std::uint8_t* bits;
@@ -72,9 +72,7 @@ void drawMissingGlyphBox(MonoRaster raster, std::int32_t x, std::int32_t y,
 }
 
 // Bytes of the mono raster's leading rows that hold a glyph cell of cellRows gray rows: the
-// only rows the reduction reads, so the only ones made paper before a glyph is drawn and read
-// back after. Rows below may keep an earlier glyph's ink, which no glyph reads before making
-// its own cell's rows paper.
+// only rows the reduction reads.
 std::size_t cellMonoBytes(std::int32_t cellRows, std::int32_t grayRows, std::int32_t monoRowBytes,
                           std::uint32_t monoSize) {
     const std::size_t rows = std::size_t(std::clamp<std::int32_t>(cellRows, 0, grayRows));
@@ -84,6 +82,39 @@ std::size_t cellMonoBytes(std::int32_t cellRows, std::int32_t grayRows, std::int
 
 }  // namespace
 
+void TypeEngine::noteMonoRows(std::int32_t top, std::int32_t bottom) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, monoRows_);
+    if (top >= bottom) return;
+    if (monoInkTop_ >= monoInkBottom_) {
+        monoInkTop_ = top;
+        monoInkBottom_ = bottom;
+        return;
+    }
+    monoInkTop_ = std::min(monoInkTop_, top);
+    monoInkBottom_ = std::max(monoInkBottom_, bottom);
+}
+
+void TypeEngine::beginMonoDraw(HDC hdc) {
+    if (monoInkTop_ < monoInkBottom_) {
+        std::memset(monoBits_ + std::size_t(monoInkTop_) * std::size_t(monoRowBytes_), kPaperByte,
+                    std::size_t(monoInkBottom_ - monoInkTop_) * std::size_t(monoRowBytes_));
+    }
+    monoInkTop_ = monoInkBottom_ = 0;
+    SetBoundsRect(hdc, nullptr, DCB_RESET | DCB_ENABLE);
+}
+
+void TypeEngine::endMonoDraw(HDC hdc) {
+    // The glyph DCs draw with no origin moved, so the logical bounds are the raster's rows.
+    RECT drawn{};
+    const UINT bounds = GetBoundsRect(hdc, &drawn, DCB_RESET);
+    if (bounds == DCB_SET) {
+        noteMonoRows(drawn.top, drawn.bottom);
+    } else if (bounds != DCB_RESET) {
+        noteMonoRows(0, monoRows_);  // nothing known of where it drew: any row may be ink
+    }
+}
+
 template <typename Draw>
 ErrorCode TypeEngine::renderGlyph(HDC hdc, int code, int font, GlyphRec& glyph, Draw draw) {
     if (glyph.made) return kNoProblem;
@@ -92,18 +123,16 @@ ErrorCode TypeEngine::renderGlyph(HDC hdc, int code, int font, GlyphRec& glyph, 
         return kNullPointer;
     const FontRec& rec = fonts_[font];
 
-    const std::int32_t monoRowBytes = grayPitch_ * units::kSubPerPx / kMonoBitsPerByte;
     const std::int32_t cellCols = units::subToPx(rec.cellWidth);
     const std::int32_t cellRows = units::subToPx(rec.cellHeight);
-    // The cell's rows are paper; the character is drawn black with its cell's corner at the
-    // font's origin. The results of these calls do not matter: a failed draw leaves paper.
-    const std::size_t cellBytes = cellMonoBytes(cellRows, grayRows_, monoRowBytes, monoSize_);
-    std::memset(monoBits_, kPaperByte, cellBytes);
-    SetBitmapBits(monoBitmap_, static_cast<DWORD>(cellBytes), monoBits_);
+    // The raster is paper; the character is drawn black with its cell's corner at the font's
+    // origin, straight into the bits the reduction reads. The results of the drawing calls do
+    // not matter: a failed draw leaves paper.
+    beginMonoDraw(hdc);
     draw(hdc, rec.originX, rec.originY);
-    GetBitmapBits(monoBitmap_, static_cast<LONG>(cellBytes), monoBits_);
+    endMonoDraw(hdc);
 
-    const GrayRasters rasters{monoBits_, monoRowBytes, grayRaster_, grayPitch_, grayRows_};
+    const GrayRasters rasters{monoBits_, monoRowBytes_, grayRaster_, grayPitch_, grayRows_};
     // The reduction writes every gray pixel of the cell (the raster is sized to hold it), so
     // the gray raster is never cleared, and finds the ink box the crop needs.
     const ReducedInk ink = reduceToGray(rasters, cellCols, cellRows);
@@ -130,16 +159,15 @@ ErrorCode TypeEngine::makeWideGlyph(HDC hdc, char32_t c, int font, GlyphRec& gly
         if (!missing) return;
         // No face has the character: it shows the face's missing glyph, or a box of the same
         // advance where that glyph is blank, so the character is never taken for a space.
-        // Only the cell's rows are paper before the draw: ink below them is an earlier glyph's.
-        const std::int32_t rowBytes = grayPitch_ * units::kSubPerPx / kMonoBitsPerByte;
-        if (rowBytes <= 0) return;
-        const std::size_t cellBytes =
-            cellMonoBytes(units::subToPx(fonts_[font].cellHeight), grayRows_, rowBytes, monoSize_);
-        GetBitmapBits(monoBitmap_, static_cast<LONG>(cellBytes), monoBits_);
-        MonoRaster raster{monoBits_, rowBytes, std::int32_t(cellBytes / std::size_t(rowBytes))};
+        const std::size_t cellBytes = cellMonoBytes(units::subToPx(fonts_[font].cellHeight),
+                                                    grayRows_, monoRowBytes_, monoSize_);
+        if (monoRowBytes_ <= 0) return;
+        MonoRaster raster{monoBits_, monoRowBytes_,
+                          std::int32_t(cellBytes / std::size_t(monoRowBytes_))};
         TEXTMETRIC tm{};
         if (raster.hasInk() || !GetTextMetrics(dc, &tm)) return;
         drawMissingGlyphBox(raster, x, y, which.advance, tm);
-        SetBitmapBits(monoBitmap_, static_cast<DWORD>(cellBytes), monoBits_);
+        // The box is written into the bits, not drawn through the DC: its rows are noted here.
+        noteMonoRows(0, raster.rows);
     });
 }

@@ -21,8 +21,6 @@ namespace {
 
 constexpr int kShapedUnitsPerSub = 64;  // the shaper's positions: 64ths of a subpixel
 constexpr char32_t kSpace = U' ';
-constexpr std::uint8_t kPaperByte = 0xFF;
-constexpr int kMonoBitsPerByte = 8;
 // Each side of the line gets a third of the line height as room for overhanging ink, as for
 // every other line.
 constexpr int kMarginDivisor = 3;
@@ -322,15 +320,13 @@ ErrorCode TypeEngine::makeIndexGlyph(HDC hdc, std::uint16_t faceSlot, std::uint3
     if (monoBits_ == nullptr || grayRaster_ == nullptr || monoBitmap_ == nullptr)
         return kNullPointer;
     const FontRec& rec = fonts_[font];
-    // The steps of every glyph: paper, the glyph drawn black at the cell's origin, the 4 x 4
-    // count and the crop.
-    std::memset(monoBits_, kPaperByte, monoSize_);
-    SetBitmapBits(monoBitmap_, monoSize_, monoBits_);
+    // The steps of every glyph: paper, the glyph drawn black at the cell's origin straight
+    // into the raster's bits, the 4 x 4 count and the crop.
+    beginMonoDraw(hdc);
     GlyphOutW(hdc, rec.originX, rec.originY, faceSlot, glyphIndex);
-    GetBitmapBits(monoBitmap_, static_cast<LONG>(monoSize_), monoBits_);
+    endMonoDraw(hdc);
     std::memset(grayRaster_, 0, std::size_t(graySize_));
-    const GrayRasters rasters{monoBits_, grayPitch_ * units::kSubPerPx / kMonoBitsPerByte,
-                              grayRaster_, grayPitch_, grayRows_};
+    const GrayRasters rasters{monoBits_, monoRowBytes_, grayRaster_, grayPitch_, grayRows_};
     const std::int32_t cellCols = units::subToPx(rec.cellWidth);
     const std::int32_t cellRows = units::subToPx(rec.cellHeight);
     reduceToGray(rasters, cellCols, cellRows);
