@@ -82,36 +82,38 @@ std::size_t cellMonoBytes(std::int32_t cellRows, std::int32_t grayRows, std::int
 
 }  // namespace
 
-void TypeEngine::noteMonoRows(std::int32_t top, std::int32_t bottom) {
-    top = std::max(top, 0);
-    bottom = std::min(bottom, monoRows_);
-    if (top >= bottom) return;
-    if (monoInkTop_ >= monoInkBottom_) {
-        monoInkTop_ = top;
-        monoInkBottom_ = bottom;
+void TypeEngine::noteMonoInk(std::int32_t left, std::int32_t top, std::int32_t right,
+                             std::int32_t bottom) {
+    const RECT box{std::max(left, 0), std::max(top, 0), std::min(right, monoCols_),
+                   std::min(bottom, monoRows_)};
+    if (box.left >= box.right || box.top >= box.bottom) return;
+    RECT& ink = monoInk_;
+    if (ink.left >= ink.right || ink.top >= ink.bottom) {
+        ink = box;
         return;
     }
-    monoInkTop_ = std::min(monoInkTop_, top);
-    monoInkBottom_ = std::max(monoInkBottom_, bottom);
+    ink = RECT{std::min(ink.left, box.left), std::min(ink.top, box.top),
+               std::max(ink.right, box.right), std::max(ink.bottom, box.bottom)};
 }
 
 void TypeEngine::beginMonoDraw(HDC hdc) {
-    if (monoInkTop_ < monoInkBottom_) {
-        std::memset(monoBits_ + std::size_t(monoInkTop_) * std::size_t(monoRowBytes_), kPaperByte,
-                    std::size_t(monoInkBottom_ - monoInkTop_) * std::size_t(monoRowBytes_));
+    // Whole rows: one clear of bytes that lie together.
+    if (monoInk_.left < monoInk_.right && monoInk_.top < monoInk_.bottom) {
+        std::memset(monoBits_ + std::size_t(monoInk_.top) * std::size_t(monoRowBytes_), kPaperByte,
+                    std::size_t(monoInk_.bottom - monoInk_.top) * std::size_t(monoRowBytes_));
     }
-    monoInkTop_ = monoInkBottom_ = 0;
+    monoInk_ = RECT{0, 0, 0, 0};
     SetBoundsRect(hdc, nullptr, DCB_RESET | DCB_ENABLE);
 }
 
 void TypeEngine::endMonoDraw(HDC hdc) {
-    // The glyph DCs draw with no origin moved, so the logical bounds are the raster's rows.
+    // The glyph DCs draw with no origin moved, so the logical bounds are the raster's pixels.
     RECT drawn{};
     const UINT bounds = GetBoundsRect(hdc, &drawn, DCB_RESET);
     if (bounds == DCB_SET) {
-        noteMonoRows(drawn.top, drawn.bottom);
+        noteMonoInk(drawn.left, drawn.top, drawn.right, drawn.bottom);
     } else if (bounds != DCB_RESET) {
-        noteMonoRows(0, monoRows_);  // nothing known of where it drew: any row may be ink
+        noteMonoInk(0, 0, monoCols_, monoRows_);  // nothing known of where it drew
     }
 }
 
@@ -125,6 +127,7 @@ ErrorCode TypeEngine::renderGlyph(HDC hdc, int code, int font, GlyphRec& glyph, 
 
     const std::int32_t cellCols = units::subToPx(rec.cellWidth);
     const std::int32_t cellRows = units::subToPx(rec.cellHeight);
+    const std::int32_t penX = units::subToPx(rec.originX), penY = units::subToPx(rec.originY);
     // The raster is paper; the character is drawn black with its cell's corner at the font's
     // origin, straight into the bits the reduction reads. The results of the drawing calls do
     // not matter: a failed draw leaves paper.
@@ -133,14 +136,34 @@ ErrorCode TypeEngine::renderGlyph(HDC hdc, int code, int font, GlyphRec& glyph, 
     endMonoDraw(hdc);
 
     const GrayRasters rasters{monoBits_, monoRowBytes_, grayRaster_, grayPitch_, grayRows_};
-    // The reduction writes every gray pixel of the cell (the raster is sized to hold it), so
-    // the gray raster is never cleared, and finds the ink box the crop needs.
-    const ReducedInk ink = reduceToGray(rasters, cellCols, cellRows);
-    const ErrorCode stored = storeGlyph(rasters, glyph, code, cellCols, cellRows,
-                                        units::subToPx(rec.originX), units::subToPx(rec.originY),
-                                        ink);
+    const ReducedInk ink = reduceInk(rasters, cellCols, cellRows, penY);
+    const ErrorCode stored = storeGlyph(rasters, glyph, code, cellCols, cellRows, penX, penY, ink);
     glyph.made = stored == kNoProblem;
     return stored;
+}
+
+ReducedInk TypeEngine::reduceInk(const GrayRasters& rasters, std::int32_t cellCols,
+                                 std::int32_t cellRows, std::int32_t penY) {
+    // Only the block rows under the glyph's ink are counted: the rest of the cell is paper.
+    // The band starts on a whole block row, so its gray pixels are the ones a reduction of the
+    // whole cell gives; the gray rows outside it keep an earlier glyph's levels, which the
+    // crop never reads. It keeps the cell's full width, which the reduction's wide steps take
+    // faster than the narrower width of the ink.
+    const std::int32_t top = std::max<std::int32_t>(monoInk_.top, 0) / units::kSubPerPx;
+    const std::int32_t bottom = std::min(cellRows, units::subToPxUp(monoInk_.bottom));
+    if (monoInk_.left >= monoInk_.right || top >= bottom) return ReducedInk{};
+    const GrayRasters band{
+        rasters.mono + std::size_t(top) * units::kSubPerPx * std::size_t(rasters.monoRowBytes),
+        rasters.monoRowBytes, rasters.gray + std::size_t(top) * std::size_t(rasters.grayPitch),
+        rasters.grayPitch, rasters.grayRows - top};
+    ReducedInk ink = reduceToGray(band, cellCols, bottom - top);
+    if (!ink.inked) return ink;
+    ink.box.top += top;
+    ink.box.bottom += top;
+    // Ink above the pen is folded down through the whole cell's columns and rows, which must
+    // then all hold their levels.
+    if (ink.box.top < penY) return reduceToGray(rasters, cellCols, cellRows);
+    return ink;
 }
 
 ErrorCode TypeEngine::makeGlyph(HDC hdc, int code, int font, GlyphRec& glyph) {
@@ -167,7 +190,7 @@ ErrorCode TypeEngine::makeWideGlyph(HDC hdc, char32_t c, int font, GlyphRec& gly
         TEXTMETRIC tm{};
         if (raster.hasInk() || !GetTextMetrics(dc, &tm)) return;
         drawMissingGlyphBox(raster, x, y, which.advance, tm);
-        // The box is written into the bits, not drawn through the DC: its rows are noted here.
-        noteMonoRows(0, raster.rows);
+        // The box is written into the bits, not drawn through the DC: it is noted here.
+        noteMonoInk(0, 0, monoCols_, raster.rows);
     });
 }

@@ -133,11 +133,12 @@ ErrorCode TypeEngine::sizeRasters() {
     monoBits_ = static_cast<std::uint8_t*>(bits);
     monoRowBytes_ = (size.widthSub + kDibRowBits - 1) / kDibRowBits * kDibRowBytes;
     monoRows_ = size.heightSub;
+    monoCols_ = size.widthSub;
     monoSize_ = static_cast<std::uint32_t>(std::int64_t(monoRowBytes_) * monoRows_);
     // A fresh section is all 0, ink: the whole raster becomes paper once, and from then on
     // only the rows a glyph inked.
     std::memset(monoBits_, kPaperByte, monoSize_);
-    monoInkTop_ = monoInkBottom_ = 0;
+    monoInk_ = RECT{0, 0, 0, 0};
     grayPitch_ = static_cast<std::int16_t>(size.grayPitch);
     grayRows_ = static_cast<std::int16_t>(size.grayRows);
     graySize_ = static_cast<std::int32_t>(size.grayBytes());
