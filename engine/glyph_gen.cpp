@@ -14,6 +14,8 @@
 namespace {
 constexpr std::uint8_t kPaperByte = 0xFF;
 constexpr int kMonoBitsPerByte = 8;
+constexpr int kGrayPerMonoByte = 2;  // a mono byte holds two blocks' widths
+constexpr std::int32_t kBandByteStep = 8;  // mono bytes of the reduction's narrower wide step
 constexpr std::uint8_t kLeftmostBit = 0x80;
 
 // The box drawn for a character no face has when the face's own missing glyph has no outline
@@ -144,22 +146,38 @@ ErrorCode TypeEngine::renderGlyph(HDC hdc, int code, int font, GlyphRec& glyph, 
 
 ReducedInk TypeEngine::reduceInk(const GrayRasters& rasters, std::int32_t cellCols,
                                  std::int32_t cellRows, std::int32_t penY) {
-    // Only the block rows under the glyph's ink are counted: the rest of the cell is paper.
-    // The band starts on a whole block row, so its gray pixels are the ones a reduction of the
-    // whole cell gives; the gray rows outside it keep an earlier glyph's levels, which the
-    // crop never reads. It keeps the cell's full width, which the reduction's wide steps take
-    // faster than the narrower width of the ink.
-    const std::int32_t top = std::max<std::int32_t>(monoInk_.top, 0) / units::kSubPerPx;
-    const std::int32_t bottom = std::min(cellRows, units::subToPxUp(monoInk_.bottom));
-    if (monoInk_.left >= monoInk_.right || top >= bottom) return ReducedInk{};
+    // Only the blocks under the glyph's ink are counted: the rest of the cell is paper. The
+    // band starts on a whole block row and a whole mono byte (two gray columns), so its gray
+    // pixels are the ones a reduction of the whole cell gives; the gray pixels outside it keep
+    // an earlier glyph's levels, which the crop never reads. Its width is whole steps of the
+    // reduction (kBandByteStep mono bytes), as far as the cell allows: a narrower band would
+    // leave the reduction byte-at-a-time work that costs more than the paper it skips.
+    const RECT& m = monoInk_;
+    const std::int32_t top = std::max<std::int32_t>(m.top, 0) / units::kSubPerPx;
+    const std::int32_t bottom = std::min(cellRows, units::subToPxUp(m.bottom));
+    const std::int32_t cellBytes = (std::max(cellCols, 0) + 1) / kGrayPerMonoByte;
+    const std::int32_t inkFirstByte = std::max<std::int32_t>(m.left, 0) / kMonoBitsPerByte;
+    const std::int32_t inkEndByte =
+        std::min(cellBytes, (std::max<std::int32_t>(m.right, 0) + kMonoBitsPerByte - 1) /
+                                kMonoBitsPerByte);
+    if (m.left >= m.right || top >= bottom || inkFirstByte >= inkEndByte) return ReducedInk{};
+    const std::int32_t bandBytes =
+        std::min(cellBytes, (inkEndByte - inkFirstByte + kBandByteStep - 1) / kBandByteStep *
+                                kBandByteStep);
+    const std::int32_t firstByte = std::min(inkFirstByte, cellBytes - bandBytes);
+    const std::int32_t left = firstByte * kGrayPerMonoByte;
     const GrayRasters band{
-        rasters.mono + std::size_t(top) * units::kSubPerPx * std::size_t(rasters.monoRowBytes),
-        rasters.monoRowBytes, rasters.gray + std::size_t(top) * std::size_t(rasters.grayPitch),
+        rasters.mono + std::size_t(top) * units::kSubPerPx * std::size_t(rasters.monoRowBytes) +
+            std::size_t(firstByte),
+        rasters.monoRowBytes,
+        rasters.gray + std::size_t(top) * std::size_t(rasters.grayPitch) + std::size_t(left),
         rasters.grayPitch, rasters.grayRows - top};
-    ReducedInk ink = reduceToGray(band, cellCols, bottom - top);
+    // The band's columns never pass the cell's: an odd cell still reduces (and boxes) as one.
+    const std::int32_t bandCols = std::min(bandBytes * kGrayPerMonoByte, cellCols - left);
+    ReducedInk ink = reduceToGray(band, bandCols, bottom - top);
     if (!ink.inked) return ink;
-    ink.box.top += top;
-    ink.box.bottom += top;
+    ink.box = InkBox{ink.box.left + left, ink.box.top + top, ink.box.right + left,
+                     ink.box.bottom + top};
     // Ink above the pen is folded down through the whole cell's columns and rows, which must
     // then all hold their levels.
     if (ink.box.top < penY) return reduceToGray(rasters, cellCols, cellRows);
