@@ -14,6 +14,8 @@
 namespace {
 constexpr std::uint8_t kPaperByte = 0xFF;
 constexpr int kMonoBitsPerByte = 8;
+constexpr int kGrayPerMonoByte = 2;  // a mono byte holds two blocks' widths
+constexpr std::int32_t kBandByteStep = 8;  // mono bytes of the reduction's narrower wide step
 constexpr std::uint8_t kLeftmostBit = 0x80;
 
 // The box drawn for a character no face has when the face's own missing glyph has no outline
@@ -25,7 +27,7 @@ constexpr std::int32_t kBoxSideMarginDivisor = 8;
 constexpr std::int32_t kBoxHeightNumerator = 11, kBoxHeightDenominator = 16;
 constexpr std::int32_t kBoxStrokeEmDivisor = 16;
 
-// A 1-bit raster as GetBitmapBits gives it: rows of rowBytes bytes, most significant bit
+// A 1-bit raster as the mono bitmap holds it: rows of rowBytes bytes, most significant bit
 // leftmost, 1 paper and 0 ink.
 struct MonoRaster {
     std::uint8_t* bits;
@@ -72,9 +74,7 @@ void drawMissingGlyphBox(MonoRaster raster, std::int32_t x, std::int32_t y,
 }
 
 // Bytes of the mono raster's leading rows that hold a glyph cell of cellRows gray rows: the
-// only rows the reduction reads, so the only ones made paper before a glyph is drawn and read
-// back after. Rows below may keep an earlier glyph's ink, which no glyph reads before making
-// its own cell's rows paper.
+// only rows the reduction reads.
 std::size_t cellMonoBytes(std::int32_t cellRows, std::int32_t grayRows, std::int32_t monoRowBytes,
                           std::uint32_t monoSize) {
     const std::size_t rows = std::size_t(std::clamp<std::int32_t>(cellRows, 0, grayRows));
@@ -84,6 +84,41 @@ std::size_t cellMonoBytes(std::int32_t cellRows, std::int32_t grayRows, std::int
 
 }  // namespace
 
+void TypeEngine::noteMonoInk(std::int32_t left, std::int32_t top, std::int32_t right,
+                             std::int32_t bottom) {
+    const RECT box{std::max(left, 0), std::max(top, 0), std::min(right, monoCols_),
+                   std::min(bottom, monoRows_)};
+    if (box.left >= box.right || box.top >= box.bottom) return;
+    RECT& ink = monoInk_;
+    if (ink.left >= ink.right || ink.top >= ink.bottom) {
+        ink = box;
+        return;
+    }
+    ink = RECT{std::min(ink.left, box.left), std::min(ink.top, box.top),
+               std::max(ink.right, box.right), std::max(ink.bottom, box.bottom)};
+}
+
+void TypeEngine::beginMonoDraw(HDC hdc) {
+    // Whole rows: one clear of bytes that lie together.
+    if (monoInk_.left < monoInk_.right && monoInk_.top < monoInk_.bottom) {
+        std::memset(monoBits_ + std::size_t(monoInk_.top) * std::size_t(monoRowBytes_), kPaperByte,
+                    std::size_t(monoInk_.bottom - monoInk_.top) * std::size_t(monoRowBytes_));
+    }
+    monoInk_ = RECT{0, 0, 0, 0};
+    SetBoundsRect(hdc, nullptr, DCB_RESET | DCB_ENABLE);
+}
+
+void TypeEngine::endMonoDraw(HDC hdc) {
+    // The glyph DCs draw with no origin moved, so the logical bounds are the raster's pixels.
+    RECT drawn{};
+    const UINT bounds = GetBoundsRect(hdc, &drawn, DCB_RESET);
+    if (bounds == DCB_SET) {
+        noteMonoInk(drawn.left, drawn.top, drawn.right, drawn.bottom);
+    } else if (bounds != DCB_RESET) {
+        noteMonoInk(0, 0, monoCols_, monoRows_);  // nothing known of where it drew
+    }
+}
+
 template <typename Draw>
 ErrorCode TypeEngine::renderGlyph(HDC hdc, int code, int font, GlyphRec& glyph, Draw draw) {
     if (glyph.made) return kNoProblem;
@@ -92,26 +127,61 @@ ErrorCode TypeEngine::renderGlyph(HDC hdc, int code, int font, GlyphRec& glyph, 
         return kNullPointer;
     const FontRec& rec = fonts_[font];
 
-    const std::int32_t monoRowBytes = grayPitch_ * units::kSubPerPx / kMonoBitsPerByte;
     const std::int32_t cellCols = units::subToPx(rec.cellWidth);
     const std::int32_t cellRows = units::subToPx(rec.cellHeight);
-    // The cell's rows are paper; the character is drawn black with its cell's corner at the
-    // font's origin. The results of these calls do not matter: a failed draw leaves paper.
-    const std::size_t cellBytes = cellMonoBytes(cellRows, grayRows_, monoRowBytes, monoSize_);
-    std::memset(monoBits_, kPaperByte, cellBytes);
-    SetBitmapBits(monoBitmap_, static_cast<DWORD>(cellBytes), monoBits_);
+    const std::int32_t penX = units::subToPx(rec.originX), penY = units::subToPx(rec.originY);
+    // The raster is paper; the character is drawn black with its cell's corner at the font's
+    // origin, straight into the bits the reduction reads. The results of the drawing calls do
+    // not matter: a failed draw leaves paper.
+    beginMonoDraw(hdc);
     draw(hdc, rec.originX, rec.originY);
-    GetBitmapBits(monoBitmap_, static_cast<LONG>(cellBytes), monoBits_);
+    endMonoDraw(hdc);
 
-    const GrayRasters rasters{monoBits_, monoRowBytes, grayRaster_, grayPitch_, grayRows_};
-    // The reduction writes every gray pixel of the cell (the raster is sized to hold it), so
-    // the gray raster is never cleared, and finds the ink box the crop needs.
-    const ReducedInk ink = reduceToGray(rasters, cellCols, cellRows);
-    const ErrorCode stored = storeGlyph(rasters, glyph, code, cellCols, cellRows,
-                                        units::subToPx(rec.originX), units::subToPx(rec.originY),
-                                        ink);
+    const GrayRasters rasters{monoBits_, monoRowBytes_, grayRaster_, grayPitch_, grayRows_};
+    const ReducedInk ink = reduceInk(rasters, cellCols, cellRows, penY);
+    const ErrorCode stored = storeGlyph(rasters, glyph, code, cellCols, cellRows, penX, penY, ink);
     glyph.made = stored == kNoProblem;
     return stored;
+}
+
+ReducedInk TypeEngine::reduceInk(const GrayRasters& rasters, std::int32_t cellCols,
+                                 std::int32_t cellRows, std::int32_t penY) {
+    // Only the blocks under the glyph's ink are counted: the rest of the cell is paper. The
+    // band starts on a whole block row and a whole mono byte (two gray columns), so its gray
+    // pixels are the ones a reduction of the whole cell gives; the gray pixels outside it keep
+    // an earlier glyph's levels, which the crop never reads. Its width is whole steps of the
+    // reduction (kBandByteStep mono bytes), as far as the cell allows: a narrower band would
+    // leave the reduction byte-at-a-time work that costs more than the paper it skips.
+    const RECT& m = monoInk_;
+    const std::int32_t top = std::max<std::int32_t>(m.top, 0) / units::kSubPerPx;
+    const std::int32_t bottom = std::min(cellRows, units::subToPxUp(m.bottom));
+    const std::int32_t cellBytes = (std::max(cellCols, 0) + 1) / kGrayPerMonoByte;
+    const std::int32_t inkFirstByte = std::max<std::int32_t>(m.left, 0) / kMonoBitsPerByte;
+    const std::int32_t inkEndByte =
+        std::min(cellBytes, (std::max<std::int32_t>(m.right, 0) + kMonoBitsPerByte - 1) /
+                                kMonoBitsPerByte);
+    if (m.left >= m.right || top >= bottom || inkFirstByte >= inkEndByte) return ReducedInk{};
+    const std::int32_t bandBytes =
+        std::min(cellBytes, (inkEndByte - inkFirstByte + kBandByteStep - 1) / kBandByteStep *
+                                kBandByteStep);
+    const std::int32_t firstByte = std::min(inkFirstByte, cellBytes - bandBytes);
+    const std::int32_t left = firstByte * kGrayPerMonoByte;
+    const GrayRasters band{
+        rasters.mono + std::size_t(top) * units::kSubPerPx * std::size_t(rasters.monoRowBytes) +
+            std::size_t(firstByte),
+        rasters.monoRowBytes,
+        rasters.gray + std::size_t(top) * std::size_t(rasters.grayPitch) + std::size_t(left),
+        rasters.grayPitch, rasters.grayRows - top};
+    // The band's columns never pass the cell's: an odd cell still reduces (and boxes) as one.
+    const std::int32_t bandCols = std::min(bandBytes * kGrayPerMonoByte, cellCols - left);
+    ReducedInk ink = reduceToGray(band, bandCols, bottom - top);
+    if (!ink.inked) return ink;
+    ink.box = InkBox{ink.box.left + left, ink.box.top + top, ink.box.right + left,
+                     ink.box.bottom + top};
+    // Ink above the pen is folded down through the whole cell's columns and rows, which must
+    // then all hold their levels.
+    if (ink.box.top < penY) return reduceToGray(rasters, cellCols, cellRows);
+    return ink;
 }
 
 ErrorCode TypeEngine::makeGlyph(HDC hdc, int code, int font, GlyphRec& glyph) {
@@ -130,16 +200,15 @@ ErrorCode TypeEngine::makeWideGlyph(HDC hdc, char32_t c, int font, GlyphRec& gly
         if (!missing) return;
         // No face has the character: it shows the face's missing glyph, or a box of the same
         // advance where that glyph is blank, so the character is never taken for a space.
-        // Only the cell's rows are paper before the draw: ink below them is an earlier glyph's.
-        const std::int32_t rowBytes = grayPitch_ * units::kSubPerPx / kMonoBitsPerByte;
-        if (rowBytes <= 0) return;
-        const std::size_t cellBytes =
-            cellMonoBytes(units::subToPx(fonts_[font].cellHeight), grayRows_, rowBytes, monoSize_);
-        GetBitmapBits(monoBitmap_, static_cast<LONG>(cellBytes), monoBits_);
-        MonoRaster raster{monoBits_, rowBytes, std::int32_t(cellBytes / std::size_t(rowBytes))};
+        const std::size_t cellBytes = cellMonoBytes(units::subToPx(fonts_[font].cellHeight),
+                                                    grayRows_, monoRowBytes_, monoSize_);
+        if (monoRowBytes_ <= 0) return;
+        MonoRaster raster{monoBits_, monoRowBytes_,
+                          std::int32_t(cellBytes / std::size_t(monoRowBytes_))};
         TEXTMETRIC tm{};
         if (raster.hasInk() || !GetTextMetrics(dc, &tm)) return;
         drawMissingGlyphBox(raster, x, y, which.advance, tm);
-        SetBitmapBits(monoBitmap_, static_cast<DWORD>(cellBytes), monoBits_);
+        // The box is written into the bits, not drawn through the DC: it is noted here.
+        noteMonoInk(0, 0, monoCols_, raster.rows);
     });
 }

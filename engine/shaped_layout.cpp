@@ -21,8 +21,6 @@ namespace {
 
 constexpr int kShapedUnitsPerSub = 64;  // the shaper's positions: 64ths of a subpixel
 constexpr char32_t kSpace = U' ';
-constexpr std::uint8_t kPaperByte = 0xFF;
-constexpr int kMonoBitsPerByte = 8;
 // Each side of the line gets a third of the line height as room for overhanging ink, as for
 // every other line.
 constexpr int kMarginDivisor = 3;
@@ -356,16 +354,15 @@ ErrorCode TypeEngine::makeIndexGlyph(HDC hdc, std::uint16_t faceSlot, std::uint3
         return kNullPointer;
     const FontRec& rec = fonts_[font];
     // The steps of every glyph: paper, the glyph drawn black at the cell's origin moved by its
-    // phase, the 4 x 4 count and the crop. The cell's origin lies on a screen pixel's corner
-    // (its margins are whole pixels), so the image's origin lies phase subpixels into the
-    // pixel it is placed from: the same ink as the glyph at phase 0, moved.
-    std::memset(monoBits_, kPaperByte, monoSize_);
-    SetBitmapBits(monoBitmap_, monoSize_, monoBits_);
+    // phase straight into the raster's bits, the 4 x 4 count and the crop. The cell's origin
+    // lies on a screen pixel's corner (its margins are whole pixels), so the image's origin
+    // lies phase subpixels into the pixel it is placed from: the same ink as the glyph at
+    // phase 0, moved.
+    beginMonoDraw(hdc);
     GlyphOutW(hdc, rec.originX + phaseXSub, rec.originY + phaseYSub, faceSlot, glyphIndex);
-    GetBitmapBits(monoBitmap_, static_cast<LONG>(monoSize_), monoBits_);
+    endMonoDraw(hdc);
     std::memset(grayRaster_, 0, std::size_t(graySize_));
-    const GrayRasters rasters{monoBits_, grayPitch_ * units::kSubPerPx / kMonoBitsPerByte,
-                              grayRaster_, grayPitch_, grayRows_};
+    const GrayRasters rasters{monoBits_, monoRowBytes_, grayRaster_, grayPitch_, grayRows_};
     // A glyph moved right may reach one pixel past the cell, which the rasters hold where they
     // are wider than it (the reduction keeps to them); the room below the lowest descender
     // takes a move down.

@@ -23,6 +23,18 @@ constexpr int kWidthSampleLength = 24;
 static_assert(sizeof(kWidthSample) - 1 == kWidthSampleLength);
 constexpr int kTenths = 10;
 
+// The header and two-colour table of the mono raster's DIB section: entry 0 black (ink, 0
+// bits), entry 1 white (paper, 1 bits).
+struct MonoDibInfo {
+    BITMAPINFOHEADER header;
+    RGBQUAD colours[2];
+};
+constexpr DWORD kMonoColours = 2;
+constexpr int kMonoPaper = 1;
+constexpr BYTE kFullIntensity = 255;
+constexpr std::int32_t kDibRowBits = 32, kDibRowBytes = 4;  // rows of whole 32-bit words
+constexpr std::uint8_t kPaperByte = 0xFF;
+
 }  // namespace
 
 TypeEngine::TypeEngine(const CHOOSEFONT& choice, std::int16_t mixed, ErrorCode& error) {
@@ -40,9 +52,9 @@ TypeEngine::TypeEngine(const CHOOSEFONT& choice, std::int16_t mixed, ErrorCode& 
 
 TypeEngine::~TypeEngine() {
     delete detachPalette();
+    // The mono raster's bits go with its bitmap.
     if (monoBitmap_ != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(monoBitmap_));
     delete[] grayRaster_;
-    delete[] monoBits_;
     // The fonts, with their glyphs, advances and handles, go with the members.
 }
 
@@ -100,13 +112,33 @@ ErrorCode TypeEngine::sizeRasters() {
         size = growToCell(size, fonts_[index].cellWidth, fonts_[index].cellHeight);
     if (!rasterSizeAllowed(size)) return kFontTooBig;
 
-    monoSize_ = static_cast<std::uint32_t>(size.monoBytes());
-    delete[] monoBits_;
-    monoBits_ = new (std::nothrow) std::uint8_t[monoSize_];
-    if (monoBits_ == nullptr) return kNewFailed;
     if (monoBitmap_ != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(monoBitmap_));
-    monoBitmap_ = CreateBitmap(size.widthSub, size.heightSub, 1, 1, nullptr);
-    if (monoBitmap_ == nullptr) return kNullPointer;
+    monoBitmap_ = nullptr;
+    monoBits_ = nullptr;
+    // A 1-bit DIB section, black ink on white paper: the platform draws glyphs straight into
+    // the bits the reduction reads.
+    MonoDibInfo info{};
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    info.header.biWidth = size.widthSub;
+    info.header.biHeight = -size.heightSub;  // top-down
+    info.header.biPlanes = 1;
+    info.header.biBitCount = 1;
+    info.header.biCompression = BI_RGB;
+    info.header.biClrUsed = kMonoColours;
+    info.colours[kMonoPaper] = RGBQUAD{kFullIntensity, kFullIntensity, kFullIntensity, 0};
+    void* bits = nullptr;
+    monoBitmap_ = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info),
+                                   DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (monoBitmap_ == nullptr || bits == nullptr) return kNullPointer;
+    monoBits_ = static_cast<std::uint8_t*>(bits);
+    monoRowBytes_ = (size.widthSub + kDibRowBits - 1) / kDibRowBits * kDibRowBytes;
+    monoRows_ = size.heightSub;
+    monoCols_ = size.widthSub;
+    monoSize_ = static_cast<std::uint32_t>(std::int64_t(monoRowBytes_) * monoRows_);
+    // A fresh section is all 0, ink: the whole raster becomes paper once, and from then on
+    // only the rows a glyph inked.
+    std::memset(monoBits_, kPaperByte, monoSize_);
+    monoInk_ = RECT{0, 0, 0, 0};
     grayPitch_ = static_cast<std::int16_t>(size.grayPitch);
     grayRows_ = static_cast<std::int16_t>(size.grayRows);
     graySize_ = static_cast<std::int32_t>(size.grayBytes());

@@ -20,7 +20,9 @@
 #include "render/plain_runs.h"
 #include "render/ramp_palette.h"
 
+struct GrayRasters;
 struct ParagraphText;
+struct ReducedInk;
 struct ShapedParagraph;
 struct ShapedLine;
 
@@ -122,6 +124,8 @@ public:
     std::int16_t grayRows() const { return grayRows_; }
     std::int32_t graySize() const { return graySize_; }
     std::uint32_t monoSize() const { return monoSize_; }
+    // Bytes per row of the mono raster: whole 32-bit words, as its bitmap keeps them.
+    std::int32_t monoRowBytes() const { return monoRowBytes_; }
     const std::uint8_t* grayRaster() const { return grayRaster_; }
     const std::uint8_t* monoBits() const { return monoBits_; }
     // The plain runs of the line drawn last.
@@ -148,6 +152,17 @@ private:
     // The glyph steps shared by both: paper, draw(hdc) of the character, reduction, crop.
     template <typename Draw>
     ErrorCode renderGlyph(HDC hdc, int code, int font, GlyphRec& glyph, Draw draw);
+    // The mono raster is paper outside monoInk_. Before a glyph is drawn into it (hdc has it
+    // selected) the rows of monoInk_ become paper and hdc starts collecting the bounds of its
+    // drawing; after, monoInk_ is what hdc drew, with the box [left, right) x [top, bottom)
+    // that noteMonoInk is told the engine wrote itself: the one glyph's ink, in mono pixels.
+    void beginMonoDraw(HDC hdc);
+    void endMonoDraw(HDC hdc);
+    void noteMonoInk(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+    // The gray levels and ink box of the glyph just drawn, from the blocks under monoInk_
+    // alone (from the whole cell when ink lies above the pen row penY, which folds it down).
+    ReducedInk reduceInk(const GrayRasters& rasters, std::int32_t cellCols, std::int32_t cellRows,
+                         std::int32_t penY);
     // The glyphs of length characters in font (0..3) in one batch; with `oneLineEach` every
     // glyph may put out any other of the wide cache, else the glyphs of the current line stay.
     ErrorCode cacheCharacters(const char32_t* text, int font, int length, bool oneLineEach);
@@ -204,9 +219,15 @@ private:
     std::int16_t defaultStyle_ = 0;     // style of text without markup, 0..3
     std::int16_t avgCharWidth10_ = 1;   // tenths of a screen pixel
     std::uint32_t monoSize_ = 0;        // bytes of monoBits_
-    HBITMAP monoBitmap_ = nullptr;      // 1-bit work raster, subpixels
+    HBITMAP monoBitmap_ = nullptr;      // 1-bit work raster, subpixels; a DIB section
     std::uint8_t* grayRaster_ = nullptr;  // gray work raster, one byte per screen pixel
-    std::uint8_t* monoBits_ = nullptr;  // memory image of monoBitmap_
+    // The bits of monoBitmap_ themselves (owned by the bitmap): glyphs are drawn into them
+    // and counted from them in place.
+    std::uint8_t* monoBits_ = nullptr;
+    std::int32_t monoRowBytes_ = 0;     // bytes per row of monoBits_
+    std::int32_t monoRows_ = 0;         // rows of monoBits_
+    std::int32_t monoCols_ = 0;         // pixels per row of monoBits_
+    RECT monoInk_{0, 0, 0, 0};          // where monoBits_ may hold ink (mono pixels); empty: none
     std::int16_t grayPitch_ = 0;        // bytes per row of grayRaster_
     std::int16_t grayRows_ = 0;         // rows of grayRaster_; also the height of a line bitmap
     std::int32_t graySize_ = 0;         // grayPitch_ x grayRows_

@@ -1,6 +1,6 @@
-// Bitmaps and the raster operations on them: CreateBitmap, SetBitmapBits, GetBitmapBits,
-// BitBlt (SRCCOPY) between bitmaps and surfaces, MapBlt (the same copy through a caller's row
-// mapping), and Rectangle. Every write is clipped to its
+// Bitmaps and the raster operations on them: CreateBitmap, CreateDIBSection (8- and 1-bit),
+// SetBitmapBits, GetBitmapBits, BitBlt (SRCCOPY) between bitmaps and surfaces, MapBlt (the same
+// copy through a caller's row mapping), and Rectangle. Every write is clipped to its
 // destination and to the DC's clip region; every read stays inside its source.
 #include <algorithm>
 #include <cstring>
@@ -86,21 +86,40 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, void* section,
                          DWORD offset) {
     if (bits) *bits = nullptr;
-    if (!info || !bits || section || offset != 0 || usage != DIB_PAL_COLORS) return nullptr;
+    if (!info || !bits || section || offset != 0) return nullptr;
     const BITMAPINFOHEADER& h = info->bmiHeader;
-    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biBitCount != 8 ||
-        h.biCompression != BI_RGB || h.biHeight >= 0) {
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biCompression != BI_RGB ||
+        h.biHeight >= 0) {
         return nullptr;
+    }
+    const bool palIndexes = h.biBitCount == 8 && usage == DIB_PAL_COLORS;
+    const bool mono = h.biBitCount == 1 && usage == DIB_RGB_COLORS;
+    if (!palIndexes && !mono) return nullptr;
+    if (mono) {
+        // The colour table follows the header (biSize bytes from its start); a 1-bit bitmap
+        // here is black ink (0) on white paper (1), so the table must say exactly that.
+        constexpr DWORD kMonoColours = 2;
+        if (h.biClrUsed != 0 && h.biClrUsed != kMonoColours) return nullptr;
+        const auto* table = reinterpret_cast<const RGBQUAD*>(
+            reinterpret_cast<const std::uint8_t*>(info) + h.biSize);
+        constexpr BYTE kFull = 255;
+        auto is = [](const RGBQUAD& q, BYTE v) {
+            return q.rgbRed == v && q.rgbGreen == v && q.rgbBlue == v;
+        };
+        if (!is(table[0], 0) || !is(table[1], kFull)) return nullptr;
     }
     const std::int64_t width = h.biWidth, height = -std::int64_t(h.biHeight);
     if (width <= 0 || width > gdi::kMaxBitmapSidePx || height > gdi::kMaxBitmapSidePx)
         return nullptr;
-    constexpr std::int64_t kDibRowAlign = 4;
-    const std::int64_t rowBytes = (width + kDibRowAlign - 1) / kDibRowAlign * kDibRowAlign;
+    // Rows of whole 32-bit words.
+    constexpr std::int64_t kDibRowAlignBits = 32, kBitsPerByte = 8;
+    const std::int64_t rowBits = width * h.biBitCount;
+    const std::int64_t rowBytes =
+        (rowBits + kDibRowAlignBits - 1) / kDibRowAlignBits * (kDibRowAlignBits / kBitsPerByte);
     if (std::uint64_t(rowBytes * height) > gdi::kMaxBitmapBytes) return nullptr;
     BitmapObject* bitmap = nullptr;
     try {
-        bitmap = new BitmapObject(int(width), int(height), 8);
+        bitmap = new BitmapObject(int(width), int(height), h.biBitCount);
         bitmap->bytesPerRow = int(rowBytes);
         bitmap->bits.assign(std::size_t(rowBytes * height), 0);
     } catch (const std::bad_alloc&) {

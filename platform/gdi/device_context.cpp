@@ -8,6 +8,7 @@
 #include "platform/gdi/display.h"
 #include "platform/gdi/font_instance.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/target.h"
 
 namespace gdi {
 PaletteObject* makeDefaultPalette();
@@ -288,6 +289,39 @@ BOOL SetViewportOrg(HDC hdc, int x, int y) {
     if (!hdc) return FALSE;
     hdc->state.viewportOrg = POINT{x, y};
     return TRUE;
+}
+
+UINT SetBoundsRect(HDC hdc, const RECT* rect, UINT flags) {
+    if (!gdi::isLiveDC(hdc)) return 0;
+    RECT& bounds = hdc->bounds;
+    const bool held = bounds.left < bounds.right && bounds.top < bounds.bottom;
+    const UINT before = (held ? DCB_SET : DCB_RESET) |
+                        (hdc->accumulateBounds ? DCB_ENABLE : DCB_DISABLE);
+    if (flags & DCB_RESET) bounds = RECT{0, 0, 0, 0};
+    if ((flags & DCB_ACCUMULATE) && rect && rect->left < rect->right && rect->top < rect->bottom) {
+        const RECT device{LONG(gdi::deviceX(hdc, rect->left)), LONG(gdi::deviceY(hdc, rect->top)),
+                          LONG(gdi::deviceX(hdc, rect->right)),
+                          LONG(gdi::deviceY(hdc, rect->bottom))};
+        gdi::unionInto(bounds, device);
+    }
+    if (flags & DCB_ENABLE) hdc->accumulateBounds = true;
+    if (flags & DCB_DISABLE) hdc->accumulateBounds = false;
+    return before;
+}
+
+UINT GetBoundsRect(HDC hdc, RECT* rect, UINT flags) {
+    if (!gdi::isLiveDC(hdc) || !rect) return 0;
+    RECT& bounds = hdc->bounds;
+    if (bounds.left >= bounds.right || bounds.top >= bounds.bottom) {
+        *rect = RECT{0, 0, 0, 0};
+        return DCB_RESET;
+    }
+    // Device to logical: the inverse of deviceX and deviceY.
+    const LONG dx = hdc->state.windowOrg.x - hdc->state.viewportOrg.x;
+    const LONG dy = hdc->state.windowOrg.y - hdc->state.viewportOrg.y;
+    *rect = RECT{bounds.left + dx, bounds.top + dy, bounds.right + dx, bounds.bottom + dy};
+    if (flags & DCB_RESET) bounds = RECT{0, 0, 0, 0};
+    return DCB_SET;
 }
 
 HGDIOBJ SelectObject(HDC hdc, HFONT font) { return SelectObject(hdc, static_cast<HGDIOBJ>(font)); }

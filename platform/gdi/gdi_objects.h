@@ -116,6 +116,10 @@ struct DeviceContext {
     bool hasClip = false;
     gdi::Region clip;        // device coordinates; meaningful when hasClip
     RECT drawn{0, 0, 0, 0};  // union of what was drawn onto the surface
+    // SetBoundsRect: while `accumulateBounds`, every drawing call adds what it may have
+    // changed to `bounds` (device coordinates; empty when nothing was).
+    bool accumulateBounds = false;
+    RECT bounds{0, 0, 0, 0};
     gdi::DcState state;
     std::vector<gdi::DcState> saved;
 };

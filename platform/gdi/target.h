@@ -52,8 +52,21 @@ inline std::int64_t deviceY(HDC hdc, std::int64_t y) {
     return y - hdc->state.windowOrg.y + hdc->state.viewportOrg.y;
 }
 
+// Grows `d` to hold `r` (an empty `d` becomes `r`).
+inline void unionInto(RECT& d, const RECT& r) {
+    if (d.left >= d.right || d.top >= d.bottom) {
+        d = r;
+        return;
+    }
+    d.left = std::min(d.left, r.left);
+    d.top = std::min(d.top, r.top);
+    d.right = std::max(d.right, r.right);
+    d.bottom = std::max(d.bottom, r.bottom);
+}
+
 // Calls f(Box) for each non-empty part of `area` that lies inside the target and inside the
-// DC's clip region; the parts are disjoint. Records what was visited as drawn on a surface DC.
+// DC's clip region; the parts are disjoint. Records what was visited as drawn on a surface DC
+// and in the DC's bounds while they accumulate.
 template <typename F>
 void forEachClip(HDC hdc, const Target& t, const Box& area, F&& f) {
     if (!t.pixels) return;
@@ -61,18 +74,9 @@ void forEachClip(HDC hdc, const Target& t, const Box& area, F&& f) {
     if (inside.empty()) return;
     auto visit = [&](const Box& part) {
         f(part);
-        if (hdc->kind == DeviceContext::Kind::Surface) {
-            RECT& d = hdc->drawn;
-            const RECT r{LONG(part.left), LONG(part.top), LONG(part.right), LONG(part.bottom)};
-            if (d.left >= d.right || d.top >= d.bottom) {
-                d = r;
-            } else {
-                d.left = std::min(d.left, r.left);
-                d.top = std::min(d.top, r.top);
-                d.right = std::max(d.right, r.right);
-                d.bottom = std::max(d.bottom, r.bottom);
-            }
-        }
+        const RECT r{LONG(part.left), LONG(part.top), LONG(part.right), LONG(part.bottom)};
+        if (hdc->kind == DeviceContext::Kind::Surface) unionInto(hdc->drawn, r);
+        if (hdc->accumulateBounds) unionInto(hdc->bounds, r);
     };
     if (!hdc->hasClip) {
         visit(inside);

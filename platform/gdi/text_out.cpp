@@ -38,9 +38,13 @@ inline std::uint64_t loadBits(const std::uint8_t* p, std::ptrdiff_t available) {
 
 // Ink of one glyph row into a 1-bit row: ink clears bits (or sets them when the text colour is
 // light), every other bit stays. `srcAvailable` bytes may be read from src, `dstRowBytes` is
-// the destination row's length; the pixels [dstX, dstX + width) lie inside it.
-void inkRow1(std::uint8_t* dst, std::ptrdiff_t dstRowBytes, int dstX, const std::uint8_t* src,
-             std::ptrdiff_t srcAvailable, int srcX, int width, bool inkIsPaper) {
+// the destination row's length; the pixels [dstX, dstX + width) lie inside it. Inlined into
+// the row loop: a glyph at four times the size has a hundred rows of a few words each, and a
+// call per row cost about a sixth of drawing them.
+[[gnu::always_inline]] inline void inkRow1(std::uint8_t* dst, std::ptrdiff_t dstRowBytes,
+                                           int dstX, const std::uint8_t* src,
+                                           std::ptrdiff_t srcAvailable, int srcX, int width,
+                                           bool inkIsPaper) {
     for (int i = 0; i < width; i += kChunkBits) {
         const int n = width - i < kChunkBits ? width - i : kChunkBits;
         const int sbit = srcX + i;

@@ -149,7 +149,10 @@ TEST_F(EngineTest, AverageWidthAndRastersComeFromTheSizingFont) {
         EXPECT_EQ(engine->grayPitch(), want.grayPitch);
         EXPECT_EQ(engine->grayRows(), want.grayRows);
         EXPECT_EQ(engine->graySize(), engine->grayPitch() * engine->grayRows());
-        EXPECT_EQ(engine->monoSize(), std::uint32_t(want.monoBytes()));
+        // The mono raster is a DIB section: its rows are whole 32-bit words.
+        constexpr std::int32_t kDwordBits = 32, kDwordBytes = 4;
+        EXPECT_EQ(engine->monoRowBytes(), (want.widthSub + kDwordBits - 1) / kDwordBits * kDwordBytes);
+        EXPECT_EQ(engine->monoSize(), std::uint32_t(engine->monoRowBytes() * want.heightSub));
         // Every antialiased cell fits the rasters.
         for (int i = 0; i < kStyleCount; ++i) {
             EXPECT_LE(units::subToPx(engine->fonts()[i].cellWidth), engine->grayPitch());

@@ -1,9 +1,11 @@
 // Glyph generation on real fonts: the gray glyphs hold exactly the ink FreeType's monochrome
 // image has at 4x, their levels stay in 0..16, the space stays empty, a glyph is generated
-// once, and a sheet of glyphs is written as a picture for a person to look at.
+// once and comes out the same whatever was drawn into the raster before it, and a sheet of
+// glyphs is written as a picture for a person to look at.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <string>
 
@@ -113,6 +115,66 @@ TEST_F(EngineTest, TheSpaceHasNoBitsAndAGlyphIsGeneratedOnce) {
     auto second = makeEngine(chosenFont("Times New Roman", 12), 0, error);
     ASSERT_EQ(error, kNoProblem);
     EXPECT_EQ(second->fonts()[0].glyphOf('g')->bits, nullptr);
+}
+
+// The mono raster is made paper again only where the glyph before inked it: a glyph made after
+// large ones (wide letters of every style, a fallback face's tall character, the drawn box of
+// a character no face has) is the glyph a fresh engine makes of it first.
+TEST_F(EngineTest, AGlyphIsTheSameWhateverWasDrawnBeforeIt) {
+    // Liberation Serif's missing glyph is blank, so a character no face has gets the box the
+    // engine draws itself; U+4E2D comes from the fallback face, taller than the cell.
+    const LOGFONT chosen = chosenFont("Liberation Serif", 24);
+    ErrorCode error = -1;
+    auto fresh = makeEngine(chosen, 1, error);
+    ASSERT_EQ(error, kNoProblem);
+    constexpr char32_t kNoFaceHasIt = 0xE000;
+    const std::u32string before = U"W@MQ\u00C5j|\u4E2D";
+    const char32_t kLater[] = {U'.', U'-', U'i', U'\u00B7', kNoFaceHasIt};
+    constexpr char32_t kFirstWide = 0x100;
+
+    auto same = [](const GlyphRec& a, const GlyphRec& b) {
+        if (a.left != b.left || a.top != b.top || a.width != b.width || a.rows != b.rows)
+            return false;
+        if ((a.bits == nullptr) != (b.bits == nullptr)) return false;
+        return a.bits == nullptr ||
+               std::memcmp(a.bits, b.bits, std::size_t(a.width) * std::size_t(a.rows)) == 0;
+    };
+    auto glyphOf = [&](TypeEngine& engine, int style, char32_t c) -> const GlyphRec* {
+        if (c < kFirstWide) return engine.fonts()[style].glyphOf(std::uint8_t(c));
+        HDC dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(engine.fonts()[style].hFont));
+        CHARGLYPH g{};
+        const bool known = GetCharGlyphW(dc, c, &g);
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        DeleteDC(dc);
+        if (!known) return nullptr;
+        // Looking a record up only moves it in the cache's order of use.
+        auto& cache = const_cast<WideGlyphCache&>(engine.wideGlyphs());
+        return cache.find(WideGlyphCache::keyOf(style, g.faceSlot, g.glyphIndex));
+    };
+
+    for (int style = 0; style < kStyleCount; ++style) {
+        ASSERT_EQ(fresh->cacheString(kLater, style, int(std::size(kLater))), kNoProblem);
+        for (const char32_t later : kLater) {
+            SCOPED_TRACE("style " + std::to_string(style) + " U+" +
+                         std::to_string(std::uint32_t(later)));
+            // The large glyphs of every style, this one first, so that the raster last held
+            // another cell's ink.
+            auto used = makeEngine(chosen, 1, error);
+            ASSERT_EQ(error, kNoProblem);
+            for (int k = 0; k < kStyleCount; ++k) {
+                const int other = (style + k) % kStyleCount;
+                ASSERT_EQ(used->cacheString(before.c_str(), other, int(before.size())), kNoProblem);
+            }
+            ASSERT_EQ(used->cacheString(&later, style, 1), kNoProblem);
+            const GlyphRec* a = glyphOf(*used, style, later);
+            const GlyphRec* b = glyphOf(*fresh, style, later);
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(b, nullptr);
+            ASSERT_NE(b->bits, nullptr) << "every later character shows ink";
+            EXPECT_TRUE(same(*a, *b));
+        }
+    }
 }
 
 // The gray glyphs of one word in the four styles, each pixel enlarged to a square, black ink on

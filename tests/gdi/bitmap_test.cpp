@@ -1,9 +1,12 @@
-// Bitmaps, regions and raster operations: the 1- and 8-bit layouts, bit transfer, BitBlt
-// clipped at every edge and to a paint DC's region, Rectangle, selection and DC state.
+// Bitmaps, regions and raster operations: the 1- and 8-bit layouts, bit transfer, 1-bit DIB
+// sections drawn into in place, BitBlt clipped at every edge and to a paint DC's region,
+// Rectangle, selection, DC state and the drawing bounds a DC collects.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "gdi_fixtures.h"
@@ -337,6 +340,181 @@ TEST(SurfaceAndRegion, ResizeKeepsPixelsAndRegionsStayDisjoint) {
     r.clear();
     EXPECT_TRUE(r.empty());
     EXPECT_EQ(r.bounds().right, 0);
+}
+
+// The header and colour table of a 1-bit DIB section: black ink (0), white paper (1).
+struct MonoDibInfo {
+    BITMAPINFOHEADER header{};
+    RGBQUAD colours[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+    MonoDibInfo(LONG width, LONG height) {
+        header.biSize = sizeof header;
+        header.biWidth = width;
+        header.biHeight = -height;
+        header.biPlanes = 1;
+        header.biBitCount = 1;
+        header.biCompression = BI_RGB;
+    }
+    const BITMAPINFO* info() const { return reinterpret_cast<const BITMAPINFO*>(this); }
+};
+
+TEST(DibSection, OneBitRowsAreWholeDwordsAndTextLandsInTheCallersBits) {
+    struct Case {
+        LONG width;
+        LONG rowBytes;
+    };
+    for (const Case c : {Case{1, 4}, Case{32, 4}, Case{33, 8}, Case{144, 20}}) {
+        void* bits = nullptr;
+        HBITMAP b = CreateDIBSection(nullptr, MonoDibInfo(c.width, 3).info(), DIB_RGB_COLORS,
+                                     &bits, nullptr, 0);
+        ASSERT_NE(b, nullptr) << c.width;
+        ASSERT_NE(bits, nullptr);
+        std::vector<BYTE> out(4096, 0xAB);
+        EXPECT_EQ(GetBitmapBits(b, LONG(out.size()), out.data()), 3 * c.rowBytes) << c.width;
+        EXPECT_EQ(out[std::size_t(3 * c.rowBytes) - 1], 0) << "fresh bits are 0";
+        // The caller's pointer is the bitmap's own storage.
+        static_cast<BYTE*>(bits)[c.rowBytes] = 0x5A;
+        GetBitmapBits(b, LONG(out.size()), out.data());
+        EXPECT_EQ(out[std::size_t(c.rowBytes)], 0x5A);
+        DeleteObject(b);
+    }
+
+    // Text drawn into the section is, pixel for pixel, what it is in a 1-bit CreateBitmap,
+    // and it is there in the caller's bits with no copy asked for.
+    const LOGFONT lf = gditest::logFont("DejaVu Sans", -40);
+    HFONT font = CreateFontIndirect(&lf);
+    constexpr int kW = 150, kH = 60, kDibRowBytes = 20;
+    auto reference = std::make_unique<gditest::Raster>(kW, kH, font);
+    ASSERT_TRUE(TextOut(reference->dc, 3, 2, "Wg", 2));
+    const std::vector<BYTE> want = reference->bits();
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, MonoDibInfo(kW, kH).info(), DIB_RGB_COLORS, &bits,
+                                   nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    auto* pixels = static_cast<BYTE*>(bits);
+    std::memset(pixels, 0xFF, std::size_t(kDibRowBytes) * kH);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldBitmap = SelectObject(dc, dib), oldFont = SelectObject(dc, font);
+    ASSERT_TRUE(TextOut(dc, 3, 2, "Wg", 2));
+    int inked = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const bool ink = !((pixels[y * kDibRowBytes + x / 8] >> (7 - x % 8)) & 1);
+            ASSERT_EQ(ink, reference->inkAt(want, x, y)) << x << "," << y;
+            inked += ink ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked, 200);
+    SelectObject(dc, oldBitmap);
+    SelectObject(dc, oldFont);
+    DeleteDC(dc);
+    DeleteObject(dib);
+    reference.reset();
+    DeleteObject(font);
+}
+
+TEST(DibSection, RefusesWhatThisDisplayCannotMean) {
+    struct Case {
+        const char* what;
+        void (*spoil)(MonoDibInfo&, UINT&);
+    };
+    const Case cases[] = {
+        {"white ink on black paper",
+         [](MonoDibInfo& m, UINT&) { std::swap(m.colours[0], m.colours[1]); }},
+        {"a grey paper", [](MonoDibInfo& m, UINT&) { m.colours[1].rgbGreen = 128; }},
+        {"three colours", [](MonoDibInfo& m, UINT&) { m.header.biClrUsed = 3; }},
+        {"palette indexes for 1 bit", [](MonoDibInfo&, UINT& u) { u = DIB_PAL_COLORS; }},
+        {"4 bits", [](MonoDibInfo& m, UINT&) { m.header.biBitCount = 4; }},
+        {"8 bits of RGB colours", [](MonoDibInfo& m, UINT&) { m.header.biBitCount = 8; }},
+        {"bottom-up rows", [](MonoDibInfo& m, UINT&) { m.header.biHeight = 8; }},
+        {"no width", [](MonoDibInfo& m, UINT&) { m.header.biWidth = 0; }},
+    };
+    for (const Case& c : cases) {
+        MonoDibInfo m(16, 8);
+        UINT usage = DIB_RGB_COLORS;
+        c.spoil(m, usage);
+        void* bits = reinterpret_cast<void*>(&m);
+        EXPECT_EQ(CreateDIBSection(nullptr, m.info(), usage, &bits, nullptr, 0), nullptr) << c.what;
+        EXPECT_EQ(bits, nullptr) << c.what;
+    }
+    void* bits = nullptr;
+    int section = 0;
+    EXPECT_EQ(CreateDIBSection(nullptr, MonoDibInfo(16, 8).info(), DIB_RGB_COLORS, &bits,
+                               &section, 0),
+              nullptr);
+    HBITMAP counted = nullptr;
+    MonoDibInfo two(16, 8);
+    two.header.biClrUsed = 2;
+    counted = CreateDIBSection(nullptr, two.info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+    EXPECT_NE(counted, nullptr) << "biClrUsed 2 names the same table";
+    DeleteObject(counted);
+}
+
+TEST(DrawingBounds, CollectWhatDrawingChangedClippedAndInLogicalUnits) {
+    constexpr int kW = 64, kH = 40;
+    const LOGFONT lf = gditest::logFont("DejaVu Sans", -30);
+    HFONT font = CreateFontIndirect(&lf);
+    auto raster = std::make_unique<gditest::Raster>(kW, kH, font);
+    gditest::Raster& r = *raster;
+    RECT got{1, 1, 1, 1};
+
+    // Off by default: drawing collects nothing.
+    EXPECT_EQ(SetBoundsRect(r.dc, nullptr, 0), DCB_RESET | DCB_DISABLE);
+    TextOut(r.dc, 2, 1, "W", 1);
+    EXPECT_EQ(GetBoundsRect(r.dc, &got, 0), DCB_RESET);
+    EXPECT_EQ(got.left | got.top | got.right | got.bottom, 0);
+
+    // Every ink pixel of the text lies inside what is collected, which stays in the bitmap.
+    r.clear();
+    EXPECT_EQ(SetBoundsRect(r.dc, nullptr, DCB_ENABLE | DCB_RESET), DCB_RESET | DCB_DISABLE);
+    ASSERT_TRUE(TextOut(r.dc, 2, 1, "W", 1));
+    ASSERT_EQ(GetBoundsRect(r.dc, &got, 0), DCB_SET);
+    const std::vector<BYTE> image = r.bits();
+    int inked = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            if (!r.inkAt(image, x, y)) continue;
+            ++inked;
+            ASSERT_TRUE(x >= got.left && x < got.right && y >= got.top && y < got.bottom)
+                << x << "," << y;
+        }
+    }
+    EXPECT_GT(inked, 50);
+    EXPECT_GE(got.left, 2);
+    EXPECT_LT(got.right - got.left, kW);
+
+    // Text hanging over the bitmap's left and bottom edges: only what lies inside counts, and
+    // DCB_RESET on reading empties the rectangle.
+    ASSERT_EQ(GetBoundsRect(r.dc, &got, DCB_RESET), DCB_SET);
+    TextOut(r.dc, -10, kH - 12, "W", 1);
+    ASSERT_EQ(GetBoundsRect(r.dc, &got, DCB_RESET), DCB_SET);
+    EXPECT_EQ(got.left, 0);
+    EXPECT_EQ(got.bottom, kH);
+    EXPECT_EQ(GetBoundsRect(r.dc, &got, 0), DCB_RESET);
+
+    // Fills count too, in logical coordinates; a rectangle can be added by hand; disabled,
+    // nothing more is collected.
+    SelectObject(r.dc, GetStockObject(BLACK_BRUSH));
+    SetWindowOrg(r.dc, 5, 0);
+    Rectangle(r.dc, 10, 10, 20, 20);
+    ASSERT_EQ(GetBoundsRect(r.dc, &got, 0), DCB_SET);
+    EXPECT_EQ(got.left, 10);
+    EXPECT_EQ(got.top, 10);
+    EXPECT_EQ(got.right, 20);
+    EXPECT_EQ(got.bottom, 20);
+    const RECT added{30, 2, 31, 3};
+    EXPECT_EQ(SetBoundsRect(r.dc, &added, DCB_ACCUMULATE | DCB_DISABLE), DCB_SET | DCB_ENABLE);
+    Rectangle(r.dc, 0, 30, 8, 38);
+    ASSERT_EQ(GetBoundsRect(r.dc, &got, 0), DCB_SET);
+    EXPECT_EQ(got.left, 10);
+    EXPECT_EQ(got.top, 2);
+    EXPECT_EQ(got.right, 31);
+    EXPECT_EQ(got.bottom, 20);
+    EXPECT_EQ(GetBoundsRect(r.dc, nullptr, 0), 0u);
+    EXPECT_EQ(GetBoundsRect(nullptr, &got, 0), 0u);
+    EXPECT_EQ(SetBoundsRect(nullptr, nullptr, DCB_ENABLE), 0u);
+    SelectObject(r.dc, GetStockObject(WHITE_BRUSH));
+    raster.reset();
+    DeleteObject(font);
 }
 
 }  // namespace

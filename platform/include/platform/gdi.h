@@ -43,11 +43,18 @@ BOOL SetViewportOrg(HDC hdc, int x, int y);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits);
 LONG GetBitmapBits(HBITMAP bitmap, LONG bytes, void* bits);
-// A bitmap whose bits the caller writes in place (*bits points at them while the bitmap
-// lives), so that drawing into it needs no SetBitmapBits copy. What is offered: 8 bits per
-// pixel, BI_RGB, one plane, rows top-down (a negative biHeight), DIB_PAL_COLORS (each byte a
-// physical palette index, as in an 8-bit CreateBitmap); rows are whole 32-bit words
-// ((width + 3) & ~3 bytes). Anything else, or a hSection, gives null. Contents start at 0.
+// A bitmap whose bits the caller reads and writes in place (*bits points at them while the
+// bitmap lives), so that drawing into it needs no SetBitmapBits or GetBitmapBits copy. What is
+// offered: BI_RGB, one plane, rows top-down (a negative biHeight), rows of whole 32-bit words,
+// and either
+// - 8 bits per pixel with DIB_PAL_COLORS (each byte a physical palette index, as in an 8-bit
+//   CreateBitmap; (width + 3) & ~3 bytes a row), or
+// - 1 bit per pixel with DIB_RGB_COLORS and a colour table of two entries (biClrUsed 0 or 2,
+//   the table right after the header as usual), entry 0 black and entry 1 white: the layout
+//   of a 1-bit CreateBitmap (most significant bit leftmost, 1 paper, 0 ink), with
+//   (width + 31) / 32 * 4 bytes a row. The table is required to say so, as another would ask
+//   for colours this display's 1-bit bitmaps do not have.
+// Anything else, or a hSection, gives null. Contents start at 0.
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, void* section,
                          DWORD offset);
 // SRCCOPY from a memory DC onto any DC. Clipped to the destination (and to a paint DC's region).
@@ -64,6 +71,18 @@ BOOL MapBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
             RowMapProc map, const void* context);
 // Fills with the selected brush and outlines with the selected pen (right and bottom exclusive).
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
+// The bounding rectangle of what a DC's drawing calls wrote, kept while accumulation is
+// enabled (it starts disabled and empty). SetBoundsRect: DCB_RESET empties the rectangle,
+// DCB_ACCUMULATE adds *rect (logical coordinates) to it, DCB_ENABLE and DCB_DISABLE switch
+// accumulation; returns the state before the call (DCB_SET or DCB_RESET for a rectangle that
+// held something or not, with DCB_ENABLE or DCB_DISABLE), 0 for a bad DC. Only pixels a call
+// may change count (for transparent text, the boxes of its glyph images, not its cells), and
+// whatever the clip or the target's edges cut away is left out.
+UINT SetBoundsRect(HDC hdc, const RECT* rect, UINT flags);
+// The rectangle in logical coordinates (all 0 when empty); DCB_RESET in flags empties it
+// afterwards. Returns DCB_SET when it holds something, DCB_RESET when empty, 0 for a bad DC or
+// a null rect.
+UINT GetBoundsRect(HDC hdc, RECT* rect, UINT flags);
 
 // ---- Fonts and text ------------------------------------------------------------------------
 HFONT CreateFontIndirect(const LOGFONT* logFont);
