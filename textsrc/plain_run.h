@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <algorithm>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -111,21 +110,13 @@ inline void widen16(__m128i bytes, char32_t* out) {
     const __m128i low = _mm_unpacklo_epi8(bytes, zero);
     const __m128i high = _mm_unpackhi_epi8(bytes, zero);
     auto* to = reinterpret_cast<__m128i*>(out);
-    _mm_store_si128(to, _mm_unpacklo_epi16(low, zero));
-    _mm_store_si128(to + 1, _mm_unpackhi_epi16(low, zero));
-    _mm_store_si128(to + 2, _mm_unpacklo_epi16(high, zero));
-    _mm_store_si128(to + 3, _mm_unpackhi_epi16(high, zero));
-}
-
-// The characters before the first one at `out` on a 16-byte boundary (at most n), so that
-// every store of a block after them is aligned: a store across two cache lines costs two.
-inline std::size_t alignedStart(const char32_t* out, std::size_t n) {
-    const std::size_t misplaced = (reinterpret_cast<std::uintptr_t>(out) / sizeof(char32_t)) % 4;
-    return std::min<std::size_t>((4 - misplaced) % 4, n);
+    _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
+    _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
+    _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
 }
 
 // Widens 64-byte steps at p[k] while none of their bytes is a candidate; returns the new k.
-// out + k is on a 16-byte boundary.
 inline std::size_t widenPlainSteps(const std::uint8_t* p, std::size_t k, std::size_t n, char32_t* out) {
     for (; k + kWideStep <= n; k += kWideStep) {
         const __m128i a = load(p + k), b = load(p + k + 16), c = load(p + k + 32), d = load(p + k + 48);
@@ -140,49 +131,76 @@ inline std::size_t widenPlainSteps(const std::uint8_t* p, std::size_t k, std::si
     return k;
 }
 
-// Bytes 0x00-0x7F and 0xA0-0xFF are the code points of the same value, so a block widens by
-// zero extension; only its bytes of 0x80-0x9F (below 0xA0 as signed bytes) take the table.
-inline std::size_t widenRun1252(const std::uint8_t* p, std::size_t n, char32_t* out) {
-    std::size_t k = alignedStart(out, n);
-    if (const std::size_t head = portable::widenRun1252(p, k, out); head < k) return head;
+// Where the run ends in a block of candidates already widened at `out` (16 when it goes on).
+// Windows-1252: bytes 0x00-0x7F and 0xA0-0xFF are the code points of the same value, so only
+// the bytes 0x80-0x9F (below 0xA0 as signed bytes) take the table, all of the block's, past a
+// stop too: whatever the reader leaves in its destination is a character some byte stands
+// for. UTF-8: a byte of a multi-byte sequence ends the run as a stop does. A control that is
+// no stop is a plain character in both.
+template <bool kCodePage>
+inline unsigned runEnd(__m128i bytes, const std::uint8_t* p, char32_t* out) {
+    unsigned ends = stopMask(bytes);
+    if constexpr (kCodePage) {
+        unsigned tabled = unsigned(
+            _mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(char(cp1252::kHighLast + 1)))));
+        for (; tabled != 0; tabled &= tabled - 1) {
+            const unsigned at = unsigned(__builtin_ctz(tabled));
+            out[at] = cp1252::toUnicode(p[at]);
+        }
+    } else {
+        ends |= unsigned(_mm_movemask_epi8(bytes));
+    }
+    return ends == 0 ? unsigned(kBlock) : unsigned(__builtin_ctz(ends));
+}
+
+// The one-at-a-time widening of the same run.
+template <bool kCodePage>
+inline std::size_t widenAlone(const std::uint8_t* p, std::size_t n, char32_t* out) {
+    return kCodePage ? portable::widenRun1252(p, n, out) : portable::widenAsciiRun(p, n, out);
+}
+
+// A Windows-1252 run that goes on past its first block (most go on to the line end).
+template <bool kCodePage>
+std::size_t widenLongRun(const std::uint8_t* p, std::size_t n, char32_t* out) {
+    std::size_t k = kBlock;
     while (k + kBlock <= n) {
         k = widenPlainSteps(p, k, n, out);
         if (k + kBlock > n) break;
         const __m128i bytes = load(p + k);
         widen16(bytes, out + k);
         if (_mm_movemask_epi8(candidates(bytes)) != 0) {
-            // The whole block takes the table, past a stop too: whatever the reader leaves
-            // in its destination is a character some byte stands for.
-            unsigned tabled = unsigned(
-                _mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(char(cp1252::kHighLast + 1)))));
-            for (; tabled != 0; tabled &= tabled - 1) {
-                const std::size_t at = k + std::size_t(__builtin_ctz(tabled));
-                out[at] = cp1252::toUnicode(p[at]);
-            }
-            const unsigned stops = stopMask(bytes);
-            if (stops != 0) return k + std::size_t(__builtin_ctz(stops));
+            const unsigned end = runEnd<kCodePage>(bytes, p + k, out + k);
+            if (end < kBlock) return k + end;
         }
         k += kBlock;
     }
-    return k + portable::widenRun1252(p + k, n - k, out + k);
+    return k + widenAlone<kCodePage>(p + k, n - k, out + k);
+}
+
+// In line, a block at a time: most runs between the special bytes of a UTF-8 text, and many
+// lines, end inside their first block. A Windows-1252 run that goes on takes the 64-byte steps
+// out of line; an ASCII run of UTF-8, mostly short, stays in line.
+template <bool kCodePage>
+inline std::size_t widenBytes(const std::uint8_t* p, std::size_t n, char32_t* out) {
+    std::size_t k = 0;
+    for (; k + kBlock <= n; k += kBlock) {
+        const __m128i bytes = load(p + k);
+        widen16(bytes, out + k);
+        if (_mm_movemask_epi8(candidates(bytes)) != 0) {
+            const unsigned end = runEnd<kCodePage>(bytes, p + k, out + k);
+            if (end < kBlock) return k + end;
+        }
+        if (kCodePage) return widenLongRun<kCodePage>(p, n, out);
+    }
+    return k + widenAlone<kCodePage>(p + k, n - k, out + k);
+}
+
+inline std::size_t widenRun1252(const std::uint8_t* p, std::size_t n, char32_t* out) {
+    return widenBytes<true>(p, n, out);
 }
 
 inline std::size_t widenAsciiRun(const std::uint8_t* p, std::size_t n, char32_t* out) {
-    std::size_t k = alignedStart(out, n);
-    if (const std::size_t head = portable::widenAsciiRun(p, k, out); head < k) return head;
-    while (k + kBlock <= n) {
-        k = widenPlainSteps(p, k, n, out);
-        if (k + kBlock > n) break;
-        const __m128i bytes = load(p + k);
-        widen16(bytes, out + k);
-        if (_mm_movemask_epi8(candidates(bytes)) != 0) {
-            // A control that is no stop is a plain character like any other.
-            const unsigned ends = stopMask(bytes) | unsigned(_mm_movemask_epi8(bytes));
-            if (ends != 0) return k + std::size_t(__builtin_ctz(ends));
-        }
-        k += kBlock;
-    }
-    return k + portable::widenAsciiRun(p + k, n - k, out + k);
+    return widenBytes<false>(p, n, out);
 }
 
 // Eight units a step, swapped into the machine's order for a big-endian text.
