@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 
 #include <cstdio>
+#include <cstring>
 
 namespace bench {
 
@@ -46,6 +47,21 @@ double ownPeakKiB() {
     }
     std::fclose(status);
     return peak;
+}
+
+int runPeakChild(int argc, char** argv, const char* face, int points, int pageWidthPx,
+                 int pageHeightPx, const std::function<bool(const char* path)>& ownFirstPage) {
+    constexpr const char* kPeakFlag = "--peak=";
+    if (argc != 3 || std::strncmp(argv[1], kPeakFlag, std::strlen(kPeakFlag)) != 0) return -1;
+    bool ok = false;
+    if (std::strcmp(argv[1] + std::strlen(kPeakFlag), "qt") == 0) {
+        QImage page(pageWidthPx, pageHeightPx, QImage::Format_ARGB32);
+        ok = qtFirstPage(argv[2], face, points, page);
+    } else {
+        ok = ownFirstPage(argv[2]);
+    }
+    std::printf("%.0f\n", ownPeakKiB());
+    return ok ? 0 : 1;
 }
 
 }  // namespace bench

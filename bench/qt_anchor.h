@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <string>
 
 namespace bench {
@@ -19,5 +20,12 @@ double childPeakKiB(const char* self, const char* kind, const std::string& path)
 
 // This process's own peak resident memory in KiB (VmHWM), or -1.
 double ownPeakKiB();
+
+// The child's side of childPeakKiB: when argv is `self --peak=KIND FILE`, shows FILE's first
+// page — in a QPlainTextEdit of pageWidthPx × pageHeightPx in face at points for KIND "qt",
+// else with ownFirstPage — prints this process's peak memory and returns the exit code (0 when
+// the page was shown); -1 when this is not such a run.
+int runPeakChild(int argc, char** argv, const char* face, int points, int pageWidthPx,
+                 int pageHeightPx, const std::function<bool(const char* path)>& ownFirstPage);
 
 }  // namespace bench

@@ -193,18 +193,9 @@ int main(int argc, char** argv) {
     // Both figures run with a Qt application in the process, as the program does.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    if (argc == 3 && std::strncmp(argv[1], "--peak=", 7) == 0) {
-        bool ok = false;
-        if (std::strcmp(argv[1] + 7, "qt") == 0) {
-            QImage page(kPageWidthPx, kPageHeightPx, QImage::Format_ARGB32);
-            ok = bench::qtFirstPage(argv[2], kFace, kPoints, page);
-        } else {
-            Rig rig;
-            ok = rig.firstPage(argv[2]);
-        }
-        std::printf("%.0f\n", bench::ownPeakKiB());
-        return ok ? 0 : 1;
-    }
+    const int peakChild = bench::runPeakChild(argc, argv, kFace, kPoints, kPageWidthPx, kPageHeightPx,
+                                              [](const char* path) { return Rig().firstPage(path); });
+    if (peakChild >= 0) return peakChild;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -51,7 +51,7 @@ SEALED = [  # (pattern of an angle-bracket include, the layers that may include 
     (re.compile(r"^Q[A-Za-z]+$|^Qt[A-Za-z]*/"), {"hosts/qt", "app", "tests", "bench"}),
     (re.compile(r"^ft2build\.h$|^freetype/|^fontconfig/"), {"platform/gdi", "tests", "bench"}),
     (re.compile(r"^utf8proc\.h$|^linebreak(def)?\.h$|^wordbreak(def)?\.h$"), {"unicode"}),
-    (re.compile(r"^fribidi(/|\.h$)|^glib(/|\.h$)"), {"unicode"}),
+    (re.compile(r"^fribidi(/|\.h$)|^glib(/|\.h$)|^thai/"), {"unicode"}),
     (re.compile(r"^hb(-[a-z]+)?\.h$|^harfbuzz/"), {"platform/gdi", "tests", "bench"}),
 ]
 SOURCE_DIRS = ["platform", "base", "unicode", "textsrc", "store", "render", "engine", "view",

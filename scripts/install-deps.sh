@@ -18,6 +18,7 @@ packages=(
     fonts-droid-fallback                        # a face for Chinese and Japanese
     libutf8proc-dev libunibreak-dev             # Unicode normalisation, properties, line breaks
     libfribidi-dev libglib2.0-dev               # direction (bidi) and the script of characters
+    libthai-dev                                 # the words of Thai, for its line breaks
     libharfbuzz-dev libharfbuzz-bin             # shaping, and its command the tests check against
     fonts-lohit-deva fonts-tlwg-garuda-ttf      # faces that shape Devanagari and Thai
     xvfb xauth imagemagick                      # a virtual display and screenshots

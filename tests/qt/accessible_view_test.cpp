@@ -6,124 +6,29 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QtTest/QTest>
 #include <cmath>
-#include <cstdlib>
-#include <deque>
-#include <functional>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "hosts/qt/host_window.h"
-#include "hosts/qt/qt_host.h"
 #include "platform/win.h"
-#include "resources/resources.h"
+#include "program_run.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
-#include "shell/win_main.h"
 #include "support/test_support.h"
 
 namespace {
 
 constexpr const char* kChildFlag = "VX_ACCESSIBLE_CHILD";
-constexpr int kChildTimeoutS = 120;
-constexpr int kScriptTimeoutMs = 60000;
-constexpr int kStepPollMs = 20;
 
-// Runs the current test again in a child process and expects it to pass; true in the child.
-bool runsInChild() {
-    if (std::getenv(kChildFlag)) return true;
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter =
-        std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv(kChildFlag, "1", 1);
-        char self[] = "/proc/self/exe";
-        char* args[] = {self, const_cast<char*>(filter.c_str()), nullptr};
-        execv(self, args);
-        _exit(127);
-    }
-    int status = 0;
-    bool ended = false;
-    for (int waited = 0; waited < kChildTimeoutS * 10 && !ended; ++waited) {
-        ended = waitpid(child, &status, WNOHANG) == child;
-        if (!ended) usleep(100000);
-    }
-    if (!ended) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        ADD_FAILURE() << "the program did not end within " << kChildTimeoutS << " s";
-        return false;
-    }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the program's run failed (see its output above)";
-    return false;
-}
+using qttest::mainWindow;
+using qttest::runProgram;
+using qttest::Script;
 
-host::qt::HostWindow* mainWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* window = dynamic_cast<host::qt::HostWindow*>(w); window && window->isVisible())
-            return window;
-    return nullptr;
-}
-
-// Steps run from the Qt event loop while the program's message loop waits, each once its
-// condition holds; past the deadline the window is closed so that the program ends.
-class Steps {
-public:
-    void then(std::function<bool()> ready, std::function<void()> action) {
-        steps_.push_back({std::move(ready), std::move(action)});
-    }
-    void start() {
-        clock_.start();
-        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-        timer_.start(kStepPollMs);
-    }
-
-private:
-    void poll() {
-        if (steps_.empty()) {
-            timer_.stop();
-            return;
-        }
-        if (clock_.elapsed() > kScriptTimeoutMs) {
-            timer_.stop();
-            ADD_FAILURE() << steps_.size() << " steps were left when time ran out";
-            if (host::qt::HostWindow* window = mainWindow()) window->close();
-            return;
-        }
-        if (!steps_.front().first()) return;
-        auto step = std::move(steps_.front());
-        steps_.pop_front();
-        step.second();
-    }
-    std::deque<std::pair<std::function<bool()>, std::function<void()>>> steps_;
-    QTimer timer_;
-    QElapsedTimer clock_;
-};
+bool runsInChild() { return qttest::runsInChild(kChildFlag); }
 
 QAccessibleInterface* viewInterface() {
     host::qt::HostWindow* window = mainWindow();
     return window ? QAccessible::queryAccessibleInterface(window->client()) : nullptr;
-}
-
-int g_argc = 1;
-char g_arg0[] = "vellumix";
-char* g_argv[] = {g_arg0, nullptr};
-
-// The program as the process entry runs it, on the file given.
-int runProgram(const std::string& path, Steps& steps) {
-    host::QtHost desktop(g_argc, g_argv);
-    const auto resources = programResources();
-    HINSTANCE instance = platform::createInstance(resources.data(), resources.size());
-    steps.start();
-    const int code = WinMain(instance, nullptr, path.c_str(), SW_SHOWNORMAL);
-    platform::destroyInstance(instance);
-    return code;
 }
 
 }  // namespace
@@ -135,7 +40,7 @@ TEST(AccessibleViewInQt, TheViewIsAReadOnlyDocumentWithTheTextBoxesAndSelection)
     const std::string path = dir.file("notes.txt");
     vxtest::writeFile(path, "First line of the notes.\nSecond line, caf\xC3\xA9.\n");
     const QString whole = QString::fromUtf8("First line of the notes.\nSecond line, caf\u00e9.");
-    Steps steps;
+    Script steps;
     steps.then([] { return viewInterface() && viewInterface()->textInterface() &&
                            viewInterface()->textInterface()->characterCount() > 0; },
                [&] {

@@ -41,6 +41,7 @@
 #include "platform/internal/host_bridge.h"
 #include "platform/internal/surface.h"
 #include "platform/win.h"
+#include "program_run.h"
 #include "qt_driver.h"
 #include "resources/resources.h"
 #include "shell/win_main.h"
@@ -49,91 +50,13 @@
 namespace {
 
 constexpr const char* kChildFlag = "VX_PROGRAM_CHILD";
-constexpr int kChildTimeoutS = 120;
-constexpr int kScriptTimeoutMs = 60000;
-constexpr int kStepPollMs = 20;
 
-// Runs the current test again in a child process and expects it to pass. Returns true in the
-// child, where the caller then runs the test's body.
-bool runsInChild(const char* extraEnv = nullptr) {
-    if (std::getenv(kChildFlag)) return true;
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv(kChildFlag, "1", 1);
-        if (extraEnv) putenv(const_cast<char*>(extraEnv));
-        char self[] = "/proc/self/exe";
-        char* args[] = {self, const_cast<char*>(filter.c_str()), nullptr};
-        execv(self, args);
-        _exit(127);
-    }
-    int status = 0;
-    bool ended = false;
-    for (int waited = 0; waited < kChildTimeoutS * 10 && !ended; ++waited) {
-        ended = waitpid(child, &status, WNOHANG) == child;
-        if (!ended) usleep(100000);
-    }
-    if (!ended) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        ADD_FAILURE() << "the program did not end within " << kChildTimeoutS << " s";
-        return false;
-    }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the program's run failed (see its output above)";
-    return false;
-}
+using qttest::closeMainWindow;
+using qttest::mainWindow;
+using qttest::runProgram;
+using qttest::Script;
 
-// A sequence of steps, each run once its condition holds, driven from the Qt event loop while
-// the program's message loop waits. Past its deadline it fails and closes what is open, so
-// the program always ends.
-class Script {
-public:
-    void then(std::function<bool()> ready, std::function<void()> action) {
-        steps_.push_back({std::move(ready), std::move(action)});
-    }
-    void start() {
-        clock_.start();
-        timer_.setInterval(kStepPollMs);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-        timer_.start();
-    }
-    bool finished() const { return steps_.empty(); }
-
-private:
-    struct Step {
-        std::function<bool()> ready;
-        std::function<void()> action;
-    };
-    void poll() {
-        if (steps_.empty()) {
-            timer_.stop();
-            return;
-        }
-        if (clock_.elapsed() > kScriptTimeoutMs) {
-            timer_.stop();
-            ADD_FAILURE() << "the script stopped with " << steps_.size() << " steps left";
-            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == QStringLiteral("vx-window")) w->close();
-            return;
-        }
-        if (!steps_.front().ready()) return;
-        Step step = std::move(steps_.front());
-        steps_.pop_front();
-        step.action();
-    }
-    std::deque<Step> steps_;
-    QTimer timer_;
-    QElapsedTimer clock_;
-};
-
-host::qt::HostWindow* mainWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* window = dynamic_cast<host::qt::HostWindow*>(w); window && window->isVisible()) return window;
-    return nullptr;
-}
+bool runsInChild(const char* extraEnv = nullptr) { return qttest::runsInChild(kChildFlag, extraEnv); }
 
 QImage clientPicture() {
     host::qt::HostWindow* window = mainWindow();
@@ -197,25 +120,6 @@ std::string writeDocument(const vxtest::TempDir& dir) {
     const std::string path = dir.file("long document.txt");
     vxtest::writeFile(path, text);
     return path;
-}
-
-int g_argc = 1;
-char g_arg0[] = "vellumix";
-char* g_argv[] = {g_arg0, nullptr};
-
-// Runs the program as the process entry does, with the command-line tail given.
-int runProgram(const std::string& tail, Script& script) {
-    host::QtHost desktop(g_argc, g_argv);
-    const auto resources = programResources();
-    HINSTANCE instance = platform::createInstance(resources.data(), resources.size());
-    script.start();
-    const int code = WinMain(instance, nullptr, tail.c_str(), SW_SHOWNORMAL);
-    platform::destroyInstance(instance);
-    return code;
-}
-
-void closeMainWindow() {
-    if (host::qt::HostWindow* window = mainWindow()) window->close();
 }
 
 }  // namespace
@@ -600,6 +504,28 @@ void sendKey(QWidget* target, int key, Qt::KeyboardModifiers mods, const QString
     QApplication::sendEvent(target, &event);
 }
 
+// The find bar's text field and status line, once the bar is open.
+struct FindBarFields {
+    QLineEdit* text = nullptr;
+    QLabel* status = nullptr;
+    bool visible() const { return mainWindow()->findBar()->isVisible(); }
+};
+
+// Steps that wait for the first page, open the find bar with "/" as a user does, find its
+// fields and then run `typed` (which usually types the text to find).
+void openFindBar(Script& script, FindBarFields& bar, std::function<void()> typed) {
+    script.then(painted, [] {
+        mainWindow()->client()->setFocus();
+        sendKey(mainWindow()->client(), Qt::Key_Slash, Qt::NoModifier, QStringLiteral("/"));
+    });
+    script.then([&bar] { return bar.visible(); }, [&bar, typed = std::move(typed)] {
+        bar.text = mainWindow()->findBar()->findChild<QLineEdit*>(QStringLiteral("vx-findtext"));
+        bar.status = mainWindow()->findBar()->findChild<QLabel*>(QStringLiteral("vx-findstatus"));
+        ASSERT_TRUE(bar.text && bar.status);
+        typed();
+    });
+}
+
 }  // namespace
 
 TEST(ProgramInQt, DraggingSelectsAndCopyAndSelectAllFillTheClipboardAndPrimarySelection) {
@@ -650,33 +576,24 @@ TEST(ProgramInQt, TheFindBarOpensWithSlashCountsMatchesStepsWithEnterAndClosesWi
     vxtest::TempDir dir;
     const std::string path = writeDocument(dir);
     Script script;
-    QLineEdit* text = nullptr;
-    QLabel* status = nullptr;
-    auto bar = [] { return mainWindow()->findBar(); };
-    script.then(painted, [&] {
-        mainWindow()->client()->setFocus();
-        sendKey(mainWindow()->client(), Qt::Key_Slash, Qt::NoModifier, QStringLiteral("/"));
+    FindBarFields bar;
+    openFindBar(script, bar, [&] {
+        bar.text->setText(QStringLiteral("PARAGRAPH 11"));
     });
-    script.then([&] { return bar()->isVisible(); }, [&] {
-        text = bar()->findChild<QLineEdit*>(QStringLiteral("vx-findtext"));
-        status = bar()->findChild<QLabel*>(QStringLiteral("vx-findstatus"));
-        ASSERT_TRUE(text && status);
-        text->setText(QStringLiteral("PARAGRAPH 11"));
+    script.then([&] { return bar.status->text() == QStringLiteral("1 of 11"); }, [&] {
+        sendKey(bar.text, Qt::Key_Return, Qt::NoModifier);
     });
-    script.then([&] { return status->text() == QStringLiteral("1 of 11"); }, [&] {
-        sendKey(text, Qt::Key_Return, Qt::NoModifier);
-    });
-    script.then([&] { return status->text() == QStringLiteral("2 of 11") && painted(); }, [&] {
+    script.then([&] { return bar.status->text() == QStringLiteral("2 of 11") && painted(); }, [&] {
         savePicture(mainWindow()->grab().toImage(), "qt-program-find.png");
-        sendKey(text, Qt::Key_F3, Qt::ShiftModifier);
+        sendKey(bar.text, Qt::Key_F3, Qt::ShiftModifier);
     });
-    script.then([&] { return status->text() == QStringLiteral("1 of 11"); }, [&] {
-        bar()->findChild<QCheckBox*>(QStringLiteral("vx-matchcase"))->setChecked(true);
+    script.then([&] { return bar.status->text() == QStringLiteral("1 of 11"); }, [&] {
+        mainWindow()->findBar()->findChild<QCheckBox*>(QStringLiteral("vx-matchcase"))->setChecked(true);
     });
-    script.then([&] { return status->text() == QStringLiteral("No match"); }, [&] {
-        sendKey(text, Qt::Key_Escape, Qt::NoModifier);
+    script.then([&] { return bar.status->text() == QStringLiteral("No match"); }, [&] {
+        sendKey(bar.text, Qt::Key_Escape, Qt::NoModifier);
     });
-    script.then([&] { return !bar()->isVisible(); }, [] { closeMainWindow(); });
+    script.then([&] { return !bar.visible(); }, [] { closeMainWindow(); });
     EXPECT_EQ(runProgram(path, script), 0);
     EXPECT_TRUE(script.finished());
 }
@@ -686,33 +603,24 @@ TEST(ProgramInQt, TheFindBarFindsGreekAndJapaneseAndEscInTheWindowClosesIt) {
     vxtest::ScopedConfigHome config;
     const std::string sample = std::string(VX_SOURCE_DIR) + "/samples/many-languages.txt";
     Script script;
-    QLineEdit* text = nullptr;
-    QLabel* status = nullptr;
-    auto bar = [] { return mainWindow()->findBar(); };
-    script.then(painted, [&] {
-        mainWindow()->client()->setFocus();
-        sendKey(mainWindow()->client(), Qt::Key_Slash, Qt::NoModifier, QStringLiteral("/"));
-    });
-    script.then([&] { return bar()->isVisible(); }, [&] {
-        text = bar()->findChild<QLineEdit*>(QStringLiteral("vx-findtext"));
-        status = bar()->findChild<QLabel*>(QStringLiteral("vx-findstatus"));
-        ASSERT_TRUE(text && status);
+    FindBarFields bar;
+    openFindBar(script, bar, [&] {
         // Typed in small letters; the paragraph begins with a capital eta.
-        text->setText(QStringLiteral("η ανάγνωση"));
+        bar.text->setText(QStringLiteral("η ανάγνωση"));
     });
-    script.then([&] { return status->text() == QStringLiteral("1 of 1") && painted(); }, [&] {
+    script.then([&] { return bar.status->text() == QStringLiteral("1 of 1") && painted(); }, [&] {
         savePicture(mainWindow()->grab().toImage(), "qt-find-greek.png");
-        text->setText(QStringLiteral("文字"));
+        bar.text->setText(QStringLiteral("文字"));
     });
-    script.then([&] { return status->text() == QStringLiteral("1 of 3"); }, [&] {
-        sendKey(text, Qt::Key_Return, Qt::NoModifier);
+    script.then([&] { return bar.status->text() == QStringLiteral("1 of 3"); }, [&] {
+        sendKey(bar.text, Qt::Key_Return, Qt::NoModifier);
     });
-    script.then([&] { return status->text() == QStringLiteral("2 of 3"); }, [&] {
+    script.then([&] { return bar.status->text() == QStringLiteral("2 of 3"); }, [&] {
         // The keyboard goes back to the page; Esc there closes the bar as well.
         mainWindow()->client()->setFocus();
         sendKey(mainWindow()->client(), Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
     });
-    script.then([&] { return !bar()->isVisible(); }, [&] {
+    script.then([&] { return !bar.visible(); }, [&] {
         // Everything selected: the empty lines between the paragraphs show their line ends.
         sendKey(mainWindow()->client(), Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
     });

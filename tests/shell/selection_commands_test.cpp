@@ -207,7 +207,9 @@ TEST_F(ManyLanguagesFindTest, GreekRussianAndJapaneseAreFoundAsTyped) {
         window->view.clearSelection();
         search(c.typed, c.flags);
         EXPECT_EQ(host->findBar->status, c.status);
-        if (!c.selected.empty()) EXPECT_EQ(window->view.selectedText(), c.selected);
+        if (!c.selected.empty()) {
+            EXPECT_EQ(window->view.selectedText(), c.selected);
+        }
     }
     // Stepping on through the Japanese matches.
     key(VK_F3, false, false);

@@ -180,6 +180,11 @@ TEST(LineBreaks, OpportunitiesAfterSpacesAndHyphensAndBetweenIdeographs) {
         {"one character", U"x", "!"},
         // The library takes U+FFFF for the end of its text and used to abort on what follows.
         {"a noncharacter inside the text", U"a\uFFFF b", "../!"},
+        // Thai writes no spaces between words: the dictionary finds them (the rules alone
+        // give no break inside a run of Thai letters).
+        {"Thai words", U"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22", ".../..!"},
+        {"Thai beside Latin", U"in \u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 too", "../.../.../..!"},
+        {"one Thai letter", U"a \u0E01", "./!"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(breaksOf(c.text), c.marks) << c.what;
