@@ -162,9 +162,9 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
             while (used < have && stored < limit) {
                 const std::uint8_t lead = p[used];
                 if (lead < textsrc::kAsciiEnd) {
-                    if (textsrc::stopsRun(lead)) break;
                     const std::size_t run = textsrc::widenAsciiRun(
                         p + used, std::min(have - used, limit - stored), destination + stored);
+                    if (run == 0) break;  // a stop
                     stored += run;
                     used += run;
                     continue;
