@@ -152,6 +152,7 @@ void BM_FirstPage(benchmark::State& state) {
     }
     state.counters["paragraphs"] = rig.view->store()->count();
     state.counters["wideGlyphs"] = double(rig.view->engine()->wideGlyphs().count());
+    state.counters["wideGlyphKiB"] = double(rig.view->engine()->wideGlyphs().bytes()) / 1024.0;
 }
 BENCHMARK(BM_FirstPage)->Unit(benchmark::kMillisecond);
 

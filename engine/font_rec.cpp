@@ -194,31 +194,62 @@ ErrorCode FontRec::readMetrics(HDC hdc) {
     delete[] advances;
     advances = nullptr;
     fillAdvanceTable(advanceTable, nullptr, 0, -1);
-    advancesRead = false;
+    asciiAdvancesRead = false;
+    highCodesRead[0] = highCodesRead[1] = 0;
     return kNoProblem;
 }
 
-ErrorCode FontRec::readAdvances() const {
-    advancesRead = true;  // once, whatever the outcome: a failure leaves zeros, not retries
-    if (hFont == nullptr || glyphCount < 1) return kGdiFailed;
-    delete[] advances;
+ErrorCode FontRec::ensureAdvanceArray() const {
+    if (advances != nullptr) return kNoProblem;
+    if (glyphCount < 1) return kGdiFailed;
     advances = new (std::nothrow) std::int32_t[glyphCount];
     if (advances == nullptr) return kNewFailed;
+    std::fill(advances, advances + glyphCount, 0);
+    return kNoProblem;
+}
+
+ErrorCode FontRec::readAdvanceSpan(std::int32_t first, std::int32_t last) const {
+    first = std::max<std::int32_t>(first, firstChar);
+    last = std::min<std::int32_t>(last, lastChar);
+    if (first > last) return kNoProblem;  // no code of the span is in the range
+    if (hFont == nullptr) return kGdiFailed;
+    if (ErrorCode error = ensureAdvanceArray(); error != kNoProblem) return error;
+    std::int32_t* span = advances + (first - firstChar);
     HDC dc = CreateCompatibleDC(nullptr);
     static_assert(sizeof(int) == sizeof(std::int32_t));
     bool read = false;
     if (dc != nullptr) {
         SelectObject(dc, reinterpret_cast<HGDIOBJ>(hFont));
-        read = GetCharWidth(dc, UINT(firstChar), UINT(lastChar), reinterpret_cast<int*>(advances));
+        read = GetCharWidth(dc, UINT(first), UINT(last), reinterpret_cast<int*>(span));
         SelectObject(dc, GetStockObject(SYSTEM_FONT));
         DeleteDC(dc);
     }
-    if (!read) {
-        std::fill(advances, advances + glyphCount, 0);
-        return kGdiFailed;
+    if (!read) std::fill(span, span + (last - first + 1), 0);
+    // The table takes the span's entries; a negative one ends the table's promise.
+    for (std::int32_t code = first; code <= last; ++code) {
+        advanceTable.byCode[code] = advances[code - firstChar];
+        if (advances[code - firstChar] < 0) advanceTable.nonNegative = false;
     }
-    fillAdvanceTable(advanceTable, advances, firstChar, lastChar);
-    return kNoProblem;
+    return read ? kNoProblem : kGdiFailed;
+}
+
+ErrorCode FontRec::readAsciiAdvances() const {
+    asciiAdvancesRead = true;  // once, whatever the outcome: a failure leaves zeros, not retries
+    return readAdvanceSpan(0, kAsciiEnd - 1);
+}
+
+void FontRec::readHighAdvance(std::uint8_t code) const {
+    if (!asciiAdvancesRead) readAsciiAdvances();
+    const int bit = code - kAsciiEnd;
+    highCodesRead[bit >> 6] |= std::uint64_t(1) << (bit & 63);
+    readAdvanceSpan(code, code);  // a failure leaves 0 for the code, as for the whole range
+}
+
+ErrorCode FontRec::readAdvances() const {
+    asciiAdvancesRead = true;
+    highCodesRead[0] = highCodesRead[1] = ~std::uint64_t(0);
+    if (hFont == nullptr || glyphCount < 1) return kGdiFailed;
+    return readAdvanceSpan(firstChar, lastChar);
 }
 
 ErrorCode FontRec::allocGlyphs(std::int32_t n) {

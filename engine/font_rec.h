@@ -56,10 +56,14 @@ public:
     ErrorCode measureCell(LOGFONT& copy);
     // Character range, box, box height (and glyph array) of the font selected in hdc.
     ErrorCode readMetrics(HDC hdc);
-    // Reads the advance widths once, on first use: a font the document never measures (a
-    // style it does not use) costs no measuring. 8 "GDI Failed" or 6 "New Failed" when they
-    // cannot be read; the advances are then 0.
+    // Reads the advance widths of the whole range at once. 8 "GDI Failed" or 6 "New Failed"
+    // when they cannot be read; the advances are then 0.
     ErrorCode readAdvances() const;
+    // Reads the advances of the ASCII codes of the range, once, when the font is first
+    // measured: a font the document never measures (a style it does not use) costs no
+    // measuring. The measuring loops read those from the table; a code from 128 on is read
+    // on its own when first asked for (advanceOf). A failure leaves zeros, not retries.
+    ErrorCode readAsciiAdvances() const;
     // The font box of the font selected in hdc, bottom lowered by 4.
     static ErrorCode readFontBox(HDC hdc, FontBox& box);
     // A fresh array of n empty glyph records with codes firstChar + i.
@@ -68,10 +72,14 @@ public:
     // Whether code lies in firstChar..lastChar (and so has an advance and a glyph record).
     bool hasCode(std::int32_t code) const { return code >= firstChar && code <= lastChar; }
     // The advance of code in the font's own pixels; 0 for a code outside the range.
-    std::int32_t advanceOf(std::uint8_t code) const { return advancesByCode().of(code); }
-    // The advances by code, read first when they have not been.
+    std::int32_t advanceOf(std::uint8_t code) const {
+        if (code >= kAsciiEnd && !highCodeRead(code)) [[unlikely]] readHighAdvance(code);
+        return advancesByCode().of(code);
+    }
+    // The advances by code, the ASCII ones read first when they have not been; a code from
+    // 128 on is in the table once advanceOf or readAdvances has read it (0 until then).
     const AdvanceTable& advancesByCode() const {
-        if (!advancesRead) readAdvances();
+        if (!asciiAdvancesRead) readAsciiAdvances();
         return advanceTable;
     }
     // The glyph record of code, or null when the font has none for it.
@@ -91,14 +99,29 @@ public:
     // false when the platform could not tell it.
     std::int32_t textHeight = 0;
     bool textHeightKnown = false;
-    // The advance cache, filled by readAdvances on first use.
-    mutable std::int32_t* advances = nullptr;  // glyphCount advance widths
+    // The advance cache, filled as the codes are first measured.
+    mutable std::int32_t* advances = nullptr;  // glyphCount advance widths, 0 until read
     mutable AdvanceTable advanceTable;  // the same by character code, 0 outside the range
-    mutable bool advancesRead = false;
+    mutable bool asciiAdvancesRead = false;
+    // Codes 128..255 read so far, one bit each.
+    static constexpr int kAsciiEnd = 128;
+    mutable std::uint64_t highCodesRead[2] = {0, 0};
     HFONT hFont = nullptr;
     std::int16_t scale = 0;       // 4 antialiased, 1 plain
     std::int32_t originX = 0;     // where the cell's top-left corner is drawn in the 4x raster
     std::int32_t originY = 0;
     std::int32_t cellWidth = 0;   // part of the 4x raster that holds one glyph
     std::int32_t cellHeight = 0;
+
+private:
+    bool highCodeRead(std::uint8_t code) const {
+        const int bit = code - kAsciiEnd;
+        return (highCodesRead[bit >> 6] >> (bit & 63)) & 1;
+    }
+    // Reads the advances of codes first..last (within the range) into the cache and table.
+    ErrorCode readAdvanceSpan(std::int32_t first, std::int32_t last) const;
+    // advanceOf for a code from 128 on not read yet, kept out of the measuring paths.
+    [[gnu::noinline]] void readHighAdvance(std::uint8_t code) const;
+    // The cache array, made (all zeros) when first needed.
+    ErrorCode ensureAdvanceArray() const;
 };

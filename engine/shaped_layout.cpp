@@ -36,11 +36,43 @@ static_assert(1 << kShapedUnitsShift == kShapedUnitsPerSub);
 constexpr std::size_t kGlyphsPerCharacter = 2;
 constexpr std::size_t kSpareGlyphs = 8;
 
-// A shaper position (64ths of a subpixel) in screen pixels: to the nearest subpixel (an
-// arithmetic shift, so that a negative offset rounds as a positive one), then as every
-// position is.
-std::int32_t shapedToPx(std::int32_t v64) {
-    return units::subToPx((v64 + kShapedUnitsPerSub / 2) >> kShapedUnitsShift);
+// A shaper position (64ths of a subpixel) to the nearest subpixel, halves up (an arithmetic
+// shift, so that a negative offset rounds as a positive one).
+std::int32_t shapedToSub(std::int32_t v64) {
+    return (v64 + kShapedUnitsPerSub / 2) >> kShapedUnitsShift;
+}
+
+// The same in screen pixels: to the nearest subpixel, then as every position is.
+std::int32_t shapedToPx(std::int32_t v64) { return units::subToPx(shapedToSub(v64)); }
+
+// Where inside its screen pixel an origin lies, in subpixels 0..3 (also for a negative one).
+std::uint8_t phaseOf(std::int32_t sub) {
+    return std::uint8_t(sub & (units::kSubPerPx - 1));
+}
+
+// A glyph of a shaped line at the shaper's pen position and offsets (64ths of a subpixel,
+// y upward): its origin in subpixels, y downward, and its phase there. Glyph 0 of the font's
+// own face stands for a character no face has, which is made as every other path makes it,
+// at phase 0, and so keeps the key it has there.
+PlacedGlyph placeGlyph(int font, const SHAPEDGLYPH& g, std::int32_t pen64) {
+    PlacedGlyph placed;
+    placed.glyphIndex = g.glyphIndex;
+    placed.faceSlot = g.faceSlot;
+    placed.xSub = shapedToSub(pen64 + g.xOffset);
+    placed.ySub = shapedToSub(-g.yOffset);
+    const bool noFaceHasIt = g.faceSlot == 0 && g.glyphIndex == 0;
+    placed.phaseXSub = noFaceHasIt ? 0 : phaseOf(placed.xSub);
+    placed.phaseYSub = noFaceHasIt ? 0 : phaseOf(placed.ySub);
+    placed.key = WideGlyphCache::keyOf(font, g.faceSlot, g.glyphIndex, placed.phaseXSub,
+                                       placed.phaseYSub);
+    return placed;
+}
+
+// The screen pixel a placed glyph's image is drawn from: its origin less the phase the image
+// was made at, rounded as every position is. For a glyph made at its own phase that is the
+// pixel the origin lies in; for one made at phase 0 the pixel nearest the origin.
+std::int32_t imagePx(std::int32_t originSub, std::uint8_t phaseSub) {
+    return units::subToPx(originSub - phaseSub);
 }
 
 // A memory DC with one font selected (and the mono raster, when given) for the length of a
@@ -252,7 +284,7 @@ ErrorCode TypeEngine::layoutShaped(const char32_t* text, int n, int widthPx,
                 if (!safe) {
                     // The font joins or reorders across the cut: the piece is shaped again alone.
                     if (!shapeRange(dc.dc(), text, lo, hi, it.script, rtl, reshaped))
-                        return kGdiFailed;
+                        return false;
                     glyphs = &reshaped;
                 }
                 // The clusters as these glyphs have them (a piece shaped again may merge
@@ -273,9 +305,7 @@ ErrorCode TypeEngine::layoutShaped(const char32_t* text, int n, int widthPx,
                                                              std::int16_t(next), shapedToPx(pen64),
                                                              shapedToPx(pen64), rtl});
                     }
-                    line.glyphs.push_back(PlacedGlyph{WideGlyphCache::keyOf(font, g.faceSlot, g.glyphIndex),
-                                                      g.glyphIndex, g.faceSlot, pen64 + g.xOffset,
-                                                      g.yOffset});
+                    line.glyphs.push_back(placeGlyph(font, g, pen64));
                     pen64 += g.advance;
                     line.clusters.back().rightPx = shapedToPx(pen64);
                 }
@@ -316,22 +346,30 @@ ErrorCode TypeEngine::layoutShaped(const char32_t* text, int n, int widthPx,
 }
 
 ErrorCode TypeEngine::makeIndexGlyph(HDC hdc, std::uint16_t faceSlot, std::uint32_t glyphIndex,
-                                     int font, GlyphRec& glyph) {
+                                     int phaseXSub, int phaseYSub, int font, GlyphRec& glyph) {
     if (glyph.made) return kNoProblem;
     if (font < 0 || font >= kStyleCount) return kBadParam;
+    if (phaseXSub < 0 || phaseXSub >= units::kSubPerPx || phaseYSub < 0 ||
+        phaseYSub >= units::kSubPerPx)
+        return kBadParam;
     if (monoBits_ == nullptr || grayRaster_ == nullptr || monoBitmap_ == nullptr)
         return kNullPointer;
     const FontRec& rec = fonts_[font];
-    // The steps of every glyph: paper, the glyph drawn black at the cell's origin, the 4 x 4
-    // count and the crop.
+    // The steps of every glyph: paper, the glyph drawn black at the cell's origin moved by its
+    // phase, the 4 x 4 count and the crop. The cell's origin lies on a screen pixel's corner
+    // (its margins are whole pixels), so the image's origin lies phase subpixels into the
+    // pixel it is placed from: the same ink as the glyph at phase 0, moved.
     std::memset(monoBits_, kPaperByte, monoSize_);
     SetBitmapBits(monoBitmap_, monoSize_, monoBits_);
-    GlyphOutW(hdc, rec.originX, rec.originY, faceSlot, glyphIndex);
+    GlyphOutW(hdc, rec.originX + phaseXSub, rec.originY + phaseYSub, faceSlot, glyphIndex);
     GetBitmapBits(monoBitmap_, static_cast<LONG>(monoSize_), monoBits_);
     std::memset(grayRaster_, 0, std::size_t(graySize_));
     const GrayRasters rasters{monoBits_, grayPitch_ * units::kSubPerPx / kMonoBitsPerByte,
                               grayRaster_, grayPitch_, grayRows_};
-    const std::int32_t cellCols = units::subToPx(rec.cellWidth);
+    // A glyph moved right may reach one pixel past the cell, which the rasters hold where they
+    // are wider than it (the reduction keeps to them); the room below the lowest descender
+    // takes a move down.
+    const std::int32_t cellCols = units::subToPx(rec.cellWidth) + (phaseXSub > 0 ? 1 : 0);
     const std::int32_t cellRows = units::subToPx(rec.cellHeight);
     reduceToGray(rasters, cellCols, cellRows);
     constexpr int kNoCode = -1;  // found by its key, not by a code of the font's range
@@ -370,15 +408,16 @@ ErrorCode TypeEngine::drawShapedLine(HDC hdc, int x, int y, const ShapedLine& li
             const ErrorCode error =
                 g.faceSlot == 0 && g.glyphIndex == 0
                     ? makeWideGlyph(batch->dc(), kNoFaceHasIt, font, made)
-                    : makeIndexGlyph(batch->dc(), g.faceSlot, g.glyphIndex, font, made);
+                    : makeIndexGlyph(batch->dc(), g.faceSlot, g.glyphIndex, g.phaseXSub,
+                                     g.phaseYSub, font, made);
             wideGlyphs_.made(g.key);
             if (error != kNoProblem) return error;
             glyph = wideGlyphs_.find(g.key);
         }
         if (glyph == nullptr || glyph->bits == nullptr) continue;
         composer_.addBlock(glyph->bits, glyph->width, glyph->rows,
-                           line.shiftPx + shapedToPx(g.x64) + glyph->left,
-                           glyph->top - shapedToPx(g.y64));
+                           line.shiftPx + imagePx(g.xSub, g.phaseXSub) + glyph->left,
+                           glyph->top + imagePx(g.ySub, g.phaseYSub));
     }
     if (selected != nullptr && selectedCount > 0)
         composer_.compose(grayToIndex_, selectedToIndex_, selected, selectedCount);

@@ -8,14 +8,21 @@
 #include <cstdint>
 #include <vector>
 
-// One glyph of a line, ready to draw: the wide cache's key and what makes the glyph, and the
-// pen position from the line's left edge in 64ths of a subpixel (y upward from the baseline).
+// One glyph of a line, ready to draw: the wide cache's key (which holds the glyph's phase) and
+// what makes the glyph, and its origin in subpixels from the line's left edge (xSub) and below
+// the baseline (ySub). The origin is the shaper's position summed exactly along the line and
+// rounded once, so the glyphs keep the shaper's total advance however long the line. The glyph
+// is drawn with its origin phaseXSub, phaseYSub subpixels inside the screen pixel
+// (floor(xSub / 4), floor(ySub / 4)); a character no face has is drawn at phase 0 in the
+// nearest pixel, as every other path draws it.
 struct PlacedGlyph {
     std::uint64_t key = 0;
     std::uint32_t glyphIndex = 0;
     std::uint16_t faceSlot = 0;
-    std::int32_t x64 = 0;
-    std::int32_t y64 = 0;
+    std::uint8_t phaseXSub = 0;  // 0..3
+    std::uint8_t phaseYSub = 0;  // 0..3
+    std::int32_t xSub = 0;
+    std::int32_t ySub = 0;
 };
 
 // The cluster of a line's characters as shown: where it lies across the line, in screen

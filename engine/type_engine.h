@@ -141,9 +141,10 @@ private:
     ErrorCode makeGlyph(HDC hdc, int code, int font, GlyphRec& glyph);
     // The same for a character beyond Windows-1252, drawn through the platform's wide text.
     ErrorCode makeWideGlyph(HDC hdc, char32_t c, int font, GlyphRec& glyph);
-    // A glyph of a shaped line by face slot and glyph index, by the same steps.
-    ErrorCode makeIndexGlyph(HDC hdc, std::uint16_t faceSlot, std::uint32_t glyphIndex, int font,
-                             GlyphRec& glyph);
+    // A glyph of a shaped line by face slot and glyph index, by the same steps, its origin
+    // phaseXSub, phaseYSub subpixels (0..3) right of and below a screen pixel's corner.
+    ErrorCode makeIndexGlyph(HDC hdc, std::uint16_t faceSlot, std::uint32_t glyphIndex,
+                             int phaseXSub, int phaseYSub, int font, GlyphRec& glyph);
     // The glyph steps shared by both: paper, draw(hdc) of the character, reduction, crop.
     template <typename Draw>
     ErrorCode renderGlyph(HDC hdc, int code, int font, GlyphRec& glyph, Draw draw);

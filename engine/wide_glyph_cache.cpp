@@ -18,6 +18,11 @@ GlyphRec* WideGlyphCache::find(std::uint64_t key) {
     return &found->second->glyph;
 }
 
+const GlyphRec* WideGlyphCache::peek(std::uint64_t key) const {
+    auto found = index_.find(key);
+    return found == index_.end() ? nullptr : &found->second->glyph;
+}
+
 GlyphRec& WideGlyphCache::add(std::uint64_t key) {
     if (auto found = index_.find(key); found != index_.end()) {
         touch(found->second);

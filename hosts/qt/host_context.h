@@ -11,6 +11,7 @@
 
 #include "platform/win_types.h"
 
+class QMenuBar;
 class QWidget;
 
 namespace host::qt {
@@ -48,5 +49,9 @@ QImage iconToImage(const void* iconImage);
 // The widget presenting a platform window, or the first visible one when hwnd is null or not
 // presented: a parent for dialogs. May be null.
 QWidget* ownerWidget(HWND hwnd);
+
+// The empty menu bar the host measured its frame with, for the first window to take as its
+// own (made once, not twice, before the first page); null once taken.
+QMenuBar* takeSpareMenuBar();
 
 }  // namespace host::qt

@@ -220,7 +220,11 @@ HostWindow::HostWindow(HWND hwnd) : QWidget(nullptr), hwnd_(hwnd) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    menuBar_ = new QMenuBar(this);
+    menuBar_ = takeSpareMenuBar();
+    if (menuBar_ != nullptr)
+        menuBar_->setParent(this);
+    else
+        menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName(QStringLiteral("vx-menubar"));
     menuBar_->setNativeMenuBar(false);
     column->setMenuBar(menuBar_);
@@ -232,13 +236,21 @@ HostWindow::HostWindow(HWND hwnd) : QWidget(nullptr), hwnd_(hwnd) {
     row->addWidget(client_, 1);
     row->addWidget(scroll_, 0);
     column->addLayout(row, 1);
-    findBar_ = new FindBar(this);
-    column->addWidget(findBar_, 0);
     setFocusProxy(client_);
     refresh();
 }
 
 HostWindow::~HostWindow() = default;
+
+FindBar* HostWindow::findBar() {
+    // Made when first shown: a window that never finds pays nothing for it before its first
+    // page. Hidden, it takes no room below the client view.
+    if (findBar_ == nullptr) {
+        findBar_ = new FindBar(this);
+        static_cast<QVBoxLayout*>(layout())->addWidget(findBar_, 0);
+    }
+    return findBar_;
+}
 
 void HostWindow::refresh() {
     const user::WindowView view = user::viewOf(hwnd_);

@@ -79,7 +79,8 @@ public:
     ClientView* client() const { return client_; }
     VScrollBar* scrollBar() const { return scroll_; }
     QMenuBar* menuBar() const { return menuBar_; }
-    FindBar* findBar() const { return findBar_; }
+    // The find bar below the client view, made on first use.
+    FindBar* findBar();
 
     // Input from the parts.
     void clientResized();
@@ -116,7 +117,7 @@ private:
     QMenuBar* menuBar_;
     ClientView* client_;
     VScrollBar* scroll_;
-    FindBar* findBar_;
+    FindBar* findBar_ = nullptr;
     std::vector<user::MenuItemView> shownMenu_;
     std::vector<QMenu*> popups_;  // one per entry of shownMenu_ (null for a plain command)
     int menuOpeningDepth_ = 0;   // inside a popup's aboutToShow: the bar must not be rebuilt

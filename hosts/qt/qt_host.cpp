@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPalette>
@@ -38,6 +39,8 @@ struct QtHost::Impl {
     std::map<HWND, qt::HostWindow*> findBars;
     // The window timers the platform runs, each a repeating QTimer.
     std::map<std::pair<HWND, UINT>, std::unique_ptr<QTimer>> timers;
+    // The menu bar the frame was measured with, until the first window takes it.
+    std::unique_ptr<QMenuBar> spareMenuBar;
 };
 
 namespace qt {
@@ -115,6 +118,8 @@ QImage iconToImage(const void* iconImage) {
     return image;
 }
 
+QMenuBar* takeSpareMenuBar() { return g_impl ? g_impl->spareMenuBar.release() : nullptr; }
+
 QWidget* ownerWidget(HWND hwnd) {
     if (!g_impl) return nullptr;
     const auto found = g_impl->windows.find(hwnd);
@@ -137,13 +142,17 @@ QtHost::QtHost(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
     qt::installAccessibleFactory();
 
     // The frame this host puts around a client area: a menu bar above, the scroll bar beside.
-    QMenuBar probe;
-    probe.addMenu(QStringLiteral("&File"));
+    // The bar measured, emptied again, is the first window's own.
+    auto probe = std::make_unique<QMenuBar>();
+    QMenu* probeMenu = probe->addMenu(QStringLiteral("&File"));
     const double dpr = qt::devicePixelRatio();
     user::FrameMetrics metrics;
     metrics.border = 0;
     metrics.caption = 0;
-    metrics.menuBar = int(std::lround(probe.sizeHint().height() * dpr));
+    metrics.menuBar = int(std::lround(probe->sizeHint().height() * dpr));
+    probe->clear();
+    delete probeMenu;
+    impl_->spareMenuBar = std::move(probe);
     metrics.scrollBar =
         int(std::lround(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) * dpr));
     user::setFrameMetrics(metrics);
@@ -154,6 +163,7 @@ QtHost::QtHost(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
 
 QtHost::~QtHost() {
     host::install(previous_);
+    impl_->spareMenuBar.reset();
     for (auto& [hwnd, window] : impl_->windows) delete window;
     impl_->windows.clear();
     if (impl_->waitCursor) QApplication::restoreOverrideCursor();

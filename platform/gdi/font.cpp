@@ -222,7 +222,7 @@ void fillMetrics(FontInstance& inst) {
     if (hhea) {
         maxAdvance = int(round26_6(scaleX(hhea->advance_Width_Max)));
     } else {
-        for (int c = first; c <= last; ++c) maxAdvance = std::max(maxAdvance, inst.advances()[c]);
+        for (int c = first; c <= last; ++c) maxAdvance = std::max(maxAdvance, inst.advanceOf(std::uint8_t(c)));
     }
 
     TEXTMETRIC& tm = inst.textMetric;
@@ -237,7 +237,7 @@ void fillMetrics(FontInstance& inst) {
         tm.tmExternalLeading = std::max<LONG>(0, LONG(round26_6(scaleY(lineUnits - cellUnits))));
     }
     tm.tmAveCharWidth = os2 && os2->xAvgCharWidth > 0 ? LONG(round26_6(scaleX(os2->xAvgCharWidth)))
-                                                       : inst.advances()['x'];
+                                                       : inst.advanceOf('x');
     tm.tmMaxCharWidth = maxAdvance;
     const bool realBold = (f->style_flags & FT_STYLE_FLAG_BOLD) != 0;
     int weight = os2 && os2->usWeightClass > 0 ? os2->usWeightClass
@@ -440,19 +440,20 @@ char32_t unicodeOf1252(std::uint8_t code) {
 
 FontInstance::~FontInstance() = default;
 
-void FontInstance::measureAdvances() {
-    advancesMeasured_ = true;
-    std::map<FT_UInt, int> byGlyph;  // the missing glyph serves many codes
-    FT_Face f = impl->face->face;
+int FontInstance::measureAdvance(std::uint8_t code) {
+    const FT_UInt index = impl->glyphIndex[code];
+    const int advance = advanceOfIndex(*impl, index);
     for (int c = 0; c < kCodeCount; ++c) {
-        const FT_UInt gi = impl->glyphIndex[c];
-        auto it = byGlyph.find(gi);
-        if (it == byGlyph.end()) {
-            const int adv = impl->load(gi) ? int(round26_6(f->glyph->advance.x)) : 0;
-            it = byGlyph.emplace(gi, std::max(adv, 0)).first;
+        if (impl->glyphIndex[c] == index && advancePx_[c] == kUnmeasured) {
+            advancePx_[c] = advance;
+            --unmeasuredAdvances_;
         }
-        advancePx_[c] = it->second;
     }
+    return advance;
+}
+
+void FontInstance::measureAdvances() {
+    for (int c = 0; c < kCodeCount && unmeasuredAdvances_ > 0; ++c) advanceOf(std::uint8_t(c));
 }
 
 const FontInstance::Glyph& FontInstance::glyph(std::uint8_t code) {
@@ -471,12 +472,14 @@ int codeOf1252(char32_t c) {
 
 // The advance charGlyph gives, out of the measuring loops.
 [[gnu::noinline]] int wideAdvance(FontInstance& inst, char32_t c) { return inst.charGlyph(c).advancePx; }
+// A code's advance measured for the first time, out of the measuring loops.
+[[gnu::noinline]] int measuredAdvance(FontInstance& inst, std::uint8_t code) { return inst.advanceOf(code); }
 
 FontInstance::CharGlyph FontInstance::charGlyph(char32_t c) {
     const int code = codeOf1252(c);
     if (code >= 0 && (impl->glyphIndex[code] != 0 || isControl(c))) {
         const FT_UInt index = impl->glyphIndex[code];
-        return CharGlyph{this, 0, index, advances()[code], index == 0, code};
+        return CharGlyph{this, 0, index, advanceOf(std::uint8_t(code)), index == 0, code};
     }
     Impl& im = *impl;
     if (auto it = im.wideChars.find(c); it != im.wideChars.end()) return it->second;
@@ -627,8 +630,8 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics) {
 BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int* widths) {
     gdi::FontInstance* inst = gdi::fontOf(hdc);
     if (!inst || !widths || first > last || last >= UINT(gdi::kCodeCount)) return FALSE;
-    const auto& advances = inst->advances();
-    std::copy(advances.begin() + first, advances.begin() + last + 1, widths);
+    // Only the codes asked for are measured.
+    for (UINT c = first; c <= last; ++c) widths[c - first] = inst->advanceOf(std::uint8_t(c));
     return TRUE;
 }
 
@@ -643,18 +646,24 @@ BOOL GetTextExtentPoint(HDC hdc, const char* text, int count, SIZE* size) {
         return TRUE;
     }
     // Four running sums, so that the additions of neighbouring characters do not wait for
-    // one another; the table stays in a register-held pointer for the whole loop.
-    const int* advances = inst->advances().data();
+    // one another; the table stays in a register-held pointer for the whole loop, and only a
+    // code not measured yet leaves it (the table's entries change in place).
+    const int* advances = inst->advancesSoFar();
     const auto* codes = reinterpret_cast<const unsigned char*>(text);
+    auto advanceOf = [&](unsigned char code) {
+        const int advance = advances[code];
+        if (advance < 0) [[unlikely]] return gdi::measuredAdvance(*inst, code);
+        return advance;
+    };
     long sum0 = 0, sum1 = 0, sum2 = 0, sum3 = 0;
     int i = 0;
     for (; i + 4 <= count; i += 4) {
-        sum0 += advances[codes[i]];
-        sum1 += advances[codes[i + 1]];
-        sum2 += advances[codes[i + 2]];
-        sum3 += advances[codes[i + 3]];
+        sum0 += advanceOf(codes[i]);
+        sum1 += advanceOf(codes[i + 1]);
+        sum2 += advanceOf(codes[i + 2]);
+        sum3 += advanceOf(codes[i + 3]);
     }
-    for (; i < count; ++i) sum0 += advances[codes[i]];
+    for (; i < count; ++i) sum0 += advanceOf(codes[i]);
     size->cx = LONG(sum0 + sum1 + sum2 + sum3);
     return TRUE;
 }
@@ -679,10 +688,13 @@ BOOL GetTextExtentPoint32W(HDC hdc, const char32_t* text, int count, SIZE* size)
     // With every printable ASCII character in the face, an ASCII character's advance is the
     // table's, as charGlyph would give it; four running sums, as for the 8-bit text.
     constexpr char32_t kAsciiEnd = 0x80;
-    const int* advances = inst->advances().data();
+    const int* advances = inst->advancesSoFar();
     const char32_t tableEnd = inst->impl->asciiComplete ? kAsciiEnd : 0;
     auto advanceOf = [&](char32_t c) {
-        if (c < tableEnd) [[likely]] return advances[c];
+        if (c < tableEnd) [[likely]] {
+            const int advance = advances[c];
+            if (advance >= 0) [[likely]] return advance;
+        }
         return gdi::wideAdvance(*inst, c);
     };
     long sum0 = 0, sum1 = 0, sum2 = 0, sum3 = 0;

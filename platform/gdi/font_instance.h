@@ -1,5 +1,5 @@
-// One opened face at one size: its metrics in pixels, its advance widths (measured once, when
-// first asked for) and its bilevel glyph images (rendered on first use). Logical fonts asking for the same face,
+// One opened face at one size: its metrics in pixels, its advance widths (each measured once,
+// when first asked for) and its bilevel glyph images (rendered on first use). Logical fonts asking for the same face,
 // size and simulation share one instance. Internal to gdi/; hides FreeType from its users.
 #pragma once
 
@@ -49,15 +49,28 @@ public:
     OUTLINETEXTMETRIC outlineMetric{};
     Source source;
 
-    // The hinted advance of every code. Measuring them loads each glyph with hinting, the
-    // costly part of a font: a font that is made but never measured (a style the document does
-    // not use) never pays for it.
+    // The hinted advance of one code, measured the first time it is asked for. Measuring
+    // loads the glyph with hinting, the costly part of a font, so only the codes some text
+    // uses are ever measured: a font that is made but never measured (a style the document
+    // does not use) costs nothing, and one that shows ASCII text never loads the rest.
+    int advanceOf(std::uint8_t code) {
+        const int advance = advancePx_[code];
+        if (advance < 0) [[unlikely]] return measureAdvance(code);
+        return advance;
+    }
+    // The hinted advance of every code, the codes not measured yet measured now.
     const std::array<int, kCodeCount>& advances() {
-        if (!advancesMeasured_) measureAdvances();
+        if (unmeasuredAdvances_ > 0) measureAdvances();
         return advancePx_;
     }
-    // Whether the advances have been measured (for checks that a path leaves them alone).
-    bool advancesMeasured() const { return advancesMeasured_; }
+    // The advances so far, kUnmeasured for a code not measured yet; for loops that test each
+    // entry and call advanceOf only for those.
+    const int* advancesSoFar() const { return advancePx_.data(); }
+    static constexpr int kUnmeasured = -1;
+    // Whether any advance has been measured, and whether the one of a code has (for checks
+    // that a path leaves them alone, or measures only what it needs).
+    bool advancesMeasured() const { return unmeasuredAdvances_ < kCodeCount; }
+    bool advanceMeasured(std::uint8_t code) const { return advancePx_[code] != kUnmeasured; }
     // The image of a code (the face's missing-glyph shape for a code it does not cover).
     const Glyph& glyph(std::uint8_t code);
 
@@ -89,11 +102,20 @@ public:
     std::shared_ptr<void> shapingFont;
 
 private:
+    // Measures the advance of code and gives it to every code drawn by the same glyph (the
+    // missing glyph serves many); returns it.
+    int measureAdvance(std::uint8_t code);
     void measureAdvances();
 
     std::array<Glyph, kCodeCount> glyphs_{};
-    std::array<int, kCodeCount> advancePx_{};
-    bool advancesMeasured_ = false;
+    // Pixels, never negative once measured; kUnmeasured until then.
+    std::array<int, kCodeCount> advancePx_ = unmeasuredTable();
+    int unmeasuredAdvances_ = kCodeCount;
+    static constexpr std::array<int, kCodeCount> unmeasuredTable() {
+        std::array<int, kCodeCount> table{};
+        table.fill(kUnmeasured);
+        return table;
+    }
 };
 
 // The instance a logical font draws with, opened on first use; null when no face opens.

@@ -7,6 +7,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "platform/gdi.h"
@@ -20,6 +21,57 @@ namespace {
 
 constexpr char32_t kZeroWidthNonJoiner = 0x200C, kZeroWidthJoiner = 0x200D;
 constexpr char32_t kVariationSelectorsFirst = 0xFE00, kVariationSelectorsLast = 0xFE0F;
+// The stroke the glyph loader adds to an emboldened face's glyphs, as a fraction of the em
+// (FreeType's synthetic bold: em / 24). The outline grows by it to the right and up, and each
+// glyph's advance (when it has one) by the same.
+constexpr long kEmboldenDivisor = 24;
+
+// What the shaper is told of an emboldened face, beyond its tables: the stroke in the shaping
+// font's units (64ths of a pixel), added to every glyph's advance that is not zero (a mark's
+// stays zero) and to its ink box, so that shaped bold glyphs keep the room their ink needs.
+void emboldenedAdvances(hb_font_t* font, void* fontData, unsigned count,
+                        const hb_codepoint_t* firstGlyph, unsigned glyphStride,
+                        hb_position_t* firstAdvance, unsigned advanceStride, void*) {
+    hb_font_get_glyph_h_advances(hb_font_get_parent(font), count, firstGlyph, glyphStride,
+                                 firstAdvance, advanceStride);
+    const auto stroke = hb_position_t(reinterpret_cast<std::intptr_t>(fontData));
+    auto* advance = reinterpret_cast<std::uint8_t*>(firstAdvance);
+    for (unsigned k = 0; k < count; ++k, advance += advanceStride) {
+        hb_position_t& a = *reinterpret_cast<hb_position_t*>(advance);
+        if (a != 0) a += stroke;
+    }
+}
+
+hb_position_t emboldenedAdvance(hb_font_t* font, void* fontData, hb_codepoint_t glyph, void*) {
+    hb_position_t advance = 0;
+    emboldenedAdvances(font, fontData, 1, &glyph, 0, &advance, 0, nullptr);
+    return advance;
+}
+
+hb_bool_t emboldenedExtents(hb_font_t* font, void* fontData, hb_codepoint_t glyph,
+                            hb_glyph_extents_t* extents, void*) {
+    if (!hb_font_get_glyph_extents(hb_font_get_parent(font), glyph, extents)) return false;
+    const auto stroke = hb_position_t(reinterpret_cast<std::intptr_t>(fontData));
+    if (extents->width != 0) extents->width += stroke;
+    if (extents->height != 0) {  // HarfBuzz's y runs up: the top rises, the height (negative) grows
+        extents->y_bearing += stroke;
+        extents->height -= stroke;
+    }
+    return true;
+}
+
+// The font functions of an emboldened face, made once and kept for the process.
+hb_font_funcs_t* emboldenedFuncs() {
+    static hb_font_funcs_t* funcs = [] {
+        hb_font_funcs_t* f = hb_font_funcs_create();
+        hb_font_funcs_set_glyph_h_advances_func(f, emboldenedAdvances, nullptr, nullptr);
+        hb_font_funcs_set_glyph_h_advance_func(f, emboldenedAdvance, nullptr, nullptr);
+        hb_font_funcs_set_glyph_extents_func(f, emboldenedExtents, nullptr, nullptr);
+        hb_font_funcs_make_immutable(f);
+        return f;
+    }();
+    return funcs;
+}
 
 // The shaping font of an instance: its FreeType face's tables, scaled to its em in 64ths of
 // a pixel, so that positions come out in the units of SHAPEDGLYPH. Null without a face.
@@ -33,6 +85,16 @@ hb_font_t* shapingFontOf(FontInstance& inst) {
     if (font == hb_font_get_empty()) return nullptr;
     const int scale = int(inst.source.emSize26_6);
     hb_font_set_scale(font, scale, scale);
+    if (inst.source.embolden) {
+        // The tables' advances, as the glyph loader draws them: wider by the stroke. The
+        // child font asks its parent (the tables) for everything else.
+        hb_font_t* bold = hb_font_create_sub_font(font);
+        hb_font_destroy(font);
+        if (bold == hb_font_get_empty()) return nullptr;
+        const std::intptr_t stroke = inst.source.emSize26_6 / kEmboldenDivisor;
+        hb_font_set_funcs(bold, emboldenedFuncs(), reinterpret_cast<void*>(stroke), nullptr);
+        font = bold;
+    }
     inst.shapingFont = std::shared_ptr<void>(font, [](void* f) {
         hb_font_destroy(static_cast<hb_font_t*>(f));
     });

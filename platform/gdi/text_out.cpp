@@ -146,7 +146,7 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
     if (count == 0) return TRUE;
     const auto* codes = reinterpret_cast<const unsigned char*>(text);
     return gdi::drawGlyphs(
-        hdc, font, x, y, count, [&](int i) { return font->advances()[codes[i]]; },
+        hdc, font, x, y, count, [&](int i) { return font->advanceOf(codes[i]); },
         [&](int i) -> const gdi::FontInstance::Glyph& { return font->glyph(codes[i]); });
 }
 

@@ -68,9 +68,11 @@ TEST_F(EngineTest, MakesEightFontsOfTwoKindsFromTheChoice) {
 }
 
 // Making the fonts reads their metrics and text height only: no glyph is loaded for an
-// advance until text is measured, but for the sizing font's width sample (a size no other
-// test uses, so the instances are new).
-TEST_F(EngineTest, MakingTheFontsMeasuresNoAdvancesButTheSizingFonts) {
+// advance until text is measured, but for the characters of the sizing font's width sample
+// (a size no other test uses, so the instances are new). Measuring text then reads the ASCII
+// advances of the font it is in, and a code beyond ASCII when it is first met, each the
+// value the whole range gives.
+TEST_F(EngineTest, MakingTheFontsMeasuresNoAdvancesButTheSizingSamples) {
     ErrorCode error = -1;
     auto engine = makeEngine(chosenFont("Times New Roman", 29), 0, error);
     ASSERT_EQ(error, kNoProblem);
@@ -82,6 +84,28 @@ TEST_F(EngineTest, MakingTheFontsMeasuresNoAdvancesButTheSizingFonts) {
         EXPECT_TRUE(f.textHeightKnown) << i;
         EXPECT_EQ(f.textHeight, inst->ascentPx + inst->descentPx) << i;
     }
+    const FontRec& sizing = engine->fonts()[engine->sizingFont()];
+    gdi::FontInstance* inst = gdi::resolveFont(sizing.hFont);
+    EXPECT_TRUE(inst->advanceMeasured('M'));
+    EXPECT_FALSE(inst->advanceMeasured('z'));
+
+    auto store = storeOf("Caf\xe9 au lait");
+    std::int16_t count = 0;
+    std::int16_t positions[16] = {};
+    SIZE size{};
+    ASSERT_TRUE(engine->fitLine(store->cursorText(), 4, 1000, count, positions, size));
+    EXPECT_EQ(count, 4);
+    EXPECT_TRUE(inst->advanceMeasured('z'));       // the ASCII codes, all at once
+    EXPECT_TRUE(inst->advanceMeasured(0xe9));      // met in the text
+    EXPECT_FALSE(inst->advanceMeasured(0xfc));     // never met
+    const std::int32_t acute = sizing.advanceOf(0xe9);
+    const std::int32_t z = sizing.advanceOf('z');
+    EXPECT_EQ(positions[3], units::subToPx(sizing.advanceOf('C') + sizing.advanceOf('a') +
+                                           sizing.advanceOf('f')));
+    ASSERT_EQ(sizing.readAdvances(), kNoProblem);
+    EXPECT_EQ(sizing.advances[0xe9 - sizing.firstChar], acute);
+    EXPECT_EQ(sizing.advances['z' - sizing.firstChar], z);
+    EXPECT_GT(acute, 0);
 }
 
 TEST_F(EngineTest, StyleOfTextWithoutMarkupFollowsWeightAndSlant) {

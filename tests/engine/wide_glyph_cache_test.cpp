@@ -1,9 +1,12 @@
 // The bounded cache of wide glyphs: least recently used out once the bytes pass the bound,
-// never a glyph the current line uses, and keys that keep fonts and faces apart.
+// never a glyph the current line uses, and keys that keep fonts, faces and phases apart.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
+#include "base/font_index.h"
+#include "base/units.h"
 #include "engine/wide_glyph_cache.h"
 
 namespace {
@@ -47,13 +50,19 @@ TEST(WideGlyphCache, KeepsEveryGlyphTheCurrentLineUses) {
     EXPECT_EQ(cache.find(1), nullptr);
 }
 
-TEST(WideGlyphCache, KeysKeepFontsFacesAndGlyphsApart) {
+TEST(WideGlyphCache, KeysKeepFontsFacesGlyphsAndPhasesApart) {
     const std::uint64_t a = WideGlyphCache::keyOf(0, 0, 5);
-    for (std::uint64_t other : {WideGlyphCache::keyOf(1, 0, 5), WideGlyphCache::keyOf(0, 1, 5),
-                                WideGlyphCache::keyOf(0, 0, 6),
-                                WideGlyphCache::keyOf(0, 0, 5 + (1u << 16))}) {
-        EXPECT_NE(a, other);
-    }
+    EXPECT_EQ(WideGlyphCache::keyOf(0, 0, 5, 0, 0), a) << "phase 0 is the key of every other path";
+    // Every field at its extremes: no two combinations share a key.
+    std::set<std::uint64_t> keys;
+    std::size_t combinations = 0;
+    for (int font = 0; font < kStyleCount; ++font)
+        for (std::uint16_t face : {std::uint16_t(0), std::uint16_t(1), std::uint16_t(0xFFFF)})
+            for (std::uint32_t glyph : {5u, 6u, 5u + (1u << 16), 0xFFFFFFFFu})
+                for (int phaseX = 0; phaseX < units::kSubPerPx; ++phaseX)
+                    for (int phaseY = 0; phaseY < units::kSubPerPx; ++phaseY, ++combinations)
+                        keys.insert(WideGlyphCache::keyOf(font, face, glyph, phaseX, phaseY));
+    EXPECT_EQ(keys.size(), combinations);
     WideGlyphCache cache;
     addGlyph(cache, a, 3);
     EXPECT_EQ(&cache.add(a), cache.find(a)) << "adding a kept key gives its record back";

@@ -311,6 +311,43 @@ TEST(FontResolution, TheTextHeightAloneMeasuresNoAdvances) {
     DeleteObject(font);
 }
 
+// Each code's advance is measured when first asked for, by whichever call asks, and only
+// then: the span a width call names, the characters an extent call sums. What the calls give
+// is FreeType's hinted advance, whatever order the codes were measured in.
+TEST(FontResolution, AdvancesAreMeasuredPerCodeOnlyWhenAsked) {
+    HFONT font = makeFont(gditest::logFont("Liberation Serif", -41));  // a size of its own
+    ASSERT_NE(font, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    gdi::FontInstance* inst = gdi::resolveFont(font);
+    ASSERT_NE(inst, nullptr);
+    const Reference reference(font);
+    int widths[3] = {};
+    ASSERT_TRUE(GetCharWidth(dc, 'k', 'm', widths));
+    for (int c = 0; c < gdi::kCodeCount; ++c)
+        EXPECT_EQ(inst->advanceMeasured(std::uint8_t(c)), c >= 'k' && c <= 'm') << c;
+    SIZE narrow{}, wide{};
+    ASSERT_TRUE(GetTextExtentPoint(dc, "Wax\xe9", 4, &narrow));  // e acute beyond ASCII
+    ASSERT_TRUE(GetTextExtentPoint32W(dc, U"Way", 3, &wide));
+    for (unsigned char c : std::string("Waxy\xe9"))
+        EXPECT_TRUE(inst->advanceMeasured(c)) << int(c);
+    EXPECT_FALSE(inst->advanceMeasured('b'));
+    EXPECT_FALSE(inst->advanceMeasured('z'));
+    EXPECT_EQ(narrow.cx, reference.advance('W') + reference.advance('a') +
+                             reference.advance('x') + reference.advance(0xe9));
+    EXPECT_EQ(wide.cx, reference.advance('W') + reference.advance('a') + reference.advance('y'));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(widths[i], reference.advance('k' + i)) << i;
+    // The whole table then, every code equal to its own measurement.
+    const auto& all = inst->advances();
+    for (int c = 0; c < gdi::kCodeCount; ++c) {
+        ASSERT_TRUE(inst->advanceMeasured(std::uint8_t(c))) << c;
+        EXPECT_EQ(all[c], reference.advance(std::uint8_t(c))) << c;
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(font);
+}
+
 TEST(FontResolution, FaceWithoutOutlinesHasNoOutlineMetrics) {
     vxtest::TempDir dir;
     const std::string path = dir.file("strike.bdf");

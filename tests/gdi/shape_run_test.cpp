@@ -4,58 +4,20 @@
 // gets a glyph) and a glyph drawn by index.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "gdi_fixtures.h"
 #include "platform/gdi.h"
 #include "platform/gdi/font_instance.h"
+#include "support/shaping_command.h"
 
 namespace {
 
 constexpr LONG kEmPx = -52;  // a 13-pixel em at four times the size, as the engine makes it
-
-struct Expected {
-    DWORD glyph;
-    int cluster;
-    LONG dx, dy, ax;
-};
-
-// What hb-shape prints for the code points in the file at an em of em26_6 (its font size is
-// the scale, so its positions are in the same 64ths of a pixel as ShapeRunW's).
-std::vector<Expected> hbShape(const std::string& path, const std::u32string& text, long em26_6,
-                              const char* script, bool rtl) {
-    std::string unicodes;
-    for (char32_t c : text) {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%sU+%04X", unicodes.empty() ? "" : ",", unsigned(c));
-        unicodes += hex;
-    }
-    const std::string command = "hb-shape --no-glyph-names --output-format=json --font-size=" +
-                                std::to_string(em26_6) + " --script=" + script +
-                                " --direction=" + (rtl ? "rtl" : "ltr") +
-                                " --unicodes=" + unicodes + " '" + path + "'";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-        pclose(pipe);
-    }
-    std::vector<Expected> glyphs;
-    const std::regex item(R"rx(\{"g":(\d+),"cl":(\d+),"dx":(-?\d+),"dy":(-?\d+),"ax":(-?\d+))rx");
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), item); it != std::sregex_iterator();
-         ++it) {
-        const std::smatch& m = *it;
-        glyphs.push_back(Expected{DWORD(std::stoul(m[1])), std::stoi(m[2]), LONG(std::stol(m[3])),
-                                  LONG(std::stol(m[4])), LONG(std::stol(m[5]))});
-    }
-    return glyphs;
-}
 
 std::vector<SHAPEDGLYPH> shape(HDC dc, const std::u32string& text, const char* script, bool rtl) {
     const DWORD tag = (DWORD(script[0]) << 24) | (DWORD(script[1]) << 16) |
@@ -113,8 +75,8 @@ TEST(ShapeRun, GlyphsAndPositionsEqualTheShapingCommandsForEachFaceAndText) {
         ASSERT_NE(inst, nullptr) << c.family;
         ASSERT_EQ(std::filesystem::path(inst->source.path).filename(), c.file) << c.family;
         const std::vector<SHAPEDGLYPH> ours = shape(s.dc, c.text, c.script, c.rtl);
-        const std::vector<Expected> theirs =
-            hbShape(inst->source.path, c.text, inst->source.emSize26_6, c.script, c.rtl);
+        const std::vector<vxtest::CommandGlyph> theirs = vxtest::shapingCommandGlyphs(
+            inst->source.path, c.text, inst->source.emSize26_6, c.script, c.rtl);
         ASSERT_FALSE(theirs.empty()) << "hb-shape printed nothing for " << c.family;
         ASSERT_EQ(ours.size(), theirs.size()) << c.family << " " << c.script;
         for (std::size_t k = 0; k < ours.size(); ++k) {
@@ -124,6 +86,31 @@ TEST(ShapeRun, GlyphsAndPositionsEqualTheShapingCommandsForEachFaceAndText) {
             EXPECT_EQ(ours[k].advance, theirs[k].ax) << c.script << " glyph " << k;
             EXPECT_EQ(ours[k].xOffset, theirs[k].dx) << c.script << " glyph " << k;
             EXPECT_EQ(ours[k].yOffset, theirs[k].dy) << c.script << " glyph " << k;
+        }
+    }
+}
+
+TEST(ShapeRun, AdvancesKeepTheRoomOfTheGlyphsDrawnAlsoForAnEmboldenedFace) {
+    // Lohit Devanagari has no bold face: its bold is the regular one emboldened, each glyph
+    // drawn wider by a stroke of em / 24 (4 subpixels at this em). The shaper must give the
+    // same room as the drawn glyph's advance, else shaped bold letters overlap; hinting moves
+    // a drawn advance by less than a subpixel from the unhinted one.
+    constexpr LONG kLargeEmPx = -96;
+    constexpr int kHintingToleranceSub = 1;
+    const std::u32string text = U"mwao HIxe";
+    for (const LONG weight : {LONG(FW_NORMAL), LONG(FW_BOLD)}) {
+        const LOGFONT lf = gditest::logFont("Lohit Devanagari", kLargeEmPx, weight);
+        Selected s(CreateFontIndirect(&lf));
+        ASSERT_NE(s.instance(), nullptr);
+        ASSERT_EQ(s.instance()->source.embolden, weight == FW_BOLD) << weight;
+        const std::vector<SHAPEDGLYPH> glyphs = shape(s.dc, text, "Latn", false);
+        ASSERT_EQ(glyphs.size(), text.size()) << weight;
+        for (const SHAPEDGLYPH& g : glyphs) {
+            CHARGLYPH drawn{};
+            ASSERT_TRUE(GetCharGlyphW(s.dc, text[std::size_t(g.cluster)], &drawn));
+            ASSERT_EQ(drawn.glyphIndex, g.glyphIndex);
+            EXPECT_NEAR(double(g.advance) / 64.0, drawn.advance, kHintingToleranceSub)
+                << "weight " << weight << " character " << g.cluster;
         }
     }
 }
