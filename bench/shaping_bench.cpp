@@ -165,6 +165,25 @@ void BM_Repaint(benchmark::State& state) {
 }
 BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond);
 
+// The thumb dragged to the middle of the Arabic document just opened (every paragraph above
+// the middle is passed, none of them shown), and the move to its last page.
+void BM_AbsoluteMoveFirst(benchmark::State& state) {
+    const bool toBottom = state.range(0) == 1;
+    Rig rig;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool opened = rig.firstPage(documentPath());
+        state.ResumeTiming();
+        const ErrorCode moved =
+            toBottom ? rig.view->toBottom(rig.hwnd) : rig.view->thumbTo(rig.hwnd, 0.5);
+        if (!opened || moved != kNoProblem) state.SkipWithError("the move failed");
+    }
+    state.counters["topParagraph"] = rig.view->topParagraph();
+    state.counters["scrollPosition"] = rig.view->scrollPosition();
+}
+BENCHMARK(BM_AbsoluteMoveFirst)->ArgName("thumbHalf_toBottom")->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_QPlainTextEditFirstPage(benchmark::State& state) {
     const std::string& path = documentPath();
     QImage page(kPageWidthPx, kPageHeightPx, QImage::Format_ARGB32);

@@ -18,6 +18,7 @@
 
 class TextContainer;
 class TextFinder;
+struct ShapedLine;
 struct ShapedParagraph;
 class TextSrc;
 class TypeEngine;
@@ -159,6 +160,10 @@ public:
 
     // ---- Caret browsing (caret.cpp) ----
     // The caret's moves: by character, word, line, page, to the line's ends and the document's.
+    // Left and Right go by the places as they show, whole clusters at a time (on a
+    // right-to-left line Left goes on in reading order); Home and End go to the line's logical
+    // start and end; the word moves go by words in reading order, leftward in a right-to-left
+    // paragraph.
     enum class CaretMove {
         Left, Right, WordLeft, WordRight, Up, Down, LineStart, LineEnd, PageUp, PageDown,
         DocumentStart, DocumentEnd,
@@ -185,6 +190,14 @@ public:
     std::int16_t lineOfPlace(std::int16_t p, std::int16_t offset);
     // The caret's bar in client pixels; false when the caret is off or not on the page.
     bool caretBox(RECT& box);
+    // The shaped line of paragraph p that starts at `start` (or holds it); null for a line the
+    // one-glyph-per-character path draws. Valid until the layout is next asked for another
+    // paragraph.
+    const ShapedLine* shapedLine(std::int16_t p, std::int16_t start);
+    // The place at offset of paragraph p moved out of any cluster it falls inside (a
+    // user-perceived character, and on a shaped line the shaper's cluster: a conjunct, a base
+    // with its marks, a ligature): to the cluster's end when forward, else to its start.
+    std::int16_t clusterEdge(std::int16_t p, std::int16_t offset, bool forward);
     // Counts the documents handed to the view, so that whoever keeps offsets into one can tell
     // that another has replaced it (a new store may take the old one's address).
     std::uint32_t documentGeneration() const { return documentGeneration_; }
@@ -293,8 +306,13 @@ private:
     // only when the start of the document was reached).
     std::int32_t walkUp(std::int32_t n, std::int16_t& paragraph, std::int16_t& offset);
     // The shared body of every scroll request; n is 32-bit (see thumbTo), toEnd asks for the
-    // last page.
-    ErrorCode scrollWide(HWND hwnd, bool relative, std::int32_t n, bool toEnd);
+    // last page, byThumb counts an absolute move's lines as thumbLinesDown does.
+    ErrorCode scrollWide(HWND hwnd, bool relative, std::int32_t n, bool toEnd,
+                         bool byThumb = false);
+    // The start of line n of the document (n >= 0) for a move of the thumb: a paragraph drawn
+    // one glyph per character counts its real lines, a shaped one its estimated lines (as
+    // scrollPosition counts them) unless line n falls inside it. Past the end: (count, 0).
+    void thumbLinesDown(std::int32_t n, std::int16_t& paragraph, std::int16_t& offset);
     // Fills a client rectangle with the white brush and pen; the result of Rectangle.
     static BOOL fillWhite(HWND hwnd, const RECT& area);
     std::int16_t paragraphLength(std::int16_t p) const;  // 0 for a paragraph that does not exist
@@ -320,7 +338,17 @@ private:
     // left to right, its right edge when it runs right to left, and the other edge for its end.
     static std::int32_t shapedPlaceXPx(const ShapedParagraph& shaped, std::int16_t start,
                                        std::int16_t offset);
-    // Per paragraph: 0 not looked at, 1 drawn one glyph per character, 2 shaped (in shaped_).
+    // Whether paragraph p takes the shaped path, from its text alone (nothing is laid out).
+    bool takesShapedPath(std::int16_t p);
+    // Drops the kept lines and layouts when the document, the font or the width changed since
+    // they were measured, and sizes their tables to the document.
+    void keepLinesCurrent();
+    // Per paragraph, which path draws it: not looked at yet, one glyph per character, shaped
+    // with no layout kept now, shaped with its layout in shaped_.
+    static constexpr std::uint8_t kPathUnknown = 0;
+    static constexpr std::uint8_t kPathOneGlyph = 1;
+    static constexpr std::uint8_t kPathShaped = 2;
+    static constexpr std::uint8_t kPathShapedKept = 3;
     std::vector<std::uint8_t> shapedState_;
     std::vector<std::unique_ptr<ShapedParagraph>> shaped_;
     // The paragraphs whose layouts are kept, oldest first: at most kKeptShapedLayouts, so that
@@ -345,6 +373,14 @@ private:
     // The start of the line n lines below (n > 0) or above (n < 0) the line at (p, start);
     // false when there is none.
     bool lineBeside(std::int16_t p, std::int16_t start, std::int32_t n, TextPos& line);
+    // The place one step left or right of `from` on its line as shown: on a shaped line the
+    // next place in the shown order of its clusters, on a plain line the character before or
+    // after; past the line's edge, the nearest place of the line beside it. False at the
+    // document's first or last place.
+    bool stepAcross(TextPos from, bool rightward, TextPos& to);
+    // The place at one end of the line of paragraph p that starts at `start`: where reading
+    // it begins (readingEnd false) or ends, by the paragraph's direction.
+    TextPos lineEdgePlace(std::int16_t p, std::int16_t start, bool readingEnd);
     // Draws the caret's bar when it falls in rows firstRow .. firstRow + rows - 1 of the page.
     ErrorCode drawCaret(HDC hdc, std::int32_t firstRow, std::int32_t rows);
     TextPos clampPos(TextPos pos) const;                 // the nearest place in the document

@@ -3,7 +3,9 @@
 // colour. The caret is logical, (paragraph, character), so it keeps its place when the font or
 // the line width changes; the layout is asked again whenever it must become a pixel.
 #include <algorithm>
+#include <vector>
 
+#include "engine/shaped_layout.h"
 #include "engine/type_engine.h"
 #include "store/text_container.h"
 #include "unicode/clusters.h"
@@ -31,7 +33,147 @@ std::int16_t characterAfter(DocText text, std::int16_t offset) {
     return std::int16_t(end);
 }
 
+// A place the caret can take on a shaped line, with the key of where its bar shows: the
+// boundary between shown clusters it lies on (0 at the line's left end) and the side of that
+// boundary its cluster lies on (first the cluster that ends there, then the one that begins
+// there). Sorting by the key gives the places from left to right; where a change of direction
+// puts two places at one boundary, a rightward walk takes them in the order it crosses their
+// clusters.
+struct ShownPlace {
+    int key = 0;
+    std::int16_t offset = 0;
+};
+
+int placeKey(int boundary, bool clusterBeginsThere) {
+    return boundary * 2 + (clusterBeginsThere ? 1 : 0);
+}
+
+// The key of the bar drawn for offset on the line: at the cluster that holds it, on its left
+// edge for the place before a left-to-right cluster and on its right edge before a
+// right-to-left one (the other edge for a place inside a cluster); the line's end after its
+// last character in reading order. -1 when the line does not show the offset.
+int shownKeyOf(const ShapedLine& line, std::int16_t offset) {
+    const int n = int(line.clusters.size());
+    for (int v = 0; v < n; ++v) {
+        const ShownCluster& c = line.clusters[std::size_t(v)];
+        if (offset < c.start || offset >= c.end) continue;
+        const bool leftEdge = (offset == c.start) != c.rightToLeft;
+        return leftEdge ? placeKey(v, true) : placeKey(v + 1, false);
+    }
+    const int lineEnd = line.start + line.length;
+    for (int v = 0; v < n; ++v) {
+        const ShownCluster& c = line.clusters[std::size_t(v)];
+        if (c.end == lineEnd) return c.rightToLeft ? placeKey(v, true) : placeKey(v + 1, false);
+    }
+    return -1;
+}
+
+// The caret's places on a shaped line from left to right: every cluster's start, and the
+// line's end when the line ends its paragraph (a broken line's end is the next line's start,
+// shown there).
+std::vector<ShownPlace> shownPlaces(const ShapedLine& line, bool endsParagraph) {
+    std::vector<ShownPlace> places;
+    places.reserve(line.clusters.size() + 1);
+    for (const ShownCluster& c : line.clusters)
+        places.push_back(ShownPlace{shownKeyOf(line, c.start), c.start});
+    if (endsParagraph) {
+        const auto end = std::int16_t(line.start + line.length);
+        places.push_back(ShownPlace{shownKeyOf(line, end), end});
+    }
+    std::sort(places.begin(), places.end(),
+              [](const ShownPlace& a, const ShownPlace& b) { return a.key < b.key; });
+    return places;
+}
+
 }  // namespace
+
+std::int16_t aaBrowse::clusterEdge(std::int16_t p, std::int16_t offset, bool forward) {
+    const DocText text = store_ ? paragraphChars(*store_, p) : DocText{};
+    const auto length = std::int16_t(text.size());
+    if (offset <= 0 || offset >= length) return std::clamp<std::int16_t>(offset, 0, length);
+    std::int16_t at = offset;
+    const auto characterStart =
+        std::int16_t(unicode::clusterCut(text.data(), std::size_t(at), text[std::size_t(at)]));
+    if (characterStart != at) at = forward ? characterAfter(text, characterStart) : characterStart;
+    if (at >= length) return length;
+    const std::int16_t start = lineStart(p, lineOfPlace(p, at));
+    if (const ShapedLine* line = shapedLine(p, start)) {
+        for (const ShownCluster& c : line->clusters)
+            if (at > c.start && at < c.end) return forward ? c.end : c.start;
+    }
+    return at;
+}
+
+TextPos aaBrowse::lineEdgePlace(std::int16_t p, std::int16_t start, bool readingEnd) {
+    const std::int16_t k = lineOfPlace(p, start);
+    const bool endsParagraph = k + 1 >= linesIn(p);
+    if (const ShapedParagraph* shaped = shapedOf(p)) {
+        const ShapedLine& line = shaped->lines[std::size_t(shapedLineAt(*shaped, start))];
+        const std::vector<ShownPlace> places = shownPlaces(line, endsParagraph);
+        if (places.empty()) return TextPos{p, line.start};
+        // Reading begins at the left end of a left-to-right paragraph's line.
+        return TextPos{p, readingEnd != shaped->rightToLeft ? places.back().offset
+                                                             : places.front().offset};
+    }
+    if (!readingEnd) return TextPos{p, start};
+    if (endsParagraph) return TextPos{p, paragraphLength(p)};
+    // A broken line's end shows on the next line: the caret stays before its last character.
+    const std::int16_t next = lineStart(p, std::int16_t(k + 1));
+    const DocText text = paragraphChars(*store_, p);
+    return TextPos{p, std::max(start, characterBefore(text, next))};
+}
+
+bool aaBrowse::stepAcross(TextPos from, bool rightward, TextPos& to) {
+    const std::int16_t p = from.paragraph;
+    const std::int16_t start = lineStart(p, lineOfPlace(p, from.offset));
+    const ShapedParagraph* shaped = shapedOf(p);
+    if (shaped) {
+        const ShapedLine& line = shaped->lines[std::size_t(shapedLineAt(*shaped, start))];
+        const bool endsParagraph = line.start + line.length >= paragraphLength(p);
+        const std::vector<ShownPlace> places = shownPlaces(line, endsParagraph);
+        const int key = shownKeyOf(line, from.offset);
+        if (rightward) {
+            for (const ShownPlace& place : places)
+                if (place.key > key) {
+                    to = TextPos{p, place.offset};
+                    return true;
+                }
+        } else {
+            for (auto place = places.rbegin(); place != places.rend(); ++place)
+                if (place->key < key) {
+                    to = TextPos{p, place->offset};
+                    return true;
+                }
+        }
+        // Past the line's edge: on to the line before or after in reading order.
+        const bool forward = rightward != shaped->rightToLeft;
+        TextPos beside{};
+        if (!lineBeside(p, start, forward ? 1 : -1, beside)) return false;
+        to = lineEdgePlace(beside.paragraph, beside.offset, !forward);
+        return true;
+    }
+    // A line drawn one glyph per character runs left to right: by user-perceived characters,
+    // over line breaks, and at the paragraph's ends to the nearest place of the next one.
+    const DocText text = paragraphChars(*store_, p);
+    const auto length = std::int16_t(text.size());
+    if (rightward && from.offset < length) {
+        to = TextPos{p, characterAfter(text, from.offset)};
+        return true;
+    }
+    if (!rightward && from.offset > 0) {
+        to = TextPos{p, characterBefore(text, from.offset)};
+        return true;
+    }
+    if (rightward) {
+        if (p + 1 >= paragraphCount()) return false;
+        to = lineEdgePlace(std::int16_t(p + 1), 0, false);
+        return true;
+    }
+    if (p < 1) return false;
+    const auto previous = std::int16_t(p - 1);
+    to = lineEdgePlace(previous, lineStart(previous, std::int16_t(linesIn(previous) - 1)), true);
+    return true;
+}
 
 void aaBrowse::setCaretBrowsing(bool on) {
     caretGoalXPx_ = -1;
@@ -88,8 +230,13 @@ std::int32_t aaBrowse::placeXPx(std::int16_t p, std::int16_t start, std::int16_t
 TextPos aaBrowse::placeAtXPx(std::int16_t p, std::int16_t start, std::int32_t xPx) {
     const std::int16_t w = lineLength(p, start);
     if (w < 1) return TextPos{p, start};
-    if (const ShapedParagraph* shaped = shapedOf(p)) return shapedPositionAt(p, *shaped, start, xPx);
     const bool endsParagraph = start + w >= paragraphLength(p);
+    if (const ShapedParagraph* shaped = shapedOf(p)) {
+        // The end of a broken line is the next line's start: the nearest place shown on this
+        // line is where reading it ends instead (its left end when it runs right to left).
+        const TextPos at = shapedPositionAt(p, *shaped, start, xPx);
+        return endsParagraph || at.offset < start + w ? at : lineEdgePlace(p, start, true);
+    }
     const ParagraphText line = store_->paragraphText(p, start);
     for (std::int16_t k = 0; k < w; ++k) {
         std::int32_t right = 0;
@@ -140,20 +287,13 @@ bool aaBrowse::moveCaret(HWND hwnd, CaretMove move, bool extend) {
     const std::int16_t start = lineStart(from.paragraph, lineNo);
     TextPos to = from;
     bool vertical = false;
+    // In a right-to-left paragraph the word that lies leftward is the next one in reading order.
+    const ShapedParagraph* shaped = shapedOf(from.paragraph);
+    if (shaped && shaped->rightToLeft && (move == CaretMove::WordLeft || move == CaretMove::WordRight))
+        move = move == CaretMove::WordLeft ? CaretMove::WordRight : CaretMove::WordLeft;
     switch (move) {
         case CaretMove::Left:
-            if (from.offset > 0)
-                to.offset = characterBefore(text, from.offset);
-            else if (from.paragraph > 0)
-                to = TextPos{std::int16_t(from.paragraph - 1),
-                             paragraphLength(std::int16_t(from.paragraph - 1))};
-            break;
-        case CaretMove::Right:
-            if (from.offset < length)
-                to.offset = characterAfter(text, from.offset);
-            else if (from.paragraph + 1 < paragraphCount())
-                to = TextPos{std::int16_t(from.paragraph + 1), 0};
-            break;
+        case CaretMove::Right: stepAcross(from, move == CaretMove::Right, to); break;
         case CaretMove::WordLeft: {
             std::int16_t i = from.offset;
             if (i == 0) {
@@ -167,7 +307,7 @@ bool aaBrowse::moveCaret(HWND hwnd, CaretMove move, bool extend) {
             const WordSegments words(text);
             std::size_t at = words.startOf(std::size_t(i) - 1);
             while (at > 0 && !isWordChar(text[at])) at = words.startOf(at - 1);
-            to.offset = std::int16_t(at);
+            to.offset = clusterEdge(from.paragraph, std::int16_t(at), false);
             break;
         }
         case CaretMove::WordRight: {
@@ -182,7 +322,7 @@ bool aaBrowse::moveCaret(HWND hwnd, CaretMove move, bool extend) {
             const WordSegments words(text);
             std::size_t at = words.endOf(std::size_t(i));
             while (at < std::size_t(length) && !isWordChar(text[at])) at = words.endOf(at);
-            to.offset = std::int16_t(at);
+            to.offset = clusterEdge(from.paragraph, std::int16_t(at), true);
             break;
         }
         case CaretMove::Up:
@@ -221,7 +361,10 @@ bool aaBrowse::moveCaret(HWND hwnd, CaretMove move, bool extend) {
             const bool endsParagraph = start + w >= length;
             // A broken line's end is the next line's start; the caret stays on this line, before
             // the blank (or the last character) at which the line was broken.
-            to.offset = std::int16_t(endsParagraph ? length : std::max<int>(start, start + w - 1));
+            to.offset = endsParagraph ? length
+                                      : std::max(start, clusterEdge(from.paragraph,
+                                                                    std::int16_t(start + w - 1),
+                                                                    false));
             break;
         }
         case CaretMove::DocumentStart: to = TextPos{}; break;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/shaped_layout.h"
 #include "engine/type_engine.h"
 #include "store/text_container.h"
 #include "unicode/clusters.h"
@@ -196,36 +197,54 @@ void DocumentAccessible::boundsOfUnit(std::int32_t offset, TextBoundary unit,
     end = paragraphEnd;
 }
 
-const std::vector<std::int16_t>& DocumentAccessible::lineXPx(std::int16_t p, std::int16_t start,
-                                                            std::int16_t& w) {
+const DocumentAccessible::KeptLine& DocumentAccessible::lineBoxes(std::int16_t p,
+                                                                  std::int16_t start) {
     // Asking for the paragraph's lines lets the view drop its kept breaks when the font, the
     // width or the document changed since; the generation then tells.
     view_.linesIn(p);
     const bool same = line_.valid && line_.generation == view_.layoutGeneration() &&
                       line_.engine == view_.engine() && line_.widthPx == view_.textWidth() &&
                       line_.paragraph == p && line_.start == start;
-    if (!same) {
-        line_.valid = true;
-        line_.generation = view_.layoutGeneration();
-        line_.engine = view_.engine();
-        line_.widthPx = view_.textWidth();
-        line_.paragraph = p;
-        line_.start = start;
-        line_.row = -1;
-        const std::int16_t fitted = std::max<std::int16_t>(view_.lineLength(p, start), 0);
-        line_.w = fitted;
-        line_.xPx.assign(view_.charX(), view_.charX() + fitted);
-        if (fitted > 0) {
-            const ParagraphText line = view_.store()->paragraphText(p, start);
-            const int font = line.attrs ? int(line.attrs[fitted - 1]) : view_.engine()->defaultStyle();
-            line_.xPx.push_back(std::int16_t(line_.xPx.back() +
-                                             view_.engine()->advancePx(font, line.text[fitted - 1])));
-        } else {
-            line_.xPx.push_back(0);
+    if (same) return line_;
+    line_.valid = true;
+    line_.generation = view_.layoutGeneration();
+    line_.engine = view_.engine();
+    line_.widthPx = view_.textWidth();
+    line_.paragraph = p;
+    line_.start = start;
+    line_.row = -1;
+    const std::int16_t w = std::max<std::int16_t>(view_.lineLength(p, start), 0);
+    line_.w = w;
+    line_.leftPx.assign(std::size_t(w), 0);
+    line_.rightPx.assign(std::size_t(w), 0);
+    line_.endPx = 0;
+    if (w < 1) return line_;
+    if (const ShapedLine* shaped = view_.shapedLine(p, start)) {
+        // Clusters come in the order they show; each character takes its cluster's box.
+        const std::int32_t lineEnd = shaped->start + shaped->length;
+        for (const ShownCluster& c : shaped->clusters) {
+            const auto left = std::int16_t(shaped->shiftPx + c.leftPx);
+            const auto right = std::int16_t(shaped->shiftPx + c.rightPx);
+            for (std::int32_t k = std::max<std::int32_t>(c.start, start) - start;
+                 k < c.end - start && k < w; ++k) {
+                line_.leftPx[std::size_t(k)] = left;
+                line_.rightPx[std::size_t(k)] = right;
+            }
+            if (c.end == lineEnd) line_.endPx = c.rightToLeft ? left : right;
         }
+        return line_;
     }
-    w = line_.w;
-    return line_.xPx;
+    const std::int16_t* xPx = view_.charX();
+    for (std::int16_t k = 0; k + 1 < w; ++k) {
+        line_.leftPx[std::size_t(k)] = xPx[k];
+        line_.rightPx[std::size_t(k)] = xPx[k + 1];
+    }
+    const ParagraphText line = view_.store()->paragraphText(p, start);
+    const int font = line.attrs ? int(line.attrs[w - 1]) : view_.engine()->defaultStyle();
+    line_.leftPx[std::size_t(w) - 1] = xPx[w - 1];
+    line_.endPx = std::int16_t(xPx[w - 1] + view_.engine()->advancePx(font, line.text[w - 1]));
+    line_.rightPx[std::size_t(w) - 1] = line_.endPx;
+    return line_;
 }
 
 bool DocumentAccessible::characterRect(std::int32_t offset, RECT& box) {
@@ -235,8 +254,8 @@ bool DocumentAccessible::characterRect(std::int32_t offset, RECT& box) {
     if (view_.updateLayout() != kNoProblem) return false;
     const TextPos at = placeOf(offset);
     const std::int16_t start = view_.lineStart(at.paragraph, view_.lineOfPlace(at.paragraph, at.offset));
-    std::int16_t w = 0;
-    const std::vector<std::int16_t>& xPx = lineXPx(at.paragraph, start, w);
+    const KeptLine& boxes = lineBoxes(at.paragraph, start);
+    const std::int16_t w = boxes.w;
     // A client walks a line's characters one by one: the line's row is counted once.
     const TextPos pageTop{view_.topParagraph(), view_.topChar()};
     if (line_.row == -1 || line_.rowTop != pageTop) {
@@ -252,10 +271,11 @@ bool DocumentAccessible::characterRect(std::int32_t offset, RECT& box) {
     const LONG bottom = top + LONG(view_.rowHeight());
     if (k >= w) {
         // The paragraph's end: a thin box after its last character.
-        const LONG left = margin + xPx[std::size_t(w)];
+        const LONG left = margin + boxes.endPx;
         box = RECT{left, top, left + kLineEndBoxPx, bottom};
     } else {
-        box = RECT{margin + xPx[std::size_t(k)], top, margin + xPx[std::size_t(k) + 1], bottom};
+        box = RECT{margin + boxes.leftPx[std::size_t(k)], top,
+                   margin + boxes.rightPx[std::size_t(k)], bottom};
         if (box.right <= box.left) box.right = box.left + kLineEndBoxPx;  // a character of no width
     }
     // The blanks a line keeps past its width may run beyond the window's right edge: what is
@@ -277,11 +297,11 @@ std::int32_t DocumentAccessible::offsetAtPoint(POINT clientPx) {
     std::int16_t p = 0, start = 0;
     if (view_.linesDown(clientPx.y / view_.rowHeight(), p, start) != kNoProblem) return kNoOffset;
     if (p >= view_.store()->count()) return kNoOffset;
-    std::int16_t w = 0;
-    const std::vector<std::int16_t>& xPx = lineXPx(p, start, w);
+    const KeptLine& boxes = lineBoxes(p, start);
     const std::int32_t x = clientPx.x - view_.leftMargin();
-    for (std::int16_t k = 0; k < w; ++k) {
-        if (x >= xPx[std::size_t(k)] && x < xPx[std::size_t(k) + 1])
+    // The first character in reading order whose box holds x: a cluster's first character.
+    for (std::int16_t k = 0; k < boxes.w; ++k) {
+        if (x >= boxes.leftPx[std::size_t(k)] && x < boxes.rightPx[std::size_t(k)])
             return offsetOf(TextPos{p, std::int16_t(start + k)});
     }
     return kNoOffset;

@@ -37,11 +37,11 @@ public:
 private:
     // Builds the paragraphs' start offsets when none are kept for the view's document.
     void ensureOffsets();
-    // The positions of the characters of the line of paragraph p that starts at start, from
-    // the view's layout: kept for one line, so that a client walking a page's characters
+    struct KeptLine;
+    // The boxes of the characters of the line of paragraph p that starts at start, from the
+    // view's layout: kept for one line, so that a client walking a page's characters
     // measures each line once.
-    const std::vector<std::int16_t>& lineXPx(std::int16_t p, std::int16_t start,
-                                             std::int16_t& w);
+    const KeptLine& lineBoxes(std::int16_t p, std::int16_t start);
     void boundsOfUnit(std::int32_t offset, TextBoundary unit, std::int32_t& start,
                       std::int32_t& end);
 
@@ -61,7 +61,13 @@ private:
         std::int16_t paragraph = 0;
         std::int16_t start = 0;
         std::int16_t w = 0;
-        std::vector<std::int16_t> xPx;  // w + 1 entries: the last is the line's right edge
+        // Each character's columns in pixels from the line's left edge, [leftPx, rightPx): on
+        // a shaped line the box of the cluster it belongs to as shown, so that the characters
+        // of a conjunct or a ligature share one box.
+        std::vector<std::int16_t> leftPx;
+        std::vector<std::int16_t> rightPx;
+        // Where the paragraph's end shows: after its last character in reading order.
+        std::int16_t endPx = 0;
         // The line's row on the page, and the top line it was counted from (-1: not counted).
         std::int32_t row = -1;
         TextPos rowTop{};

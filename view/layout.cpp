@@ -112,30 +112,50 @@ std::uint32_t aaBrowse::estimateTotalLines() const {
     return total;
 }
 
-const ShapedParagraph* aaBrowse::shapedOf(std::int16_t p) {
-    if (!store_ || !engine_ || p < 0 || p >= paragraphCount()) return nullptr;
-    if (store_->encoding() == unicode::Encoding::Windows1252) return nullptr;
-    // The kept layouts go with the kept lines: same document, font and width.
-    linesOf(p);
+void aaBrowse::keepLinesCurrent() {
+    if (linesEngine_ != engine_.get() || linesStore_ != store_.get() || linesWidth_ != textWidth_) {
+        forgetLines();
+        linesEngine_ = engine_.get();
+        linesStore_ = store_.get();
+        linesWidth_ = textWidth_;
+    }
     const std::size_t count = std::size_t(paragraphCount());
+    if (lines_.size() != count) lines_.resize(count);
     if (shapedState_.size() != count) {
-        shapedState_.assign(count, 0);
+        shapedState_.assign(count, kPathUnknown);
         shaped_.clear();
         shaped_.resize(count);
         shapedOrder_.clear();
     }
+}
+
+bool aaBrowse::takesShapedPath(std::int16_t p) {
+    if (!store_ || !engine_ || p < 0 || p >= paragraphCount()) return false;
+    if (store_->encoding() == unicode::Encoding::Windows1252) return false;
+    keepLinesCurrent();
     std::uint8_t& state = shapedState_[std::size_t(p)];
-    if (state == 1) return nullptr;
-    if (state == 2) return shaped_[std::size_t(p)].get();
-    state = 1;
+    if (state == kPathUnknown) {
+        const ParagraphText text = store_->paragraphText(p, 0);
+        const bool shaped = text.text && !text.attrs &&
+                            unicode::textNeedsShapedPath(text.text, std::size_t(text.length));
+        state = shaped ? kPathShaped : kPathOneGlyph;
+    }
+    return state != kPathOneGlyph;
+}
+
+const ShapedParagraph* aaBrowse::shapedOf(std::int16_t p) {
+    if (!takesShapedPath(p)) return nullptr;
+    std::uint8_t& state = shapedState_[std::size_t(p)];
+    if (state == kPathShapedKept) return shaped_[std::size_t(p)].get();
     const ParagraphText text = store_->paragraphText(p, 0);
-    if (!text.text || text.attrs || !unicode::textNeedsShapedPath(text.text, std::size_t(text.length)))
-        return nullptr;
     auto layout = std::make_unique<ShapedParagraph>();
     if (engine_->layoutShaped(text.text, text.length, textWidth_, *layout) != kNoProblem ||
-        layout->lines.empty())
+        layout->lines.empty()) {
+        // Drawn one glyph per character instead, every character still shown.
+        state = kPathOneGlyph;
         return nullptr;
-    state = 2;
+    }
+    state = kPathShapedKept;
     shaped_[std::size_t(p)] = std::move(layout);
     shapedOrder_.push_back(p);
     if (shapedOrder_.size() > kKeptShapedLayouts) {
@@ -143,7 +163,7 @@ const ShapedParagraph* aaBrowse::shapedOf(std::int16_t p) {
         const std::size_t oldest = std::size_t(shapedOrder_.front());
         shapedOrder_.pop_front();
         shaped_[oldest].reset();
-        shapedState_[oldest] = 0;
+        shapedState_[oldest] = kPathShaped;
     }
     return shaped_[std::size_t(p)].get();
 }
@@ -153,6 +173,12 @@ int aaBrowse::shapedLineAt(const ShapedParagraph& shaped, std::int16_t start) {
         shaped.lines.begin(), shaped.lines.end(), start,
         [](std::int16_t s, const ShapedLine& line) { return s < line.start; });
     return after == shaped.lines.begin() ? 0 : int(after - shaped.lines.begin()) - 1;
+}
+
+const ShapedLine* aaBrowse::shapedLine(std::int16_t p, std::int16_t start) {
+    const ShapedParagraph* shaped = shapedOf(p);
+    if (!shaped) return nullptr;
+    return &shaped->lines[std::size_t(shapedLineAt(*shaped, start))];
 }
 
 TextPos aaBrowse::shapedPositionAt(std::int16_t p, const ShapedParagraph& shaped,
@@ -316,13 +342,7 @@ void aaBrowse::forgetLines() {
 }
 
 aaBrowse::ParagraphLines aaBrowse::linesOf(std::int16_t p) {
-    if (linesEngine_ != engine_.get() || linesStore_ != store_.get() || linesWidth_ != textWidth_) {
-        forgetLines();
-        linesEngine_ = engine_.get();
-        linesStore_ = store_.get();
-        linesWidth_ = textWidth_;
-    }
-    if (lines_.size() != std::size_t(paragraphCount())) lines_.resize(std::size_t(paragraphCount()));
+    keepLinesCurrent();
     ParagraphLines& lines = lines_[std::size_t(p)];
     if (lines.measured) return lines;
     lines.measured = true;

@@ -16,7 +16,28 @@ ErrorCode aaBrowse::scroll(HWND hwnd, std::int16_t relative, std::int16_t n) {
     return scrollWide(hwnd, relative != 0, n, toEnd);
 }
 
-ErrorCode aaBrowse::scrollWide(HWND hwnd, bool relative, std::int32_t n, bool toEnd) {
+void aaBrowse::thumbLinesDown(std::int32_t n, std::int16_t& paragraph, std::int16_t& offset) {
+    // A shaped paragraph counts as the scroll bar counts it, by its characters, so that the
+    // thumb stays where it was dropped and passing a paragraph never lays it out; the one the
+    // line falls in is laid out, and the top is one of its real lines.
+    const std::int32_t cpl = charsPerLine();
+    const std::int16_t count = paragraphCount();
+    for (std::int16_t p = 0; p < count; ++p) {
+        const std::int32_t lines =
+            takesShapedPath(p) ? std::int32_t(estimateLines(p, cpl)) : linesIn(p);
+        if (n < lines) {
+            paragraph = p;
+            offset = lineStart(p, std::int16_t(std::min<std::int32_t>(n, linesIn(p) - 1)));
+            return;
+        }
+        n -= lines;
+    }
+    paragraph = count;
+    offset = 0;
+}
+
+ErrorCode aaBrowse::scrollWide(HWND hwnd, bool relative, std::int32_t n, bool toEnd,
+                               bool byThumb) {
     if (ErrorCode error = updateLayout(); error != kNoProblem) return error;
     if (!store_ && (n != 0 || toEnd)) return kNoProblem;
     RECT rect{};
@@ -33,7 +54,10 @@ ErrorCode aaBrowse::scrollWide(HWND hwnd, bool relative, std::int32_t n, bool to
             linesUp(linesPerPage_, p, c);
         } else if (n != 0) {
             topParagraph_ = topChar_ = 0;
-            linesDown(n, p, c);
+            if (byThumb)
+                thumbLinesDown(n, p, c);
+            else
+                linesDown(n, p, c);
             // The line number comes from the estimate, which can exceed the real line count:
             // a thumb near the bottom would then name a line past the end and leave the
             // window blank. Only such a target is pulled back, to the last page; a line that
@@ -133,7 +157,7 @@ ErrorCode aaBrowse::thumbTo(HWND hwnd, double fraction) {
     // The line number is 32-bit, so the thumb reaches every part of a long document.
     const double line = std::trunc(double(totalLines_) * fraction);
     const auto n = std::int32_t(std::min<double>(line, std::numeric_limits<std::int32_t>::max()));
-    return scrollWide(hwnd, false, n, false);
+    return scrollWide(hwnd, false, n, false, true);
 }
 
 std::uint32_t aaBrowse::scrollPosition() {

@@ -93,8 +93,10 @@ void aaBrowse::selectWordAt(TextPos pos) {
     // At the paragraph's end the word is the one the last character belongs to.
     const std::size_t at = std::min<std::size_t>(std::size_t(pos.offset), text.size() - 1);
     const unicode::WordSpan word = unicode::wordAt(text.data(), text.size(), at);
-    setSelection(TextPos{pos.paragraph, std::int16_t(word.begin)},
-                 TextPos{pos.paragraph, std::int16_t(word.end)});
+    // Word boundaries may fall inside what shows as one cluster (a Thai vowel sign that is a
+    // letter of its own, a conjunct joined across them): the word takes the whole cluster.
+    setSelection(TextPos{pos.paragraph, clusterEdge(pos.paragraph, std::int16_t(word.begin), false)},
+                 TextPos{pos.paragraph, clusterEdge(pos.paragraph, std::int16_t(word.end), true)});
 }
 
 void aaBrowse::selectParagraphAt(TextPos pos) {

@@ -3,6 +3,7 @@
 // paragraph and whole-document selection, the copied text, and the pictures of a selection.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "unicode/cp1252.h"
 #include "view/doc_text.h"
@@ -280,18 +281,33 @@ TEST_F(SelectionTest, SelectedTypeIsOnTheHighlightAndClearingRestoresThePage) {
 }
 
 TEST_F(SelectionTest, ScrollingWithASelectionLeavesThePageAsARedrawWould) {
+    std::string withEmptyLines;
+    for (int i = 0; i < 60; ++i)
+        withEmptyLines += i % 3 == 0 ? "\n" : "Line " + std::to_string(i) + "\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        TextPos anchor, active;
+        std::vector<std::int16_t> moves;
+    } cases[] = {
+        {"text lines", numberedLines(80), {3, 2}, {40, 3}, {1, 3, -2, 7, -5}},
+        {"empty lines among them", withEmptyLines, {2, 2}, {45, 3}, {1, 2, -1, 5, -3}},
+    };
     prepare(400, 200);
-    ASSERT_EQ(openText(numberedLines(80)), kNoProblem);
-    view.setSelection({3, 2}, {40, 3});
-    redraw();
-    for (const std::int16_t n : {1, 3, -2, 7, -5}) {
-        SCOPED_TRACE(n);
-        ASSERT_EQ(view.scroll(hwnd, 1, n), kNoProblem);
-        paint();
-        const std::vector<std::uint8_t> moved = pixels();
-        ASSERT_EQ(view.reDraw(hwnd), kNoProblem);
-        paint();
-        EXPECT_EQ(pixels(), moved);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(openText(c.text), kNoProblem);
+        view.setSelection(c.anchor, c.active);
+        redraw();
+        for (const std::int16_t n : c.moves) {
+            SCOPED_TRACE(n);
+            ASSERT_EQ(view.scroll(hwnd, 1, n), kNoProblem);
+            paint();
+            const std::vector<std::uint8_t> moved = pixels();
+            ASSERT_EQ(view.reDraw(hwnd), kNoProblem);
+            paint();
+            EXPECT_EQ(pixels(), moved);
+        }
     }
 }
 
@@ -349,24 +365,6 @@ TEST_F(SelectionTest, EmptyLinesInsideASelectionShowASelectedBlankCell) {
     view.clearSelection();
     redraw();
     EXPECT_EQ(pixels(), plain);
-}
-
-TEST_F(SelectionTest, ScrollingASelectionWithEmptyLinesLeavesThePageAsARedrawWould) {
-    prepare(400, 200);
-    std::string text;
-    for (int i = 0; i < 60; ++i) text += i % 3 == 0 ? "\n" : "Line " + std::to_string(i) + "\n";
-    ASSERT_EQ(openText(text), kNoProblem);
-    view.setSelection({2, 2}, {45, 3});
-    redraw();
-    for (const std::int16_t n : {1, 2, -1, 5, -3}) {
-        SCOPED_TRACE(n);
-        ASSERT_EQ(view.scroll(hwnd, 1, n), kNoProblem);
-        paint();
-        const std::vector<std::uint8_t> moved = pixels();
-        ASSERT_EQ(view.reDraw(hwnd), kNoProblem);
-        paint();
-        EXPECT_EQ(pixels(), moved);
-    }
 }
 
 TEST_F(SelectionTest, PicturesWithASelectionCanBeLookedAt) {

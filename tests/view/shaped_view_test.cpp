@@ -10,17 +10,10 @@
 
 #include "engine/shaped_layout.h"
 #include "engine/type_engine.h"
-#include "unicode/utf8.h"
 #include "view_fixture.h"
 
 namespace viewtest {
 namespace {
-
-std::string utf8Of(const std::u32string& text) {
-    std::string out;
-    unicode::appendUtf8(text.data(), text.size(), out);
-    return out;
-}
 
 constexpr char32_t kArabicWord[] = U"\u0627\u0644\u0639\u0631\u0628\u064A\u0651\u0629";
 constexpr char32_t kHebrewWord[] = U"\u05E9\u05B8\u05DC\u05D5\u05B9\u05DD";

@@ -12,17 +12,10 @@
 #include "engine/type_engine.h"
 #include "store/text_container.h"
 #include "unicode/cp1252.h"
-#include "unicode/utf8.h"
 #include "view_fixture.h"
 
 namespace viewtest {
 namespace {
-
-std::string utf8Of(const std::u32string& text) {
-    std::string out;
-    unicode::appendUtf8(text.data(), text.size(), out);
-    return out;
-}
 
 class UnicodeViewTest : public ViewFixture {
 protected:

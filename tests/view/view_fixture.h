@@ -22,6 +22,7 @@
 #include "store/text_container.h"
 #include "textsrc/file_src.h"
 #include "textsrc/string_src.h"
+#include "unicode/utf8.h"
 #include "view/aa_browse.h"
 
 namespace viewtest {
@@ -37,6 +38,13 @@ public:
     }
     std::vector<RECT> changedRects;
 };
+
+// Code points as the UTF-8 bytes of a document.
+inline std::string utf8Of(const std::u32string& text) {
+    std::string out;
+    unicode::appendUtf8(text.data(), text.size(), out);
+    return out;
+}
 
 class ViewFixture : public ::testing::Test {
 protected:
