@@ -1,73 +1,95 @@
-// Splitting a document into paragraphs: a 1 MB Windows-1252 file of 4499 lines read by the
-// paragraph reader alone (into one paragraph buffer of code points) and loaded whole into the
-// paragraph store, beside the anchor: the same file read in the same blocks, its line ends
-// found with memchr and each line copied once into one block, which gives the same
-// paragraphs in bytes; and the same split widened into four-byte characters, the least a
-// store of code points writes. Figures are bytes per second of the file. The store takes
-// fresh blocks for every load (huge pages where the system gives them), as a program's first
-// load does; the anchors write into memory the allocator hands back warm.
+// Splitting a document into paragraphs: 1 MB files of 4499 lines read by the paragraph reader
+// alone (into one paragraph buffer of code points) and loaded whole into the paragraph store,
+// in Windows-1252, in UTF-8 Latin (French and German, an accented letter every few words) and
+// in UTF-8 Japanese (three bytes a character); beside the anchor on the Windows-1252 file: the
+// same file read in the same blocks, its line ends found with memchr and each line copied once
+// into one block, which gives the same paragraphs in bytes; and the same split widened into
+// four-byte characters, the least a store of code points writes. Figures are bytes per second
+// of the file. The store takes fresh blocks for every load (huge pages where the system gives
+// them), as a program's first load does; the anchors write into memory the allocator hands
+// back warm.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench_fixture.h"
 #include "hosts/headless/headless_host.h"
 #include "store/text_container.h"
 #include "textsrc/file_src.h"
+#include "unicode/utf8.h"
 
 namespace {
 
 constexpr std::size_t kDocumentBytes = 1000000;
 constexpr int kDocumentLines = 4499;
 
-// A settings folder of its own, and the document written once for every benchmark.
-struct Document {
-    std::filesystem::path dir;
-    std::string path;
-    std::size_t bytes = 0;
+enum DocumentKind : int { kWindows1252 = 0, kUtf8Latin = 1, kUtf8Japanese = 2, kDocumentKinds = 3 };
 
-    Document() {
-        dir = std::filesystem::temp_directory_path() / ("vx-split-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-        const std::string words = "the gray glyphs of a ramp palette, composed in a line buffer; ";
-        const std::size_t lineBytes = kDocumentBytes / kDocumentLines - 1;
-        std::string line;
-        while (line.size() < lineBytes) line += words;
-        line.resize(lineBytes);
-        std::string text;
-        for (int i = 0; i < kDocumentLines; ++i) text += line + "\n";
-        path = (dir / "document.txt").string();
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        bytes = text.size();
+// One line of about kDocumentBytes / kDocumentLines bytes of `words` in UTF-8 (or as bytes),
+// cut at a character boundary; kDocumentLines of them, each ended by LF.
+std::string documentOf(const std::u32string& words, bool utf8) {
+    const std::size_t lineBytes = kDocumentBytes / kDocumentLines - 1;
+    std::string line;
+    for (std::size_t i = 0; line.size() < lineBytes; i = (i + 1) % words.size()) {
+        if (utf8) {
+            unicode::appendUtf8(&words[i], 1, line);
+        } else {
+            line += char(words[i]);
+        }
     }
-    ~Document() {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+    std::string text;
+    for (int i = 0; i < kDocumentLines; ++i) text += line + "\n";
+    return text;
+}
+
+// The three documents, written once for every benchmark in a folder of their own.
+struct Documents {
+    bench::BenchDir dir{"split"};
+    std::string path[kDocumentKinds];
+    std::size_t bytes[kDocumentKinds] = {};
+
+    Documents() {
+        const std::string texts[kDocumentKinds] = {
+            documentOf(U"the gray glyphs of a ramp palette, composed in a line buffer; ", false),
+            documentOf(U"Les lettres accentu\u00E9es restent \u00E0 leur place, m\u00EAme "
+                       U"\u00E0 petite taille; \u00DCberg\u00E4nge wirken ruhig und "
+                       U"gleichm\u00E4\u00DFig. ",
+                       true),
+            documentOf(U"\u753B\u9762\u3067\u9577\u3044\u6587\u7AE0\u3092\u8AAD\u3080\u3068"
+                       U"\u3001\u76EE\u306F\u3059\u3050\u306B\u75B2\u308C\u307E\u3059\u3002",
+                       true),
+        };
+        const char* names[kDocumentKinds] = {"windows-1252.txt", "utf8-latin.txt", "utf8-japanese.txt"};
+        for (int k = 0; k < kDocumentKinds; ++k) {
+            path[k] = dir.write(names[k], texts[k]).string();
+            bytes[k] = texts[k].size();
+        }
     }
 };
 
-Document& document() {
-    static Document d;
+Documents& documents() {
+    static Documents d;
     return d;
 }
 
-FileSrc* openSource() {
+FileSrc* openSource(int kind) {
     auto* source = new FileSrc();
-    if (source->open(document().path.c_str()) != kNoProblem) std::abort();
+    if (source->open(documents().path[kind].c_str()) != kNoProblem) std::abort();
     return source;
 }
 
+// Bytes of the file per second and paragraphs per pass, for every benchmark of the file.
+void report(benchmark::State& state, int kind, long paragraphs) {
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(documents().bytes[kind]));
+    state.counters["paragraphs"] = double(paragraphs) / double(state.iterations());
+}
+
 void readerAlone(benchmark::State& state) {
-    std::unique_ptr<FileSrc> source(openSource());
+    const int kind = int(state.range(0));
+    std::unique_ptr<FileSrc> source(openSource(kind));
     std::unique_ptr<char32_t[]> line(new char32_t[kParagraphBufferSize]);
     long paragraphs = 0;
     for (auto _ : state) {
@@ -80,64 +102,33 @@ void readerAlone(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(line.get());
     }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(document().bytes));
-    state.counters["paragraphs"] = double(paragraphs) / double(state.iterations());
+    report(state, kind, paragraphs);
 }
 
 void storeLoad(benchmark::State& state) {
+    const int kind = int(state.range(0));
     host::HeadlessHost host;
     long paragraphs = 0;
     for (auto _ : state) {
-        TextContainer store(openSource());
+        TextContainer store(openSource(kind));
         paragraphs += store.count();
         benchmark::DoNotOptimize(store.paragraphs());
     }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(document().bytes));
-    state.counters["paragraphs"] = double(paragraphs) / double(state.iterations());
+    report(state, kind, paragraphs);
 }
 
-// The anchor: the same blocks, memchr for the line ends, one copy of each line into one block
-// taken for the whole document, each line NUL-terminated.
-void memchrSplit(benchmark::State& state) {
-    std::unique_ptr<FileSrc> source(openSource());
+// The anchors: the Windows-1252 file's blocks, memchr for the line ends, one copy of each
+// line into one block taken for the whole document, each line NUL-terminated. Char is char
+// (the paragraphs in bytes) or char32_t (each byte widened once into a four-byte character,
+// the store's form of a Windows-1252 text, so that the store's figure can be read against the
+// memory it writes).
+template <typename Char>
+void memchrSplitInto(benchmark::State& state) {
+    std::unique_ptr<FileSrc> source(openSource(kWindows1252));
     long paragraphs = 0;
     for (auto _ : state) {
-        std::unique_ptr<char[]> text(new char[document().bytes + kParagraphBufferSize]);
-        char* out = text.get();
-        std::uint32_t position = 0;
-        for (;;) {
-            const std::int16_t got = source->fillBuffer(position);
-            if (got <= 0) break;
-            const char* block = source->buffer.get();
-            const char* end = block + got;
-            const char* p = block;
-            while (const void* found = std::memchr(p, '\n', std::size_t(end - p))) {
-                const auto* lineEnd = static_cast<const char*>(found);
-                const std::size_t n = std::size_t(lineEnd - p);
-                std::memcpy(out, p, n);
-                out[n] = '\0';
-                out += n + 1;
-                ++paragraphs;
-                p = lineEnd + 1;
-            }
-            position += std::uint32_t(p - block);  // a line cut by the block is read again
-            if (p == block) break;
-        }
-        benchmark::DoNotOptimize(text.get());
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(document().bytes));
-    state.counters["paragraphs"] = double(paragraphs) / double(state.iterations());
-}
-
-// A second anchor, for what a store of code points must at least do: the same split, each
-// line widened once into one block of four-byte characters (the store's form of a
-// Windows-1252 text), so that the store's figure can be read against the memory it writes.
-void memchrSplitWide(benchmark::State& state) {
-    std::unique_ptr<FileSrc> source(openSource());
-    long paragraphs = 0;
-    for (auto _ : state) {
-        std::unique_ptr<char32_t[]> text(new char32_t[document().bytes + kParagraphBufferSize]);
-        char32_t* out = text.get();
+        std::unique_ptr<Char[]> text(new Char[documents().bytes[kWindows1252] + kParagraphBufferSize]);
+        Char* out = text.get();
         std::uint32_t position = 0;
         for (;;) {
             const std::int16_t got = source->fillBuffer(position);
@@ -148,7 +139,11 @@ void memchrSplitWide(benchmark::State& state) {
             while (const void* found = std::memchr(p, '\n', std::size_t(end - p))) {
                 const auto* lineEnd = static_cast<const unsigned char*>(found);
                 const std::size_t n = std::size_t(lineEnd - p);
-                for (std::size_t k = 0; k < n; ++k) out[k] = p[k];
+                if constexpr (sizeof(Char) == 1) {
+                    std::memcpy(out, p, n);
+                } else {
+                    for (std::size_t k = 0; k < n; ++k) out[k] = p[k];
+                }
                 out[n] = 0;
                 out += n + 1;
                 ++paragraphs;
@@ -159,14 +154,18 @@ void memchrSplitWide(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(text.get());
     }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(document().bytes));
-    state.counters["paragraphs"] = double(paragraphs) / double(state.iterations());
+    report(state, kWindows1252, paragraphs);
 }
+
+void memchrSplit(benchmark::State& state) { memchrSplitInto<char>(state); }
+void memchrSplitWide(benchmark::State& state) { memchrSplitInto<char32_t>(state); }
 
 }  // namespace
 
-BENCHMARK(readerAlone)->Unit(benchmark::kMicrosecond);
-BENCHMARK(storeLoad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(readerAlone)->ArgName("windows1252_utf8Latin_utf8Japanese")->DenseRange(0, kDocumentKinds - 1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(storeLoad)->ArgName("windows1252_utf8Latin_utf8Japanese")->DenseRange(0, kDocumentKinds - 1)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(memchrSplit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(memchrSplitWide)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -2,18 +2,15 @@
 // characters of a Windows-1252, UTF-8 or UTF-16 text. Plain characters are taken a run at a
 // time (a run ends at a TAB, LF, CR or NUL); a character cut by the end of the read buffer is
 // read again whole from a buffer refilled at its first byte. A split that would part a base
-// letter from its combining marks moves back before the letter. Windows-1252 text is widened
-// sixteen bytes at a time, so it is read at close to the speed of a copy.
+// letter from its combining marks moves back before the letter. Runs of Windows-1252 bytes,
+// of ASCII in UTF-8 and of UTF-16 units outside the surrogates are widened a block at a time
+// (plain_run.h), so most text is read at close to the speed of a copy.
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
 #include <string>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "textsrc/plain_run.h"
 #include "textsrc/text_src.h"
@@ -35,80 +32,24 @@ constexpr char32_t kEscape = 27;
 // The reader stores at most capacity - 2 characters and a NUL; below this capacity a call
 // could never move on, so it counts as the end of the data.
 constexpr std::uint16_t kMinParagraphCapacity = 3;
-constexpr std::uint8_t kAsciiEnd = 0x80;
-// Lead bytes of the well-formed two-byte sequences (C0 and C1 would be overlong), and the
-// pattern every continuation byte has.
+// Lead bytes of the well-formed two- and three-byte sequences (C0 and C1 would be overlong),
+// the pattern every continuation byte has, and the second bytes that keep a three-byte
+// sequence from being overlong (after E0) or a surrogate (after ED).
 constexpr std::uint8_t kTwoByteLeadFirst = 0xC2, kTwoByteLeadLast = 0xDF;
+constexpr std::uint8_t kThreeByteLeadFirst = 0xE0, kThreeByteLeadLast = 0xEF;
+constexpr std::uint8_t kOverlongThreeLead = 0xE0, kSurrogateThreeLead = 0xED;
 constexpr std::uint8_t kContinuationMask = 0xC0, kContinuationBits = 0x80;
+constexpr std::uint8_t kContinuationLast = 0xBF;
+constexpr std::uint8_t kAboveOverlongFirst = 0xA0, kBelowSurrogatesLast = 0x9F;
+constexpr std::uint8_t kPayloadMask = 0x3F;
 // Bytes the reader wants in the buffer before it decodes: the longest UTF-8 sequence, a
 // UTF-16 surrogate pair, a CR with the unit of its partner.
 constexpr std::size_t kLookaheadBytes = 4;
 
 inline bool actsOn(char32_t c) { return c == kTab || c == kLineFeed || c == kCarriageReturn; }
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-// The first combining mark: NFC leaves every text of characters below it as it is.
-constexpr char32_t kFirstCombiningMark = 0x300;
 
-// The code points of all 256 Windows-1252 bytes, looked up once: the widening of a run is then
-// one load a byte instead of a call.
-struct Windows1252Table {
-    char32_t of[256];
-    Windows1252Table() {
-        for (int b = 0; b < 256; ++b) of[b] = unicode::unicodeFrom1252(std::uint8_t(b));
-    }
-};
-
-#if defined(__SSE2__)
-// Bit k set where byte k of the block is a TAB, LF, CR or NUL.
-inline unsigned stopMask16(__m128i bytes) {
-    const __m128i stops = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(textsrc::kTabByte))),
-                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(textsrc::kLineFeedByte)))),
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(textsrc::kCarriageReturnByte))),
-                     _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-    return unsigned(_mm_movemask_epi8(stops));
-}
-
-// Sixteen bytes below 0x80, each its own code point, as sixteen characters at `out`.
-inline void widenAscii16(__m128i bytes, char32_t* out) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i low = _mm_unpacklo_epi8(bytes, zero);
-    const __m128i high = _mm_unpackhi_epi8(bytes, zero);
-    auto* to = reinterpret_cast<__m128i*>(out);
-    _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
-    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
-    _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
-    _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
-}
-#endif
-
-// Widens the run of Windows-1252 bytes at `p` (at most `n`) that ends before the first TAB,
-// LF, CR or NUL into `out`, and returns its length: one pass that finds the run's end and
-// widens it together. A block of sixteen bytes is widened whole even when the run ends inside
-// it (`out` has room for n characters, and what lies past the run is overwritten later or
-// never read); bytes below 0x80 are their own code points, so only a block holding a high
-// byte goes through the table.
-inline std::size_t widenRun1252(const std::uint8_t* p, std::size_t n, char32_t* out) {
-    static const Windows1252Table table;
-    std::size_t k = 0;
-#if defined(__SSE2__)
-    for (; k + 16 <= n; k += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-        const unsigned stopMask = stopMask16(bytes);
-        if (_mm_movemask_epi8(bytes) != 0) {
-            for (std::size_t j = 0; j < 16; ++j) out[k + j] = table.of[p[k + j]];
-        } else {
-            widenAscii16(bytes, out + k);
-        }
-        if (stopMask != 0) return k + std::size_t(__builtin_ctz(stopMask));
-    }
-#endif
-    for (; k < n; ++k) {
-        if (textsrc::stopsRun(p[k])) return k;
-        out[k] = table.of[p[k]];
-    }
-    return n;
-}
+inline bool isContinuation(std::uint8_t b) { return (b & kContinuationMask) == kContinuationBits; }
 
 unicode::ByteOrder orderOf(unicode::Encoding e) {
     return e == unicode::Encoding::Utf16BE ? unicode::ByteOrder::BigEndian
@@ -122,8 +63,7 @@ void TextSrc::setEncodingChoice(unicode::EncodingChoice choice) {
     encodingKnown_ = false;
 }
 
-unicode::DetectedEncoding TextSrc::encoding() {
-    if (encodingKnown_) return encoding_;
+unicode::DetectedEncoding TextSrc::detectEncoding() {
     encodingKnown_ = true;
     std::unique_ptr<std::uint8_t[]> head(new (std::nothrow) std::uint8_t[unicode::kDetectWindowBytes]);
     std::size_t n = 0;
@@ -216,54 +156,61 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
         const std::uint8_t* p = bytes + offset;
         std::size_t used = 0;
         if (kind == unicode::Encoding::Windows1252) {
-            const std::size_t run = widenRun1252(p, std::min(limit - stored, have), destination + stored);
-            stored += run;
-            used = run;
+            used = textsrc::widenRun1252(p, std::min(limit - stored, have), destination + stored);
+            stored += used;
         } else if (kind == unicode::Encoding::Utf8) {
             while (used < have && stored < limit) {
-#if defined(__SSE2__)
-                if (used + 16 <= have && stored + 16 <= limit) {
-                    // The ASCII characters before the block's first stop or first byte of a
-                    // sequence are widened with the block (what lies past them is
-                    // overwritten next); the stop or the sequence is dealt with below.
-                    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + used));
-                    const unsigned special = stopMask16(block) | unsigned(_mm_movemask_epi8(block));
-                    const std::size_t ascii = special == 0 ? 16 : std::size_t(__builtin_ctz(special));
-                    if (ascii > 0) {
-                        widenAscii16(block, destination + stored);
-                        stored += ascii;
-                        used += ascii;
-                        continue;
-                    }
-                }
-#endif
                 const std::uint8_t lead = p[used];
-                if (textsrc::stopsRun(lead)) break;
-                if (lead < kAsciiEnd) {
-                    destination[stored++] = lead;
-                    ++used;
+                if (lead < textsrc::kAsciiEnd) {
+                    const std::size_t run = textsrc::widenAsciiRun(
+                        p + used, std::min(have - used, limit - stored), destination + stored);
+                    if (run == 0) break;  // a stop
+                    stored += run;
+                    used += run;
                     continue;
                 }
-                // The two-byte letters of Latin, Greek and Cyrillic text, decoded in place.
+                // The two-byte letters of Latin, Greek and Cyrillic text and the three-byte
+                // characters of most of the rest (CJK, kana, Indic scripts), decoded in place.
                 if (lead >= kTwoByteLeadFirst && lead <= kTwoByteLeadLast && used + 1 < have &&
-                    (p[used + 1] & kContinuationMask) == kContinuationBits) {
-                    const char32_t c = (char32_t(lead & 0x1F) << 6) | (p[used + 1] & 0x3F);
-                    pass.beyondLatin |= c >= kFirstCombiningMark;
+                    isContinuation(p[used + 1])) {
+                    const char32_t c = (char32_t(lead & 0x1F) << 6) | (p[used + 1] & kPayloadMask);
+                    pass.beyondLatin |= c >= textsrc::kFirstCombiningMark;
                     destination[stored++] = c;
                     used += 2;
                     continue;
+                }
+                if (lead >= kThreeByteLeadFirst && lead <= kThreeByteLeadLast && used + 2 < have) {
+                    const std::uint8_t second = p[used + 1];
+                    const std::uint8_t secondFirst = lead == kOverlongThreeLead ? kAboveOverlongFirst : kContinuationBits;
+                    const std::uint8_t secondLast = lead == kSurrogateThreeLead ? kBelowSurrogatesLast : kContinuationLast;
+                    if (second >= secondFirst && second <= secondLast && isContinuation(p[used + 2])) {
+                        destination[stored++] = (char32_t(lead & 0x0F) << 12) |
+                                                (char32_t(second & kPayloadMask) << 6) |
+                                                (p[used + 2] & kPayloadMask);
+                        pass.beyondLatin = true;  // every three-byte character is U+0800 or above
+                        used += 3;
+                        continue;
+                    }
                 }
                 unicode::DecodeStep step = unicode::decodeUtf8(p + used, have - used);
                 if (step.status == unicode::StepStatus::Cut) {
                     if (!lastBlock()) break;  // read again whole after a refill
                     step = {unicode::unicodeFrom1252(lead), 1, unicode::StepStatus::Invalid};
                 }
-                pass.beyondLatin |= step.c >= kFirstCombiningMark;
+                pass.beyondLatin |= step.c >= textsrc::kFirstCombiningMark;
                 destination[stored++] = step.c;
                 used += step.length;
             }
         } else {
+            const bool bigEndian = order == unicode::ByteOrder::BigEndian;
             while (used < have && stored < limit) {
+                const std::size_t run = textsrc::widenUtf16Run(
+                    p + used, std::min((have - used) / 2, limit - stored), bigEndian,
+                    destination + stored, pass.beyondLatin);
+                stored += run;
+                used += 2 * run;
+                if (used >= have || stored >= limit) break;
+                // A surrogate, a stop, or a unit cut by the buffer's end.
                 unicode::DecodeStep step = unicode::decodeUtf16(p + used, have - used, order);
                 if (step.status == unicode::StepStatus::Cut) {
                     if (!lastBlock()) break;
@@ -274,7 +221,7 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
                     break;
                 }
                 if (step.c == 0 && firstNul == kNone) firstNul = stored;
-                pass.beyondLatin |= step.c >= kFirstCombiningMark;
+                pass.beyondLatin |= step.c >= textsrc::kFirstCombiningMark;
                 destination[stored++] = step.c;
                 used += step.length;
             }

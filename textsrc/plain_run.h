@@ -1,8 +1,19 @@
-// The bytes that end a run of plain characters in the paragraph reader: TAB, LF and CR, which
-// it acts on, and NUL, which it stores but notes. Internal to textsrc/.
+// The runs of plain characters the paragraph reader widens straight into its destination: the
+// bytes or UTF-16 units before the next one the reader's rules look at (TAB, LF and CR, which
+// it acts on; NUL, which it stores but notes; a high byte or a surrogate, which decodes on the
+// reader's character-by-character path). On x86-64 sixteen bytes are looked at and widened a
+// step with SSE2; the portable path does the same one unit at a time, and is what the vector
+// path is held against. Internal to textsrc/.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/cp1252.h"
 
 namespace textsrc {
 
@@ -10,11 +21,231 @@ constexpr unsigned char kTabByte = 9;
 constexpr unsigned char kLineFeedByte = 10;
 constexpr unsigned char kCarriageReturnByte = 13;
 constexpr unsigned char kNulByte = 0;
+// Every byte that stops a run (NUL, TAB, LF, CR) is below this value.
+constexpr unsigned char kFirstPlainByte = 14;
+constexpr unsigned char kAsciiEnd = 0x80;
+// The first code point NFC can change: below it every text is its own NFC form.
+constexpr char32_t kFirstCombiningMark = 0x300;
+constexpr std::uint16_t kSurrogateFirst = 0xD800;
+constexpr std::uint16_t kSurrogateMask = 0xF800;  // a unit & mask == kSurrogateFirst is a surrogate
 
 // TAB, LF and CR are acted on; a NUL is stored, but the store keeps a paragraph only up to
 // its first one, so the reader notes where that is instead of the store scanning for it.
 inline bool stopsRun(unsigned char c) {
     return c == kTabByte || c == kLineFeedByte || c == kCarriageReturnByte || c == kNulByte;
 }
+inline bool stopsRun(char32_t c) { return c < kFirstPlainByte && stopsRun((unsigned char)c); }
+
+inline bool isSurrogate(std::uint16_t unit) { return (unit & kSurrogateMask) == kSurrogateFirst; }
+
+inline std::uint16_t unitAt(const std::uint8_t* p, bool bigEndian) {
+    return bigEndian ? std::uint16_t(p[0] << 8 | p[1]) : std::uint16_t(p[0] | p[1] << 8);
+}
+
+// Each widening below returns the length of the run at `p` (at most `n` bytes or units) and
+// stores its characters at `out`. It may also write anywhere else in out[0, n): a vector step
+// widens a whole block even when the run ends inside it, and the reader stores what follows
+// the run over it (or never reads it).
+
+namespace portable {
+
+// Windows-1252: the bytes before the first TAB, LF, CR or NUL, each its code point.
+inline std::size_t widenRun1252(const std::uint8_t* p, std::size_t n, char32_t* out) {
+    for (std::size_t k = 0; k < n; ++k) {
+        if (stopsRun(p[k])) return k;
+        out[k] = cp1252::toUnicode(p[k]);
+    }
+    return n;
+}
+
+// UTF-8: the ASCII bytes before the first TAB, LF, CR, NUL or byte of a multi-byte sequence.
+inline std::size_t widenAsciiRun(const std::uint8_t* p, std::size_t n, char32_t* out) {
+    for (std::size_t k = 0; k < n; ++k) {
+        if (stopsRun(p[k]) || p[k] >= kAsciiEnd) return k;
+        out[k] = p[k];
+    }
+    return n;
+}
+
+// UTF-16: the `n` whole units at `p` (2n bytes) before the first TAB, LF, CR, NUL or
+// surrogate, each its code point; `beyondLatin` is set when one of them is U+0300 or above.
+inline std::size_t widenUtf16Run(const std::uint8_t* p, std::size_t n, bool bigEndian,
+                                 char32_t* out, bool& beyondLatin) {
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::uint16_t unit = unitAt(p + 2 * k, bigEndian);
+        if (stopsRun(char32_t(unit)) || isSurrogate(unit)) return k;
+        beyondLatin |= unit >= kFirstCombiningMark;
+        out[k] = unit;
+    }
+    return n;
+}
+
+}  // namespace portable
+
+#if defined(__SSE2__)
+namespace sse2 {
+
+constexpr std::size_t kBlock = 16;               // bytes a step
+constexpr std::size_t kWideStep = 4 * kBlock;    // bytes a step while nothing stands out
+
+inline __m128i load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+// 0xFF where a byte is below kFirstPlainByte or at 0x80 and up (negative as a signed byte):
+// every byte a run of either encoding may stop at, in one compare.
+inline __m128i candidates(__m128i bytes) { return _mm_cmpgt_epi8(_mm_set1_epi8(char(kFirstPlainByte)), bytes); }
+
+// Bit k set where byte k is a TAB, LF, CR or NUL.
+inline unsigned stopMask(__m128i bytes) {
+    const __m128i stops = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(kTabByte))),
+                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(kLineFeedByte)))),
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(kCarriageReturnByte))),
+                     _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    return unsigned(_mm_movemask_epi8(stops));
+}
+
+// The sixteen bytes zero-extended to sixteen four-byte characters at `out`.
+inline void widen16(__m128i bytes, char32_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+    auto* to = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
+    _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
+    _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
+}
+
+// Widens 64-byte steps at p[k] while none of their bytes is a candidate; returns the new k.
+inline std::size_t widenPlainSteps(const std::uint8_t* p, std::size_t k, std::size_t n, char32_t* out) {
+    for (; k + kWideStep <= n; k += kWideStep) {
+        const __m128i a = load(p + k), b = load(p + k + 16), c = load(p + k + 32), d = load(p + k + 48);
+        const __m128i any = _mm_or_si128(_mm_or_si128(candidates(a), candidates(b)),
+                                         _mm_or_si128(candidates(c), candidates(d)));
+        if (_mm_movemask_epi8(any) != 0) break;
+        widen16(a, out + k);
+        widen16(b, out + k + 16);
+        widen16(c, out + k + 32);
+        widen16(d, out + k + 48);
+    }
+    return k;
+}
+
+// Where the run ends in a block of candidates already widened at `out` (16 when it goes on).
+// Windows-1252: bytes 0x00-0x7F and 0xA0-0xFF are the code points of the same value, so only
+// the bytes 0x80-0x9F (below 0xA0 as signed bytes) take the table, all of the block's, past a
+// stop too: whatever the reader leaves in its destination is a character some byte stands
+// for. UTF-8: a byte of a multi-byte sequence ends the run as a stop does. A control that is
+// no stop is a plain character in both.
+template <bool kCodePage>
+inline unsigned runEnd(__m128i bytes, const std::uint8_t* p, char32_t* out) {
+    unsigned ends = stopMask(bytes);
+    if constexpr (kCodePage) {
+        unsigned tabled = unsigned(
+            _mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(char(cp1252::kHighLast + 1)))));
+        for (; tabled != 0; tabled &= tabled - 1) {
+            const unsigned at = unsigned(__builtin_ctz(tabled));
+            out[at] = cp1252::toUnicode(p[at]);
+        }
+    } else {
+        ends |= unsigned(_mm_movemask_epi8(bytes));
+    }
+    return ends == 0 ? unsigned(kBlock) : unsigned(__builtin_ctz(ends));
+}
+
+// The one-at-a-time widening of the same run.
+template <bool kCodePage>
+inline std::size_t widenAlone(const std::uint8_t* p, std::size_t n, char32_t* out) {
+    return kCodePage ? portable::widenRun1252(p, n, out) : portable::widenAsciiRun(p, n, out);
+}
+
+// A Windows-1252 run that goes on past its first block (most go on to the line end).
+template <bool kCodePage>
+std::size_t widenLongRun(const std::uint8_t* p, std::size_t n, char32_t* out) {
+    std::size_t k = kBlock;
+    while (k + kBlock <= n) {
+        k = widenPlainSteps(p, k, n, out);
+        if (k + kBlock > n) break;
+        const __m128i bytes = load(p + k);
+        widen16(bytes, out + k);
+        if (_mm_movemask_epi8(candidates(bytes)) != 0) {
+            const unsigned end = runEnd<kCodePage>(bytes, p + k, out + k);
+            if (end < kBlock) return k + end;
+        }
+        k += kBlock;
+    }
+    return k + widenAlone<kCodePage>(p + k, n - k, out + k);
+}
+
+// In line, a block at a time: most runs between the special bytes of a UTF-8 text, and many
+// lines, end inside their first block. A Windows-1252 run that goes on takes the 64-byte steps
+// out of line; an ASCII run of UTF-8, mostly short, stays in line.
+template <bool kCodePage>
+inline std::size_t widenBytes(const std::uint8_t* p, std::size_t n, char32_t* out) {
+    std::size_t k = 0;
+    for (; k + kBlock <= n; k += kBlock) {
+        const __m128i bytes = load(p + k);
+        widen16(bytes, out + k);
+        if (_mm_movemask_epi8(candidates(bytes)) != 0) {
+            const unsigned end = runEnd<kCodePage>(bytes, p + k, out + k);
+            if (end < kBlock) return k + end;
+        }
+        if (kCodePage) return widenLongRun<kCodePage>(p, n, out);
+    }
+    return k + widenAlone<kCodePage>(p + k, n - k, out + k);
+}
+
+inline std::size_t widenRun1252(const std::uint8_t* p, std::size_t n, char32_t* out) {
+    return widenBytes<true>(p, n, out);
+}
+
+inline std::size_t widenAsciiRun(const std::uint8_t* p, std::size_t n, char32_t* out) {
+    return widenBytes<false>(p, n, out);
+}
+
+// Eight units a step, swapped into the machine's order for a big-endian text.
+inline std::size_t widenUtf16Run(const std::uint8_t* p, std::size_t n, bool bigEndian,
+                                 char32_t* out, bool& beyondLatin) {
+    constexpr std::size_t kUnits = kBlock / 2;
+    const __m128i zero = _mm_setzero_si128();
+    std::size_t k = 0;
+    for (; k + kUnits <= n; k += kUnits) {
+        __m128i units = load(p + 2 * k);
+        if (bigEndian) units = _mm_or_si128(_mm_slli_epi16(units, 8), _mm_srli_epi16(units, 8));
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(kTabByte)),
+                         _mm_cmpeq_epi16(units, _mm_set1_epi16(kLineFeedByte))),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(kCarriageReturnByte)),
+                                      _mm_cmpeq_epi16(units, zero)),
+                         _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(kSurrogateMask))),
+                                         _mm_set1_epi16(short(kSurrogateFirst)))));
+        auto* to = reinterpret_cast<__m128i*>(out + k);
+        _mm_storeu_si128(to, _mm_unpacklo_epi16(units, zero));
+        _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(units, zero));
+        // Saturating subtraction leaves a lane non-zero only where the unit is above U+02FF;
+        // two mask bits a unit.
+        const __m128i high = _mm_subs_epu16(units, _mm_set1_epi16(short(kFirstCombiningMark - 1)));
+        const unsigned highBits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero))) ^ 0xFFFFu;
+        const unsigned stopBits = unsigned(_mm_movemask_epi8(stops));
+        if (stopBits != 0) {
+            const unsigned endByte = unsigned(__builtin_ctz(stopBits));
+            beyondLatin |= (highBits & ((1u << endByte) - 1)) != 0;
+            return k + endByte / 2;
+        }
+        beyondLatin |= highBits != 0;
+    }
+    return k + portable::widenUtf16Run(p + 2 * k, n - k, bigEndian, out + k, beyondLatin);
+}
+
+}  // namespace sse2
+
+using sse2::widenAsciiRun;
+using sse2::widenRun1252;
+using sse2::widenUtf16Run;
+#else
+using portable::widenAsciiRun;
+using portable::widenRun1252;
+using portable::widenUtf16Run;
+#endif
 
 }  // namespace textsrc

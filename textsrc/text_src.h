@@ -54,7 +54,7 @@ public:
     // Detection (the default) or the user's choice; takes effect before the first read.
     void setEncodingChoice(unicode::EncodingChoice choice);
     // The text's encoding, found from its first bytes on the first call after an open.
-    unicode::DetectedEncoding encoding();
+    unicode::DetectedEncoding encoding() { return encodingKnown_ ? encoding_ : detectEncoding(); }
     // A newly opened text is detected again (the sources' open calls it).
     void forgetEncoding() {
         encodingKnown_ = false;
@@ -78,6 +78,9 @@ public:
     std::int16_t bufferCount = 0;    // valid bytes in buffer; -1 after a refill found no data
 
 private:
+    // Reads the first bytes, chooses the encoding and remembers it.
+    unicode::DetectedEncoding detectEncoding();
+
     // [fillerScanFrom_, fillerScanTextAt_) is all filler read in units of fillerScanUnitBytes_
     // bytes in fillerScanBigEndian_ order from fillerScanFrom_; empty when both are 0.
     std::uint32_t fillerScanFrom_ = 0;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "unicode/utf8.h"
@@ -39,8 +41,18 @@ DetectedEncoding detectEncoding(const std::uint8_t* head, std::size_t n, bool te
     const std::size_t window = std::min(n, kDetectWindowBytes);
     const bool cutAllowed = textGoesOn || n > window;
     bool multiByte = false;
+    // Eight bytes at a time while none has its top bit set: most of most windows is ASCII.
+    constexpr std::uint64_t kTopBits = 0x8080808080808080ull;
     std::size_t i = 0;
     while (i < window) {
+        std::uint64_t word = 0;
+        if (i + sizeof word <= window) {
+            std::memcpy(&word, head + i, sizeof word);
+            if ((word & kTopBits) == 0) {
+                i += sizeof word;
+                continue;
+            }
+        }
         if (head[i] < kAsciiEnd) {
             ++i;
             continue;

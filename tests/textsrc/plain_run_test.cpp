@@ -1,0 +1,93 @@
+// The widening of plain runs: the block-at-a-time path the reader uses must find the same run
+// and store the same characters as the one-unit-at-a-time statement, on random bytes rich in
+// every unit a run stops at or treats apart (stops, controls that are no stop, the bytes of the
+// code page's table, UTF-8 lead bytes, surrogates, units above U+02FF), from every alignment of
+// source and destination, and must write nothing outside the destination it was given (and,
+// for Windows-1252, only characters some byte stands for).
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "textsrc/plain_run.h"
+
+namespace {
+
+constexpr char32_t kSentinel = 0xDEADBEEF;
+constexpr std::size_t kGuard = 64;  // sentinel characters before and after the destination
+
+// Bytes mostly plain ASCII, with `rare` one in so often drawn from the bytes that matter.
+std::vector<std::uint8_t> randomBytes(std::mt19937& random, std::size_t n, int rare) {
+    static const std::uint8_t kSpecial[] = {0,    9,    10,   13,   1,    8,    11,   12,   14,  26,
+                                            27,   0x7F, 0x80, 0x81, 0x9F, 0xA0, 0xC3, 0xE3, 0xFF, 0x03,
+                                            0xD8, 0xDB, 0xDC, 0xDF, 0x30, 0x02};
+    std::uniform_int_distribution<int> pick(0, rare - 1);
+    std::uniform_int_distribution<int> ascii(' ', '~');
+    std::uniform_int_distribution<std::size_t> special(0, std::size(kSpecial) - 1);
+    std::vector<std::uint8_t> out(n);
+    for (auto& b : out) b = pick(random) == 0 ? kSpecial[special(random)] : std::uint8_t(ascii(random));
+    return out;
+}
+
+enum class Kind { Windows1252, Ascii, Utf16LE, Utf16BE };
+
+struct Widened {
+    std::size_t run = 0;
+    bool beyondLatin = false;
+};
+
+Widened widen(Kind kind, bool vector, const std::uint8_t* p, std::size_t n, char32_t* out) {
+    Widened w;
+    switch (kind) {
+        case Kind::Windows1252:
+            w.run = vector ? textsrc::widenRun1252(p, n, out) : textsrc::portable::widenRun1252(p, n, out);
+            break;
+        case Kind::Ascii:
+            w.run = vector ? textsrc::widenAsciiRun(p, n, out) : textsrc::portable::widenAsciiRun(p, n, out);
+            break;
+        case Kind::Utf16LE:
+        case Kind::Utf16BE: {
+            const bool big = kind == Kind::Utf16BE;
+            w.run = vector ? textsrc::widenUtf16Run(p, n, big, out, w.beyondLatin)
+                           : textsrc::portable::widenUtf16Run(p, n, big, out, w.beyondLatin);
+            break;
+        }
+    }
+    return w;
+}
+
+TEST(PlainRun, BlockPathMatchesTheOneByOneRulesOnRandomBytes) {
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<std::size_t> lengthOf(0, 300);
+    for (const Kind kind : {Kind::Windows1252, Kind::Ascii, Kind::Utf16LE, Kind::Utf16BE}) {
+        const std::size_t unitBytes = kind == Kind::Utf16LE || kind == Kind::Utf16BE ? 2 : 1;
+        for (int round = 0; round < 3000; ++round) {
+            // From runs that stop at once to runs longer than many blocks.
+            const int rare = 2 + round % 400;
+            const std::size_t n = lengthOf(random);
+            const std::size_t from = std::size_t(round) % 16;       // source alignment
+            const std::size_t placed = std::size_t(round / 16) % 4;  // destination alignment
+            const std::vector<std::uint8_t> bytes = randomBytes(random, from + n * unitBytes, rare);
+            std::vector<char32_t> want(n + 1), got(kGuard + placed + n + kGuard, kSentinel);
+            char32_t* out = got.data() + kGuard + placed;
+            const Widened expected = widen(kind, false, bytes.data() + from, n, want.data());
+            const Widened actual = widen(kind, true, bytes.data() + from, n, out);
+            ASSERT_EQ(actual.run, expected.run) << "kind " << int(kind) << " round " << round;
+            ASSERT_EQ(actual.beyondLatin, expected.beyondLatin) << "kind " << int(kind) << " round " << round;
+            for (std::size_t k = 0; k < expected.run; ++k) {
+                ASSERT_EQ(out[k], want[k]) << "kind " << int(kind) << " round " << round << " at " << k;
+            }
+            // What a Windows-1252 widening leaves past the run is still a character some byte
+            // stands for: the reader's destination never holds a character no byte gives.
+            for (std::size_t k = 0; kind == Kind::Windows1252 && k < n; ++k) {
+                ASSERT_TRUE(out[k] == kSentinel || cp1252::fromUnicode(out[k]) >= 0) << "round " << round;
+            }
+            for (std::size_t k = 0; k < kGuard + placed; ++k) ASSERT_EQ(got[k], kSentinel) << "before, round " << round;
+            for (std::size_t k = kGuard + placed + n; k < got.size(); ++k) {
+                ASSERT_EQ(got[k], kSentinel) << "past the destination, round " << round;
+            }
+        }
+    }
+}
+
+}  // namespace
