@@ -2,7 +2,6 @@
 #include "shaping_command.h"
 
 #include <cstdio>
-#include <regex>
 
 namespace vxtest {
 
@@ -25,13 +24,16 @@ std::vector<CommandGlyph> shapingCommandGlyphs(const std::string& fontPath,
         for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
         pclose(pipe);
     }
+    // Each glyph is an object that starts {"g":id,"cl":cluster,"dx":…,"dy":…,"ax":… in that order.
+    constexpr const char* kGlyphStart = "{\"g\":";
     std::vector<CommandGlyph> glyphs;
-    const std::regex item(R"rx(\{"g":(\d+),"cl":(\d+),"dx":(-?\d+),"dy":(-?\d+),"ax":(-?\d+))rx");
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), item); it != std::sregex_iterator();
-         ++it) {
-        const std::smatch& m = *it;
-        glyphs.push_back(CommandGlyph{unsigned(std::stoul(m[1])), std::stoi(m[2]),
-                                      std::stol(m[3]), std::stol(m[4]), std::stol(m[5])});
+    for (std::size_t at = out.find(kGlyphStart); at != std::string::npos;
+         at = out.find(kGlyphStart, at + 1)) {
+        CommandGlyph g{};
+        if (std::sscanf(out.c_str() + at, "{\"g\":%u,\"cl\":%d,\"dx\":%ld,\"dy\":%ld,\"ax\":%ld",
+                        &g.glyph, &g.cluster, &g.dx, &g.dy, &g.ax) == 5) {
+            glyphs.push_back(g);
+        }
     }
     return glyphs;
 }
