@@ -1,6 +1,6 @@
 // Laying out and drawing a paragraph through the shaper: direction levels and script runs
-// from unicode/, each run shaped once by the platform (ShapeRunW) in the default style's
-// font, lines fitted by clusters and broken at the Unicode break opportunities on the logical
+// from unicode/, each run shaped once by the platform (ShapeRunW) in its own font (the
+// default style's, or in a markup paragraph the style of its characters), lines fitted by clusters and broken at the Unicode break opportunities on the logical
 // text, each line reordered and its glyphs placed at the shaper's positions. Glyphs are made
 // by the same 4x method as every other and kept in the wide cache by face and glyph index.
 #include <algorithm>
@@ -56,6 +56,7 @@ PlacedGlyph placeGlyph(int font, const SHAPEDGLYPH& g, std::int32_t pen64) {
     PlacedGlyph placed;
     placed.glyphIndex = g.glyphIndex;
     placed.faceSlot = g.faceSlot;
+    placed.font = std::uint8_t(font);
     placed.xSub = shapedToSub(pen64 + g.xOffset);
     placed.ySub = shapedToSub(-g.yOffset);
     const bool noFaceHasIt = g.faceSlot == 0 && g.glyphIndex == 0;
@@ -73,13 +74,13 @@ std::int32_t imagePx(std::int32_t originSub, std::uint8_t phaseSub) {
     return units::subToPx(originSub - phaseSub);
 }
 
-// A memory DC with one font selected (and the mono raster, when given) for the length of a
+// A memory DC with a font selected (and the mono raster, when given) for the length of a
 // layout or of a line's glyphs; everything selected is put back when it ends.
 class FontDc {
 public:
     FontDc(HFONT font, HBITMAP raster) : dc_(makeMemoryDC(nullptr)) {
         if (dc_ == nullptr) return;
-        SelectObject(dc_, font);
+        select(font);
         if (raster != nullptr) previousBitmap_ = SelectObject(dc_, raster);
     }
     ~FontDc() {
@@ -91,11 +92,26 @@ public:
     FontDc(const FontDc&) = delete;
     FontDc& operator=(const FontDc&) = delete;
     HDC dc() const { return dc_; }
+    // Selects font unless it is selected already (the runs of a line mostly share one).
+    void select(HFONT font) {
+        if (dc_ == nullptr || font == selected_) return;
+        SelectObject(dc_, font);
+        selected_ = font;
+    }
 
 private:
     HDC dc_;
     HGDIOBJ previousBitmap_ = nullptr;
+    HFONT selected_ = nullptr;
 };
+
+// The antialiased font a character of a shaped paragraph is shaped and drawn in: its markup
+// style, or the default style without markup. A plain TrueType index takes the antialiased
+// font of its style, so that a word whose style letter changes between the two kinds stays
+// one run and joins as the font says.
+int shapingFontOf(const FontIndex* attrs, int i, int defaultFont) {
+    return attrs != nullptr ? attrs[i] & (kStyleCount - 1) : defaultFont;
+}
 
 // Shapes text[start, end) into glyphs whose clusters are paragraph offsets; false on failure.
 bool shapeRange(HDC dc, const char32_t* text, int start, int end, unicode::ScriptTag script,
@@ -118,12 +134,13 @@ bool shapeRange(HDC dc, const char32_t* text, int start, int end, unicode::Scrip
     return true;
 }
 
-// A run of one level and one script, shaped once for the whole paragraph.
+// A run of one level, one script and one font, shaped once for the whole paragraph.
 struct Item {
     int start = 0;
     int end = 0;
     unicode::BidiLevel level = 0;
     unicode::ScriptTag script = unicode::kScriptCommon;
+    int font = 0;  // antialiased, 0..3
     std::vector<SHAPEDGLYPH> glyphs;  // left to right
 };
 
@@ -138,11 +155,11 @@ struct CharInfo {
 }  // namespace
 
 ErrorCode TypeEngine::layoutShaped(const char32_t* text, int n, int widthPx,
-                                   ShapedParagraph& out) {
+                                   ShapedParagraph& out, const FontIndex* attrs) {
     out = ShapedParagraph{};
     if (text == nullptr || n < 1) return kNoProblem;
-    const int font = defaultStyle_ & (kStyleCount - 1);
-    FontDc dc(fonts_[font].hFont, nullptr);
+    const int defaultFont = defaultStyle_ & (kStyleCount - 1);
+    FontDc dc(fonts_[shapingFontOf(attrs, 0, defaultFont)].hFont, nullptr);
     if (dc.dc() == nullptr) return kGdiFailed;
 
     unicode::ParagraphLevels levels;
@@ -151,7 +168,7 @@ ErrorCode TypeEngine::layoutShaped(const char32_t* text, int n, int widthPx,
     out.rightToLeft = levels.direction == unicode::Direction::RightToLeft;
     const std::vector<unicode::ScriptRun> scripts = unicode::scriptRuns(text, std::size_t(n));
 
-    // Items: cut wherever the level or the script changes.
+    // Items: cut wherever the level, the script or the font changes.
     std::vector<Item> items;
     std::vector<CharInfo> chars(static_cast<std::size_t>(n));
     std::size_t run = 0;
@@ -159,14 +176,16 @@ ErrorCode TypeEngine::layoutShaped(const char32_t* text, int n, int widthPx,
         while (run + 1 < scripts.size() && std::size_t(i) >= scripts[run].start + scripts[run].length)
             ++run;
         const unicode::BidiLevel level = levels.levels[std::size_t(i)];
+        const int font = shapingFontOf(attrs, i, defaultFont);
         if (items.empty() || items.back().level != level || items.back().script != scripts[run].script ||
-            i == int(scripts[run].start)) {
+            items.back().font != font || i == int(scripts[run].start)) {
             if (!items.empty()) items.back().end = i;
-            items.push_back(Item{i, n, level, scripts[run].script, {}});
+            items.push_back(Item{i, n, level, scripts[run].script, font, {}});
         }
         chars[std::size_t(i)].item = int(items.size() - 1);
     }
     for (Item& item : items) {
+        dc.select(fonts_[item.font].hFont);
         if (!shapeRange(dc.dc(), text, item.start, item.end, item.script,
                         unicode::isRightToLeft(item.level), item.glyphs))
             return kGdiFailed;
@@ -281,6 +300,7 @@ ErrorCode TypeEngine::layoutShaped(const char32_t* text, int n, int widthPx,
                 const std::vector<SHAPEDGLYPH>* glyphs = &it.glyphs;
                 if (!safe) {
                     // The font joins or reorders across the cut: the piece is shaped again alone.
+                    dc.select(fonts_[it.font].hFont);
                     if (!shapeRange(dc.dc(), text, lo, hi, it.script, rtl, reshaped))
                         return false;
                     glyphs = &reshaped;
@@ -303,7 +323,7 @@ ErrorCode TypeEngine::layoutShaped(const char32_t* text, int n, int widthPx,
                                                              std::int16_t(next), shapedToPx(pen64),
                                                              shapedToPx(pen64), rtl});
                     }
-                    line.glyphs.push_back(placeGlyph(font, g, pen64));
+                    line.glyphs.push_back(placeGlyph(it.font, g, pen64));
                     pen64 += g.advance;
                     line.clusters.back().rightPx = shapedToPx(pen64);
                 }
@@ -383,7 +403,6 @@ ErrorCode TypeEngine::drawShapedLine(HDC hdc, int x, int y, const ShapedLine& li
     if (ErrorCode error = composer_.begin(width, grayRows_, grayRows_ / kMarginDivisor);
         error != kNoProblem)
         return error;
-    const int font = defaultStyle_ & (kStyleCount - 1);
     // A shaped line has no plain runs: none of an earlier line may be taken for its own.
     plainRunCount_ = 0;
     plainRunCursor_ = 0;
@@ -393,11 +412,14 @@ ErrorCode TypeEngine::drawShapedLine(HDC hdc, int x, int y, const ShapedLine& li
     for (const PlacedGlyph& g : line.glyphs) {
         GlyphRec* glyph = wideGlyphs_.find(g.key);
         if (glyph == nullptr) {
+            const int font = g.font & (kStyleCount - 1);
             if (!batch) {
                 batch = std::make_unique<FontDc>(fonts_[font].hFont, monoBitmap_);
                 ++glyphBatches_;
             }
             if (batch->dc() == nullptr) return kGdiFailed;
+            // The face slot and glyph index name a glyph of the font the run was shaped in.
+            batch->select(fonts_[font].hFont);
             GlyphRec& made = wideGlyphs_.add(g.key);
             // Glyph 0 of the font's own face stands for a character no face has: made as the
             // unshaped path makes it (the face's missing glyph, or a box where that is blank),

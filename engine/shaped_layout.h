@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-// One glyph of a line, ready to draw: the wide cache's key (which holds the glyph's phase) and
-// what makes the glyph, and its origin in subpixels from the line's left edge (xSub) and below
+// One glyph of a line, ready to draw: the wide cache's key (which holds the glyph's font and
+// phase) and what makes the glyph, and its origin in subpixels from the line's left edge (xSub) and below
 // the baseline (ySub). The origin is the shaper's position summed exactly along the line and
 // rounded once, so the glyphs keep the shaper's total advance however long the line. The glyph
 // is drawn with its origin phaseXSub, phaseYSub subpixels inside the screen pixel
@@ -19,6 +19,7 @@ struct PlacedGlyph {
     std::uint64_t key = 0;
     std::uint32_t glyphIndex = 0;
     std::uint16_t faceSlot = 0;
+    std::uint8_t font = 0;       // the antialiased font 0..3 it was shaped in and is drawn from
     std::uint8_t phaseXSub = 0;  // 0..3
     std::uint8_t phaseYSub = 0;  // 0..3
     std::int32_t xSub = 0;

@@ -87,13 +87,19 @@ public:
                        int rowsShown = 0);
 
     // ---- Text through the shaper (shaped_layout.cpp) ----
-    // Lays out the n characters of a paragraph (no markup, the default style) for lines of
-    // widthPx screen pixels: shaped by runs of one level and script, broken into lines by
-    // clusters at the Unicode break opportunities, each line reordered for display.
-    ErrorCode layoutShaped(const char32_t* text, int n, int widthPx, ShapedParagraph& out);
+    // Lays out the n characters of a paragraph for lines of widthPx screen pixels: shaped by
+    // runs of one level, one script and one font, broken into lines by clusters at the Unicode
+    // break opportunities, each line reordered for display. attrs: a markup paragraph's font
+    // index per character (null: the default style throughout); a plain TrueType index is
+    // shaped and drawn in the antialiased font of its style, as a shaped line has no plain
+    // runs.
+    ErrorCode layoutShaped(const char32_t* text, int n, int widthPx, ShapedParagraph& out,
+                           const FontIndex* attrs = nullptr);
     // Draws one line of such a paragraph with its left edge at (x, y) of hdc in a text area of
     // width pixels, the columns of the selectedCount spans (pixels from the line's left edge,
-    // in any order) shown selected; rowsShown as for drawLine.
+    // in any order) shown selected; rowsShown as for drawLine. Each glyph comes from the font
+    // it was shaped in, that font's cell top at the line's top as on every other line, so a
+    // line of mixed styles has the pitch and baselines a markup line has.
     ErrorCode drawShapedLine(HDC hdc, int x, int y, const ShapedLine& line, int width,
                              const ColumnSpan* selected, int selectedCount, int rowsShown = 0);
 

@@ -2,10 +2,12 @@
 // input picks a face that shapes (Arabic and Hebrew, Devanagari, Thai, or a Latin face that
 // falls back), a size and a line width, and then its characters, two bytes each, from the
 // ranges where shaping and direction are decided (letters, marks, joiners, direction
-// controls, digits, blanks). Oracles: the script runs and the levels cover every character,
+// controls, digits, blanks). The face byte's top bit makes the paragraph a markup one: each
+// character's font index then comes from the rest of its range byte. Oracles: the script runs and the levels cover every character,
 // each line's visual order is a permutation of its characters, and the lines the engine lays
 // out join up to the paragraph, each at least one character, their clusters sharing out
-// exactly the line's characters in visual order without a gap or an overlap.
+// exactly the line's characters in visual order without a gap or an overlap, and every
+// glyph's font is an antialiased one a character of the paragraph is in.
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -33,6 +35,7 @@ constexpr int kPointsPerInch = 72;
 constexpr int kMaxWidthPx = 2000;
 // Long enough for many lines and cuts inside words, short enough to stay fast.
 constexpr std::size_t kMaxChars = 600;
+constexpr std::uint8_t kMarkupBit = 0x80;
 
 // Where the characters come from: first code point and how many follow it.
 struct Range {
@@ -82,14 +85,19 @@ TypeEngine* engineFor(int face, int points) {
 void shapedText(const std::uint8_t* data, std::size_t size) {
     environment();
     InputReader in(data, size);
-    const int face = in.byte() % int(std::size(kFaces));
+    const std::uint8_t faceByte = in.byte();
+    const int face = faceByte % int(std::size(kFaces));
+    const bool markup = (faceByte & kMarkupBit) != 0;
     const int points = kPointSizes[in.byte() % std::size(kPointSizes)];
     const int widthPx = 1 + in.word() % kMaxWidthPx;
     std::u32string text;
+    std::vector<FontIndex> attrs;
     for (std::string_view rest = in.rest(); rest.size() >= 2 && text.size() < kMaxChars;
          rest.remove_prefix(2)) {
-        const Range& r = kRanges[std::uint8_t(rest[0]) % std::size(kRanges)];
+        const std::uint8_t pick = std::uint8_t(rest[0]);
+        const Range& r = kRanges[pick % std::size(kRanges)];
         text += char32_t(r.first + std::uint8_t(rest[1]) % r.count);
+        attrs.push_back(FontIndex(pick / std::size(kRanges) % kFontCount));
     }
     const std::size_t n = text.size();
 
@@ -107,7 +115,8 @@ void shapedText(const std::uint8_t* data, std::size_t size) {
     TypeEngine* engine = engineFor(face, points);
     if (engine == nullptr || n == 0) return;
     ShapedParagraph layout;
-    const ErrorCode error = engine->layoutShaped(text.data(), int(n), widthPx, layout);
+    const ErrorCode error =
+        engine->layoutShaped(text.data(), int(n), widthPx, layout, markup ? attrs.data() : nullptr);
     if (!expect(error == kNoProblem, "layoutShaped gives %d", int(error))) return;
     int next = 0;
     for (const ShapedLine& line : layout.lines) {
@@ -125,6 +134,14 @@ void shapedText(const std::uint8_t* data, std::size_t size) {
                 seen[std::size_t(k - line.start)] = true;
             }
             expect(c.leftPx <= c.rightPx, "cluster %d..%d ends left of its start", c.start, c.end);
+        }
+        for (const PlacedGlyph& g : line.glyphs) {
+            bool used = false;
+            for (int k = line.start; k < end && !used; ++k)
+                used = (markup ? attrs[std::size_t(k)] & (kStyleCount - 1)
+                               : engine->defaultStyle() & (kStyleCount - 1)) == g.font;
+            expect(used, "glyph %u of line %d in font %d, which no character there has",
+                   unsigned(g.glyphIndex), line.start, int(g.font));
         }
         for (std::size_t k = 0; k < seen.size(); ++k)
             expect(seen[k], "character %d of line %d..%d is in no cluster",

@@ -320,8 +320,8 @@ private:
 
     // The layout of paragraph p through the shaper, made once per document, font and width;
     // null for a paragraph the one-glyph-per-character path draws (every paragraph of a
-    // Windows-1252 or markup document, and those of a Unicode one in scripts that need no
-    // shaping and no reordering) or when the layout failed.
+    // Windows-1252 document, and those of a Unicode one, markup or not, in scripts that need
+    // no shaping and no reordering) or when the layout failed.
     const ShapedParagraph* shapedOf(std::int16_t p);
     // The shaped line that starts at `start` (or holds it), its index in shaped.lines.
     static int shapedLineAt(const ShapedParagraph& shaped, std::int16_t start);

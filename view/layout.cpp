@@ -136,8 +136,9 @@ bool aaBrowse::takesShapedPath(std::int16_t p) {
     std::uint8_t& state = shapedState_[std::size_t(p)];
     if (state == kPathUnknown) {
         const ParagraphText text = store_->paragraphText(p, 0);
-        const bool shaped = text.text && !text.attrs &&
-                            unicode::textNeedsShapedPath(text.text, std::size_t(text.length));
+        // A markup paragraph too: its style runs are shaped each in its own font.
+        const bool shaped =
+            text.text && unicode::textNeedsShapedPath(text.text, std::size_t(text.length));
         state = shaped ? kPathShaped : kPathOneGlyph;
     }
     return state != kPathOneGlyph;
@@ -149,7 +150,8 @@ const ShapedParagraph* aaBrowse::shapedOf(std::int16_t p) {
     if (state == kPathShapedKept) return shaped_[std::size_t(p)].get();
     const ParagraphText text = store_->paragraphText(p, 0);
     auto layout = std::make_unique<ShapedParagraph>();
-    if (engine_->layoutShaped(text.text, text.length, textWidth_, *layout) != kNoProblem ||
+    if (engine_->layoutShaped(text.text, text.length, textWidth_, *layout, text.attrs) !=
+            kNoProblem ||
         layout->lines.empty()) {
         // Drawn one glyph per character instead, every character still shown.
         state = kPathOneGlyph;
@@ -353,8 +355,7 @@ aaBrowse::ParagraphLines aaBrowse::linesOf(std::int16_t p) {
     const ParagraphText whole = engine_ ? store_->paragraphText(p, 0) : ParagraphText{};
     // A paragraph laid out through the shaper has its lines from that layout (its own look-up
     // of these lines returns at once: they are marked measured above).
-    const ShapedParagraph* shaped =
-        whole.text != nullptr && whole.attrs == nullptr ? shapedOf(p) : nullptr;
+    const ShapedParagraph* shaped = whole.text != nullptr ? shapedOf(p) : nullptr;
     if (shaped != nullptr) {
         for (const ShapedLine& line : shaped->lines) {
             lineStarts_.push_back(line.start);

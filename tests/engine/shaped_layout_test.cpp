@@ -121,6 +121,96 @@ TEST_F(ShapedLayoutTest, GlyphOriginsInSubpixelsAreTheShapingCommandsCumulativeP
     }
 }
 
+TEST_F(ShapedLayoutTest, MarkupRunsAreShapedEachInItsOwnFontsFace) {
+    open("DejaVu Sans");
+    // "Peace be upon you" with the second word bold, and the same with the first word in the
+    // plain TrueType font of the bold style: lam-alef makes one ligature glyph of two
+    // characters, and each run is what the shaping command gives in its own face (the
+    // regular and the bold file; the oblique ones have no Arabic).
+    const std::u32string first = U"\u0627\u0644\u0633\u0644\u0627\u0645 ";
+    const std::u32string second = U"\u0639\u0644\u064A\u0643\u0645";
+    const std::u32string text = first + second;
+    struct Case {
+        const char* what;
+        FontIndex firstFont;
+        FontIndex secondFont;
+        int firstShapedIn;  // the antialiased font each run is shaped and drawn in
+        int secondShapedIn;
+    };
+    const Case cases[] = {
+        {"normal, then bold", 0, 1, 0, 1},
+        {"plain bold, then normal", kPlainFontOffset + 1, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<FontIndex> attrs(first.size(), c.firstFont);
+        attrs.resize(text.size(), c.secondFont);
+        ShapedParagraph paragraph;
+        ASSERT_EQ(engine->layoutShaped(text.data(), int(text.size()), kWideLinePx, paragraph,
+                                       attrs.data()),
+                  kNoProblem);
+        ASSERT_TRUE(paragraph.rightToLeft);
+        ASSERT_EQ(paragraph.lines.size(), 1u);
+        const ShapedLine& line = paragraph.lines[0];
+        // Right to left: the second word shows first from the left.
+        struct Run {
+            const std::u32string& text;
+            int font;
+        };
+        const Run shown[] = {{second, c.secondShapedIn}, {first, c.firstShapedIn}};
+        std::size_t k = 0;
+        long pen64 = 0;
+        for (const Run& run : shown) {
+            gdi::FontInstance* inst = gdi::resolveFont(engine->fonts()[run.font].hFont);
+            ASSERT_NE(inst, nullptr);
+            const std::vector<vxtest::CommandGlyph> theirs = vxtest::shapingCommandGlyphs(
+                inst->source.path, run.text, inst->source.emSize26_6, "Arab", true);
+            ASSERT_FALSE(theirs.empty()) << "hb-shape printed nothing";
+            for (const vxtest::CommandGlyph& glyph : theirs) {
+                ASSERT_LT(k, line.glyphs.size());
+                const PlacedGlyph& g = line.glyphs[k++];
+                EXPECT_EQ(g.glyphIndex, glyph.glyph) << "glyph " << k;
+                EXPECT_EQ(g.font, run.font) << "glyph " << k;
+                EXPECT_EQ(g.key, WideGlyphCache::keyOf(run.font, g.faceSlot, g.glyphIndex,
+                                                       g.phaseXSub, g.phaseYSub));
+                EXPECT_EQ(g.xSub, nearestSub(pen64 + glyph.dx)) << "glyph " << k;
+                pen64 += glyph.ax;
+            }
+        }
+        EXPECT_EQ(k, line.glyphs.size());
+        // Fewer glyphs than characters: the lam-alef ligature.
+        EXPECT_LT(line.glyphs.size(), text.size());
+
+        // Drawn, every glyph is made and kept under its own font's key.
+        ASSERT_EQ(engine->drawShapedLine(hdc, 0, 0, line, kWindowWidthPx, nullptr, 0), kNoProblem);
+        for (const PlacedGlyph& g : line.glyphs) {
+            const GlyphRec* made = engine->wideGlyphs().peek(g.key);
+            ASSERT_NE(made, nullptr);
+            EXPECT_TRUE(made->made);
+        }
+    }
+    // The same glyph of the normal and the bold font are two glyphs of the cache, each
+    // made from its own face: the bold one holds more ink.
+    auto inkOf = [&](int font) {
+        std::vector<FontIndex> attrs(second.size(), FontIndex(font));
+        ShapedParagraph paragraph;
+        EXPECT_EQ(engine->layoutShaped(second.data(), int(second.size()), kWideLinePx, paragraph,
+                                       attrs.data()),
+                  kNoProblem);
+        EXPECT_EQ(engine->drawShapedLine(hdc, 0, 0, paragraph.lines.at(0), kWindowWidthPx,
+                                         nullptr, 0),
+                  kNoProblem);
+        long ink = 0;
+        for (const PlacedGlyph& g : paragraph.lines.at(0).glyphs) {
+            const GlyphRec* made = engine->wideGlyphs().peek(g.key);
+            if (made == nullptr || made->bits == nullptr) continue;
+            for (int i = 0; i < made->width * made->rows; ++i) ink += made->bits[i];
+        }
+        return ink;
+    };
+    EXPECT_GT(inkOf(1), inkOf(0) * 11 / 10);
+}
+
 // The 4x monochrome image of a glyph drawn by the platform with its pen at (kOriginSub,
 // kOriginSub) of a raster of its own: 1 where the glyph has ink.
 class MonoImage {

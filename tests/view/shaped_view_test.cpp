@@ -2,7 +2,8 @@
 // cluster (a long Arabic paragraph without a space included), every line inside the width; a
 // right-to-left paragraph shows against the right edge; a selection across a change of
 // direction is one logical range drawn in two pieces; a face without the script falls back
-// and every character is drawn.
+// and every character is drawn; a markup document's right-to-left paragraphs are shaped
+// with their styles, in reading order, and copied as their logical text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "engine/shaped_layout.h"
 #include "engine/type_engine.h"
+#include "store/markup.h"
 #include "view_fixture.h"
 
 namespace viewtest {
@@ -210,6 +212,82 @@ TEST_F(ShapedViewTest, APointOnAShapedLineIsTheNearerLogicalEdgeOfItsCluster) {
     // A right-to-left paragraph: its right end is its start.
     show(std::u32string(kHebrewWord) + U"\n");
     EXPECT_EQ(at(view.textWidth() - 1), 0);
+}
+
+TEST_F(ShapedViewTest, MarkupParagraphsAreShapedInTheirStylesAndKeepReadingOrder) {
+    resetMarkupState();
+    prepare(500, 200, "DejaVu Sans", 12);
+    constexpr char32_t kEsc = U'\x1b';
+    const std::u32string esc(1, kEsc);
+    // Arabic with its second word bold and a number; Hebrew with two letters of its first
+    // word italic (a change of style inside a right-to-left run); Latin with a bold word,
+    // which needs no shaping.
+    const std::u32string arabicFirst = U"\u0627\u0644\u0633\u0644\u0627\u0645 ";
+    const std::u32string arabicBold = U"\u0639\u0644\u064A\u0643\u0645";
+    const std::u32string arabic = arabicFirst + arabicBold + U" 2026";
+    const std::u32string hebrew = U"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD";
+    const std::u32string document =
+        esc + U"E" + esc + U"A" + esc + U"N" + arabicFirst + esc + U"B" + arabicBold + esc +
+        U"N 2026\n" + hebrew.substr(0, 1) + esc + U"I" + hebrew.substr(1, 2) + esc + U"N" +
+        hebrew.substr(3) + U"\nPlain " + esc + U"Bbold" + esc + U"N words\n";
+    show(document);
+    ASSERT_EQ(view.store()->count(), 3);
+
+    // The Arabic paragraph: shaped, its first word the glyphs the engine gives that word
+    // without markup (joined forms, the lam-alef ligature: fewer glyphs than letters), its
+    // bold word from the bold font.
+    const ShapedLine* arabicLine = view.shapedLine(0, 0);
+    ASSERT_NE(arabicLine, nullptr);
+    ShapedParagraph word;
+    ASSERT_EQ(view.engine()->layoutShaped(arabicFirst.data(), int(arabicFirst.size()),
+                                          view.textWidth(), word),
+              kNoProblem);
+    std::vector<std::uint32_t> wordGlyphs, lineGlyphs;
+    for (const PlacedGlyph& g : word.lines.at(0).glyphs) wordGlyphs.push_back(g.glyphIndex);
+    int boldGlyphs = 0;
+    for (const PlacedGlyph& g : arabicLine->glyphs) {
+        lineGlyphs.push_back(g.font == 0 ? g.glyphIndex : 0);
+        boldGlyphs += g.font == 1;
+    }
+    EXPECT_LT(wordGlyphs.size(), arabicFirst.size());
+    EXPECT_NE(std::search(lineGlyphs.begin(), lineGlyphs.end(), wordGlyphs.begin(),
+                          wordGlyphs.end()),
+              lineGlyphs.end());
+    EXPECT_GE(boldGlyphs, int(arabicBold.size()));
+
+    // The Hebrew paragraph: every cluster right to left, their logical starts falling from
+    // left to right across the line, the italic letters among them from the italic font.
+    const ShapedLine* hebrewLine = view.shapedLine(1, 0);
+    ASSERT_NE(hebrewLine, nullptr);
+    ASSERT_EQ(hebrewLine->clusters.size(), hebrew.size());
+    for (std::size_t k = 0; k < hebrewLine->clusters.size(); ++k) {
+        const ShownCluster& c = hebrewLine->clusters[k];
+        EXPECT_TRUE(c.rightToLeft);
+        EXPECT_EQ(c.start, int(hebrew.size() - 1 - k)) << "cluster " << k << " out of order";
+        if (k > 0) {
+            EXPECT_GE(c.leftPx, hebrewLine->clusters[k - 1].rightPx);
+        }
+    }
+    int italicGlyphs = 0;
+    for (const PlacedGlyph& g : hebrewLine->glyphs) italicGlyphs += g.font == 2;
+    EXPECT_EQ(italicGlyphs, 2);
+
+    // Markup without a script that needs shaping keeps the one-glyph path.
+    EXPECT_EQ(view.shapedLine(2, 0), nullptr);
+
+    // Both right-to-left paragraphs show against the right edge.
+    const int row = view.rowHeight();
+    const int textRight = kLeftMarginPx + view.textWidth();
+    for (int p = 0; p < 2; ++p) {
+        const auto [left, right] = inkColumns(p * row, (p + 1) * row);
+        EXPECT_GT(left, 250) << "paragraph " << p;
+        EXPECT_GE(right, textRight - 4) << "paragraph " << p;
+        EXPECT_LE(right, textRight + 2) << "paragraph " << p;
+    }
+    // Copy gives the logical text, without the escape codes.
+    view.setSelection({0, 0}, {1, std::int16_t(hebrew.size())});
+    EXPECT_EQ(view.selectedText(), arabic + U"\n" + hebrew);
+    resetMarkupState();
 }
 
 }  // namespace
