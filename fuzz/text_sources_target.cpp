@@ -206,8 +206,9 @@ std::string storeDifferences(const TextContainer& store, const std::string& doc,
     for (std::size_t i = 0; i < kept; ++i) {
         const std::string text = ref[i].text.substr(0, ref[i].text.find('\0'));
         const Paragraph& p = store.paragraphs()[i];
-        const std::u32string stored = p.text ? std::u32string(p.text.get(), p.length) : std::u32string();
-        if (p.text && p.text[p.length] != 0) return "paragraph " + std::to_string(i) + " lacks its NUL";
+        const char32_t* characters = store.paragraphText(int(i), 0).text;
+        const std::u32string stored = characters ? std::u32string(characters, p.length) : std::u32string();
+        if (characters && characters[p.length] != 0) return "paragraph " + std::to_string(i) + " lacks its NUL";
         if (stored != widened1252(text) || p.attrs) {
             return "paragraph " + std::to_string(i) + ": " + std::to_string(stored.size()) +
                    " characters stored, " + std::to_string(text.size()) + " read";

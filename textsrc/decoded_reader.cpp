@@ -4,7 +4,8 @@
 // read again whole from a buffer refilled at its first byte. A split that would part a base
 // letter from its combining marks moves back before the letter. Runs of Windows-1252 bytes,
 // of ASCII in UTF-8 and of UTF-16 units outside the surrogates are widened a block at a time
-// (plain_run.h), so most text is read at close to the speed of a copy.
+// (plain_run.h), so most text is read at close to the speed of a copy. A Windows-1252 text can
+// also be read as its bytes by the same rules (readParagraphBytes), one byte a character.
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -100,10 +101,14 @@ struct DecodePass {
 };
 
 // The characters of the paragraph at `position` (past the byte-order mark), at most `limit`
-// of them (a TAB's blanks may go one past it, up to capacity - 1).
+// of them (a TAB's blanks may go one past it, up to capacity - 1). Char is char32_t (code
+// points, every encoding) or std::uint8_t (a Windows-1252 text kept as its bytes, one a
+// character, by the same rules).
+template <typename Char>
 DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& detected,
-                           std::uint32_t position, char32_t* destination, std::uint16_t capacity,
+                           std::uint32_t position, Char* destination, std::uint16_t capacity,
                            std::size_t limit) {
+    constexpr bool kBytes = sizeof(Char) == 1;
     DecodePass pass;
     const unicode::Encoding kind = detected.encoding;
     const bool wide = kind == unicode::Encoding::Utf16LE || kind == unicode::Encoding::Utf16BE;
@@ -156,8 +161,14 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
         const std::uint8_t* p = bytes + offset;
         std::size_t used = 0;
         if (kind == unicode::Encoding::Windows1252) {
-            used = textsrc::widenRun1252(p, std::min(limit - stored, have), destination + stored);
+            if constexpr (kBytes) {
+                used = textsrc::copyRunBytes(p, std::min(limit - stored, have), destination + stored);
+            } else {
+                used = textsrc::widenRun1252(p, std::min(limit - stored, have), destination + stored);
+            }
             stored += used;
+        } else if constexpr (kBytes) {
+            return pass;  // bytes are kept for a Windows-1252 text only
         } else if (kind == unicode::Encoding::Utf8) {
             while (used < have && stored < limit) {
                 const std::uint8_t lead = p[used];
@@ -254,7 +265,7 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
         if (c == kTab) {
             std::size_t spaces = stored == 0 ? kLeadingTabSpaces : 1;
             spaces = std::min(spaces, std::size_t(capacity) - 1 - stored);
-            std::fill(destination + stored, destination + stored + spaces, char32_t(' '));
+            std::fill(destination + stored, destination + stored + spaces, Char(' '));
             pass.tabFrom = stored;
             stored += spaces;
             pass.tabTo = stored;
@@ -282,7 +293,7 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
     pass.firstNul = firstNul;
     pass.atEnd = atEnd;
     pass.lineEnded = lineEnded;
-    if (kind != unicode::Encoding::Windows1252 && stored >= limit && !lineEnded && !atEnd) {
+    if (!kBytes && kind != unicode::Encoding::Windows1252 && stored >= limit && !lineEnded && !atEnd) {
         // The character the split falls before, decoded as the next paragraph will decode it;
         // looking ahead moves nothing.
         const std::size_t have = ensure(kLookaheadBytes);
@@ -302,7 +313,47 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
     return pass;
 }
 
+// A run of Ctrl+Z or NUL that ends the data is filler, not text; blanks a TAB stored stay.
+// Returns the characters left of the `stored` at `text`.
+template <typename Char>
+std::size_t withoutFiller(const Char* text, std::size_t stored) {
+    while (stored > 0 && (text[stored - 1] == kCtrlZ || text[stored - 1] == 0)) --stored;
+    return stored;
+}
+
 }  // namespace
+
+std::uint32_t TextSrc::readParagraphBytes(std::uint32_t position, char* destination,
+                                          std::uint16_t capacity, std::int16_t& endFlag,
+                                          ParagraphFacts* facts) {
+    if (facts != nullptr) *facts = ParagraphFacts{};
+    auto endOfData = [&]() {
+        endFlag = 1;
+        if (destination != nullptr && capacity > 0) destination[0] = 0;
+        return position;
+    };
+    if (destination == nullptr || bufferSize == 0 || capacity < kMinParagraphCapacity) {
+        return endOfData();
+    }
+    // Bytes are Windows-1252 characters as they stand: no byte-order mark, no normal form.
+    const unicode::DetectedEncoding asBytes{unicode::Encoding::Windows1252, 0};
+    auto* out = reinterpret_cast<std::uint8_t*>(destination);
+    const DecodePass pass =
+        decodeParagraph(*this, asBytes, position, out, capacity, std::size_t(capacity) - 2);
+    if (!pass.found) return endOfData();
+    std::size_t stored = pass.stored;
+    if (pass.atEnd && !pass.lineEnded && stored > 0) {
+        stored = withoutFiller(out, stored);
+        if (stored == 0) return endOfData();
+    }
+    out[stored] = 0;
+    if (facts != nullptr) {
+        facts->stored = std::uint16_t(stored);
+        facts->beforeNul = std::uint16_t(std::min(pass.firstNul, stored));
+        facts->lineEnded = pass.lineEnded;
+    }
+    return pass.next;
+}
 
 std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destination,
                                       std::uint16_t capacity, std::int16_t& endFlag,
@@ -341,11 +392,7 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
     std::size_t firstNul = pass.firstNul;
 
     if (atEnd && !lineEnded && stored > 0) {
-        // A run of Ctrl+Z or NUL that ends the data is filler, not text; blanks a TAB stored
-        // stay.
-        while (stored > 0 && (destination[stored - 1] == kCtrlZ || destination[stored - 1] == 0)) {
-            --stored;
-        }
+        stored = withoutFiller(destination, stored);
         if (stored == 0) return endOfData();
     }
     if (kind != unicode::Encoding::Windows1252 && stored > 0 && pass.beyondLatin) {

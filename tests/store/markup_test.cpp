@@ -45,7 +45,7 @@ TEST_F(StoreTest, StyleCarriesAcrossParagraphsAndDocuments) {
     EXPECT_EQ(attrsOf(*first, 1), (std::vector<int>{6, 6, 6, 6}));
     EXPECT_EQ(attrsOf(*first, 2), (std::vector<int>{2, 2, 2, 2})) << "the style carries over";
     // A paragraph of codes only: an empty entry, counted at its raw length; the codes act.
-    EXPECT_EQ(first->paragraphs()[3].text, nullptr);
+    EXPECT_EQ(first->paragraphText(3, 0).text, nullptr);
     EXPECT_EQ(first->paragraphs()[3].attrs, nullptr);
     EXPECT_EQ(first->paragraphs()[3].length, 0);
     EXPECT_EQ(first->lengthCounts()[4], 1);

@@ -154,7 +154,7 @@ TEST_F(StoreTest, ParagraphsStayWholeAcrossTextBlocks) {
         for (int i = 0; i < kLines; ++i) {
             const Paragraph& p = store->paragraphs()[first + i];
             ASSERT_EQ(textOf(*store, first + i), lineOf(i)) << i;
-            ASSERT_EQ(p.text[p.length], U'\0') << i;
+            ASSERT_EQ(store->paragraphText(first + i, 0).text[p.length], U'\0') << i;
             if (!markup) {
                 ASSERT_EQ(p.attrs, nullptr);
                 continue;
@@ -204,11 +204,11 @@ TEST_F(StoreTest, ReserveCodesAndGrowth) {
 
     auto store = load("\x1B" "Eone\r\ntwo\r\n");
     ASSERT_EQ(store->capacity(), kInitialTableEntries);
-    const char32_t* before = store->paragraphs()[1].text.get();
+    const char32_t* before = store->paragraphText(1, 0).text;
     EXPECT_EQ(store->reserve(3000), kNoProblem);
     EXPECT_EQ(store->capacity(), 3000);
     EXPECT_EQ(allText(*store), (Texts{"one", "two"}));
-    EXPECT_EQ(store->paragraphs()[1].text.get(), before) << "entries move, texts stay";
+    EXPECT_EQ(store->paragraphText(1, 0).text, before) << "entries move, texts stay";
     EXPECT_EQ(attrsOf(*store, 1), (std::vector<int>{0, 0, 0}));
     EXPECT_TRUE(host.messageBoxes.empty());
 }
