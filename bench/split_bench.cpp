@@ -1,5 +1,6 @@
 // Splitting a document into paragraphs: 1 MB files of 4499 lines read by the paragraph reader
-// alone (into one paragraph buffer of code points) and loaded whole into the paragraph store,
+// alone (into one paragraph buffer: bytes for Windows-1252, which the store keeps as bytes,
+// code points for the others) and loaded whole into the paragraph store,
 // in Windows-1252, in UTF-8 Latin (French and German, an accented letter every few words) and
 // in UTF-8 Japanese (three bytes a character); beside the anchor on the Windows-1252 file: the
 // same file read in the same blocks, its line ends found with memchr and each line copied once
@@ -87,20 +88,26 @@ void report(benchmark::State& state, int kind, long paragraphs) {
     state.counters["paragraphs"] = double(paragraphs) / double(state.iterations());
 }
 
+// The reader as the store uses it: a Windows-1252 file read as its bytes, the others decoded
+// into code points.
 void readerAlone(benchmark::State& state) {
     const int kind = int(state.range(0));
     std::unique_ptr<FileSrc> source(openSource(kind));
     std::unique_ptr<char32_t[]> line(new char32_t[kParagraphBufferSize]);
+    std::unique_ptr<char[]> bytes(new char[kParagraphBufferSize]);
     long paragraphs = 0;
     for (auto _ : state) {
         std::uint32_t position = 0;
         std::int16_t endFlag = 0;
         for (;;) {
-            position = source->readParagraphW(position, line.get(), kParagraphBufferSize, endFlag);
+            position = kind == kWindows1252
+                           ? source->readParagraphBytes(position, bytes.get(), kParagraphBufferSize, endFlag)
+                           : source->readParagraphW(position, line.get(), kParagraphBufferSize, endFlag);
             if (endFlag) break;
             ++paragraphs;
         }
         benchmark::DoNotOptimize(line.get());
+        benchmark::DoNotOptimize(bytes.get());
     }
     report(state, kind, paragraphs);
 }

@@ -173,6 +173,37 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
             while (used < have && stored < limit) {
                 const std::uint8_t lead = p[used];
                 if (lead < textsrc::kAsciiEnd) {
+#if defined(__SSE2__)
+                    // ASCII and the two-byte letters between its runs (Latin, Greek and
+                    // Cyrillic text), a block at a time without leaving the loop: the block
+                    // is widened whole, its ASCII before the first stop or sequence kept, and
+                    // a two-byte letter there decoded before the next block.
+                    namespace vec = textsrc::sse2;
+                    while (used + vec::kBlock <= have && stored + vec::kBlock <= limit) {
+                        const __m128i block = vec::load(p + used);
+                        vec::widen16(block, destination + stored);
+                        const unsigned special = vec::stopMask(block) | unsigned(_mm_movemask_epi8(block));
+                        if (special == 0) {
+                            used += vec::kBlock;
+                            stored += vec::kBlock;
+                            continue;
+                        }
+                        const unsigned ascii = unsigned(__builtin_ctz(special));
+                        used += ascii;
+                        stored += ascii;
+                        const std::uint8_t first = p[used];
+                        if (first < kTwoByteLeadFirst || first > kTwoByteLeadLast || used + 1 >= have ||
+                            !isContinuation(p[used + 1])) {
+                            break;
+                        }
+                        const char32_t c = (char32_t(first & 0x1F) << 6) | (p[used + 1] & kPayloadMask);
+                        pass.beyondLatin |= c >= textsrc::kFirstCombiningMark;
+                        destination[stored++] = c;
+                        used += 2;
+                    }
+                    // A sequence the block ended at is decoded below on the next turn.
+                    if (used >= have || stored >= limit || p[used] >= textsrc::kAsciiEnd) continue;
+#endif
                     const std::size_t run = textsrc::widenAsciiRun(
                         p + used, std::min(have - used, limit - stored), destination + stored);
                     if (run == 0) break;  // a stop
