@@ -31,7 +31,7 @@ constexpr std::size_t kMaxTextBlockChars = std::size_t(1) << 20;
 // A Windows-1252 document is kept as bytes in blocks of at most this many bytes (a smaller
 // document takes one of its own size); the code points its paragraphs are widened into on
 // first use come in blocks of this many characters (256 KiB), or one paragraph's room.
-constexpr std::size_t kMaxByteBlockBytes = std::size_t(64) << 10;
+constexpr std::size_t kMaxByteBlockBytes = std::size_t(256) << 10;
 constexpr std::size_t kWideBlockChars = std::size_t(64) << 10;
 
 class TextContainer {

@@ -173,8 +173,8 @@ TEST_F(StoreTest, ParagraphsStayWholeAcrossTextBlocks) {
 // stays intact while the rest of the document is widened and its bytes are let go.
 TEST_F(StoreTest, Windows1252TextIsWidenedOnceAndStaysWhereItWasLent) {
     constexpr int kLines = 3000;
-    constexpr std::size_t kLineBytes = 100;
-    static_assert(kLines * kLineBytes > 4 * kMaxByteBlockBytes, "several byte blocks");
+    constexpr std::size_t kLineBytes = 250;
+    static_assert(kLines * kLineBytes > 2 * kMaxByteBlockBytes, "several byte blocks");
     const auto lineOf = [](int i) {
         std::string line = "\x80 " + std::to_string(i) + " \x93quoted\x94 \x85";
         while (line.size() < kLineBytes) line += char('a' + (i + line.size()) % 26);
