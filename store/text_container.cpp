@@ -202,7 +202,7 @@ ErrorCode TextContainer::load() {
         // A NUL inside a line ends the paragraph there.
         std::size_t length = facts.beforeNul;
         if (length == 0) continue;  // an empty line: an empty entry, not counted by length
-        // The paragraph's first character, in whichever form it was read.
+        // Character k of the paragraph, in whichever form it was read.
         std::size_t skipped = 0;
         const auto at = [&](std::size_t k) {
             return keepBytes ? char32_t(std::uint8_t(byteLine[k])) : wideLine[k];
