@@ -176,13 +176,14 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
 #if defined(__SSE2__)
                     // ASCII and the two-byte letters between its runs (Latin, Greek and
                     // Cyrillic text), a block at a time without leaving the loop: the block
-                    // is widened whole, its ASCII before the first stop or sequence kept, and
-                    // a two-byte letter there decoded before the next block.
+                    // is widened whole, its ASCII before the first control or sequence kept, and
+                    // a two-byte letter (or a control that is no stop) there taken before the
+                    // next block.
                     namespace vec = textsrc::sse2;
                     while (used + vec::kBlock <= have && stored + vec::kBlock <= limit) {
                         const __m128i block = vec::load(p + used);
                         vec::widen16(block, destination + stored);
-                        const unsigned special = vec::stopMask(block) | unsigned(_mm_movemask_epi8(block));
+                        const unsigned special = unsigned(_mm_movemask_epi8(vec::candidates(block)));
                         if (special == 0) {
                             used += vec::kBlock;
                             stored += vec::kBlock;
@@ -192,6 +193,13 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
                         used += ascii;
                         stored += ascii;
                         const std::uint8_t first = p[used];
+                        if (first < textsrc::kFirstPlainByte) {
+                            if (textsrc::stopsRun(first)) break;
+                            // A control that is no stop: a plain character, widened with the block.
+                            ++used;
+                            ++stored;
+                            continue;
+                        }
                         if (first < kTwoByteLeadFirst || first > kTwoByteLeadLast || used + 1 >= have ||
                             !isContinuation(p[used + 1])) {
                             break;
