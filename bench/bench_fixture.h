@@ -1,6 +1,7 @@
 // The benchmarks' shared rig: a headless window of a page's size, an engine or a document view
-// with a real font and palette on it, and documents written to a private temporary folder.
-// Aborts on any set-up failure: a benchmark without its rig would measure nothing.
+// with a real font and palette on it, documents written to a private temporary folder, and a
+// fresh view's first page. Aborts on any set-up failure (a benchmark without its rig would
+// measure nothing); the steps a benchmark times answer false instead.
 #pragma once
 
 #include <filesystem>
