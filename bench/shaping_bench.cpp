@@ -6,10 +6,6 @@
 // memory of each, run alone in a child process of its own (this program with --peak=KIND FILE).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QImage>
-
-#include <cstdlib>
 #include <string>
 
 #include "bench_fixture.h"
@@ -20,11 +16,11 @@
 
 namespace {
 
-using bench::kPageHeightPx;
-using bench::kPageWidthPx;
 constexpr std::size_t kDocumentBytes = 1u << 20;
 constexpr int kPoints = 12;
 constexpr char kFace[] = "DejaVu Sans";
+// The page both sides show, ours and the Qt anchor's.
+constexpr bench::AnchorPage kPage{kFace, kPoints, bench::kPageWidthPx, bench::kPageHeightPx};
 
 // The document's folder and the configuration home, for the whole run (the child processes of
 // --peak read from it too).
@@ -106,22 +102,13 @@ BENCHMARK(BM_AbsoluteMoveFirst)->ArgName("thumbHalf_toBottom")->DenseRange(0, 1)
     ->Unit(benchmark::kMillisecond);
 
 void BM_QPlainTextEditFirstPage(benchmark::State& state) {
-    const std::string& path = documentPath();
-    QImage page(kPageWidthPx, kPageHeightPx, QImage::Format_ARGB32);
-    for (auto _ : state) {
-        if (!bench::qtFirstPage(path, kFace, kPoints, page)) state.SkipWithError("no file");
-    }
+    bench::timeQtFirstPage(state, documentPath(), kPage);
 }
 BENCHMARK(BM_QPlainTextEditFirstPage)->Unit(benchmark::kMillisecond);
 
-const char* selfPath = nullptr;
-
 void BM_PeakMemory(benchmark::State& state) {
     static const char* kinds[] = {"vellumix", "qt"};
-    double peak = 0;
-    for (auto _ : state) peak = bench::childPeakKiB(selfPath, kinds[state.range(0)], documentPath());
-    if (peak < 0) state.SkipWithError("child failed");
-    state.counters["peakKiB"] = peak;
+    bench::measurePeakMemory(state, kinds[state.range(0)], documentPath());
 }
 BENCHMARK(BM_PeakMemory)->ArgName("vellumix_qt")->DenseRange(0, 1)->Iterations(1)
     ->Unit(benchmark::kMillisecond);
@@ -129,16 +116,6 @@ BENCHMARK(BM_PeakMemory)->ArgName("vellumix_qt")->DenseRange(0, 1)->Iterations(1
 }  // namespace
 
 int main(int argc, char** argv) {
-    selfPath = argv[0];
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // Both figures run with a Qt application in the process, as the program does.
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    const int peakChild = bench::runPeakChild(argc, argv, kFace, kPoints, kPageWidthPx, kPageHeightPx,
-                                              [](const char* path) { return Rig().firstPage(path); });
-    if (peakChild >= 0) return peakChild;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBesideQt(argc, argv, kPage,
+                              [](const char* path) { return Rig().firstPage(path); });
 }
