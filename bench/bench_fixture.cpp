@@ -133,6 +133,7 @@ bool FirstPageRig::firstPage(const std::filesystem::path& path) {
 }
 
 bool FirstPageRig::repaint() {
+    if (!view_) return false;  // no first page yet
     HDC hdc = GetDC(hwnd());
     view_->resetDrawRange();
     const bool shown = view_->show(hdc) == kNoProblem;

@@ -77,7 +77,8 @@ public:
 
     // A new view showing the first page of the file at path; false when any step failed.
     bool firstPage(const std::filesystem::path& path);
-    // The same page painted again by the same view; false when the show failed.
+    // The same page painted again by the same view; false when the show failed or there is no
+    // first page yet.
     bool repaint();
 
     // The view of the last first page (null before the first).
