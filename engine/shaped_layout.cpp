@@ -187,7 +187,11 @@ ErrorCode TypeEngine::layoutShaped(const char32_t* text, int n, int widthPx,
         while (run + 1 < scripts.size() && std::size_t(i) >= scripts[run].start + scripts[run].length)
             ++run;
         const unicode::BidiLevel level = levels.levels[std::size_t(i)];
-        const int font = shapingFontOf(attrs, i, defaultFont);
+        // A combining mark stays in its base's font: the shaper places a mark only on a base
+        // of its own run, and breaks a syllable cut before one (a dotted circle for a base).
+        const int font = !items.empty() && unicode::isCombiningMark(text[i])
+                             ? items.back().font
+                             : shapingFontOf(attrs, i, defaultFont);
         if (items.empty() || items.back().level != level || items.back().script != scripts[run].script ||
             items.back().font != font || i == int(scripts[run].start)) {
             if (!items.empty()) items.back().end = i;
