@@ -1,8 +1,10 @@
 // Laying out and drawing a paragraph through the shaper: direction levels and script runs
-// from unicode/, each run shaped once by the platform (ShapeRunW) in its own font (the
-// default style's, or in a markup paragraph the style of its characters), lines fitted by clusters and broken at the Unicode break opportunities on the logical
-// text, each line reordered and its glyphs placed at the shaper's positions. Glyphs are made
-// by the same 4x method as every other and kept in the wide cache by face and glyph index.
+// from unicode/, each run shaped once by the platform (ShapeRunExW) in its own font (the
+// default style's, or in a markup paragraph the style of its characters) with the runs beside
+// it of its level and script as context, so that letters join across a change of style; lines
+// fitted by clusters and broken at the Unicode break opportunities on the logical text, each
+// line reordered and its glyphs placed at the shaper's positions. Glyphs are made by the same
+// 4x method as every other and kept in the wide cache by face and glyph index.
 #include <algorithm>
 #include <cstring>
 #include <memory>
