@@ -16,6 +16,7 @@
 #include "platform/gdi.h"
 #include "render/memory_dc.h"
 #include "unicode/bidi.h"
+#include "unicode/clusters.h"
 #include "unicode/line_breaks.h"
 #include "unicode/scripts.h"
 
@@ -189,13 +190,17 @@ ErrorCode TypeEngine::layoutShaped(const char32_t* text, int n, int widthPx,
         while (run + 1 < scripts.size() && std::size_t(i) >= scripts[run].start + scripts[run].length)
             ++run;
         const unicode::BidiLevel level = levels.levels[std::size_t(i)];
-        // A combining mark stays in its base's font: the shaper places a mark only on a base
-        // of its own run, and breaks a syllable cut before one (a dotted circle for a base).
-        const int font = !items.empty() && unicode::isCombiningMark(text[i])
-                             ? items.back().font
-                             : shapingFontOf(attrs, i, defaultFont);
-        if (items.empty() || items.back().level != level || items.back().script != scripts[run].script ||
-            items.back().font != font || i == int(scripts[run].start)) {
+        const bool sameRun = !items.empty() && items.back().level == level &&
+                             items.back().script == scripts[run].script &&
+                             i != int(scripts[run].start);
+        // A combining mark that continues the user-perceived character before it stays in
+        // that character's font: the shaper places a mark only on a base of its own run, and
+        // breaks a syllable cut before one (a dotted circle for a base).
+        const bool keepsItsBase = sameRun && unicode::isCombiningMark(text[i]) &&
+                                  unicode::clusterCut(text, std::size_t(i), text[i]) !=
+                                      std::size_t(i);
+        const int font = keepsItsBase ? items.back().font : shapingFontOf(attrs, i, defaultFont);
+        if (!sameRun || items.back().font != font) {
             if (!items.empty()) items.back().end = i;
             items.push_back(Item{i, n, level, scripts[run].script, font, {}});
         }
