@@ -1,8 +1,7 @@
 // Shaping a run of text with HarfBuzz on the same FreeType faces the glyphs are drawn from,
 // at the same size: the run split where the face changes along the fallback chain, each piece
 // shaped in its face with the text around it as context, the glyphs put together left to
-// right. The only file of the platform
-// that sees HarfBuzz.
+// right. The only file of the platform that sees HarfBuzz.
 #include <hb-ft.h>
 #include <hb-ot.h>
 #include <hb.h>
