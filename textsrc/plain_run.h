@@ -5,7 +5,9 @@
 // step with SSE2; the portable path does the same one unit at a time, and is what the vector
 // path is held against. The Windows-1252 byte copy below is what the reader keeps a
 // Windows-1252 paragraph as; the paragraph store widens those bytes with widenRun1252 when the
-// paragraph is first asked for. Internal to textsrc/ and the store.
+// paragraph is first asked for. A UTF-8 paragraph of ASCII and two-byte sequences below U+0300
+// is kept as its bytes the same way (copySimpleUtf8Run) and decoded with widenSimpleUtf8.
+// Internal to textsrc/ and the store.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +30,12 @@ constexpr unsigned char kFirstPlainByte = 14;
 constexpr unsigned char kAsciiEnd = 0x80;
 // The first code point NFC can change: below it every text is its own NFC form.
 constexpr char32_t kFirstCombiningMark = 0x300;
+// Lead bytes of the two-byte UTF-8 sequences for U+0080..U+02FF, and the pattern of every
+// continuation byte: a paragraph of ASCII and these sequences only is its own NFC form.
+constexpr std::uint8_t kSimpleLeadFirst = 0xC2, kSimpleLeadLast = 0xCB;
+constexpr std::uint8_t kContinuationMask = 0xC0, kContinuationBits = 0x80;
+constexpr std::uint8_t kTwoBytePayloadMask = 0x1F, kContinuationPayloadMask = 0x3F;
+constexpr unsigned kContinuationPayloadBits = 6;
 constexpr std::uint16_t kSurrogateFirst = 0xD800;
 constexpr std::uint16_t kSurrogateMask = 0xF800;  // a unit & mask == kSurrogateFirst is a surrogate
 
@@ -37,6 +45,9 @@ inline bool stopsRun(unsigned char c) {
     return c == kTabByte || c == kLineFeedByte || c == kCarriageReturnByte || c == kNulByte;
 }
 inline bool stopsRun(char32_t c) { return c < kFirstPlainByte && stopsRun((unsigned char)c); }
+
+inline bool isContinuationByte(std::uint8_t b) { return (b & kContinuationMask) == kContinuationBits; }
+inline bool isSimpleLead(std::uint8_t b) { return b >= kSimpleLeadFirst && b <= kSimpleLeadLast; }
 
 inline bool isSurrogate(std::uint16_t unit) { return (unit & kSurrogateMask) == kSurrogateFirst; }
 
@@ -89,6 +100,49 @@ inline std::size_t widenUtf16Run(const std::uint8_t* p, std::size_t n, bool bigE
         out[k] = unit;
     }
     return n;
+}
+
+// UTF-8 kept as bytes: the bytes before the first TAB, LF, CR, NUL or byte that is neither
+// ASCII nor part of a whole two-byte sequence led by C2..CB, copied as they are; a lead whose
+// continuation is not among the `n` bytes ends the run before it. `chars` receives the
+// characters of the run (its bytes less their continuations).
+inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::uint8_t* out,
+                                     std::size_t& chars) {
+    std::size_t k = 0;
+    std::size_t continuations = 0;
+    while (k < n) {
+        const std::uint8_t b = p[k];
+        if (b < kAsciiEnd) {
+            if (stopsRun(b)) break;
+            out[k++] = b;
+            continue;
+        }
+        if (!isSimpleLead(b) || k + 1 >= n || !isContinuationByte(p[k + 1])) break;
+        out[k] = b;
+        out[k + 1] = p[k + 1];
+        k += 2;
+        ++continuations;
+    }
+    chars = k - continuations;
+    return k;
+}
+
+// Decodes `n` bytes that copySimpleUtf8Run took whole (ASCII and two-byte sequences only)
+// into code points at `out`; returns the number of characters.
+inline std::size_t widenSimpleUtf8(const std::uint8_t* p, std::size_t n, char32_t* out) {
+    std::size_t chars = 0;
+    for (std::size_t k = 0; k < n;) {
+        const std::uint8_t b = p[k];
+        if (b < kAsciiEnd || k + 1 >= n) {
+            out[chars++] = b;
+            ++k;
+            continue;
+        }
+        out[chars++] = (char32_t(b & kTwoBytePayloadMask) << kContinuationPayloadBits) |
+                       (p[k + 1] & kContinuationPayloadMask);
+        k += 2;
+    }
+    return chars;
 }
 
 }  // namespace portable
@@ -280,14 +334,89 @@ inline std::size_t widenUtf16Run(const std::uint8_t* p, std::size_t n, bool bigE
     return k + portable::widenUtf16Run(p + 2 * k, n - k, bigEndian, out + k, beyondLatin);
 }
 
+// The UTF-8 byte run of portable::copySimpleUtf8Run, sixteen bytes a step: the stops by
+// compares, the leads C2..CB and the continuations as mask bits. A continuation must stand
+// exactly where the byte before it is a lead (the lead bit shifted up one, the last lead of a
+// block carried into the next), and a high byte that is neither is no part of a run.
+inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::uint8_t* out,
+                                     std::size_t& chars) {
+    constexpr unsigned kLeadSpan = kSimpleLeadLast - kSimpleLeadFirst;
+    constexpr unsigned kTopBit = kBlock - 1;
+    std::size_t k = 0;
+    std::size_t continuations = 0;
+    unsigned carry = 0;  // 1: the byte before this block is a lead
+    for (; k + kBlock <= n; k += kBlock) {
+        const __m128i bytes = load(p + k);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
+        const unsigned high = unsigned(_mm_movemask_epi8(bytes));
+        const unsigned stops = stopMask(bytes);
+        if ((high | stops | carry) == 0) continue;
+        const __m128i fromLead = _mm_sub_epi8(bytes, _mm_set1_epi8(char(kSimpleLeadFirst)));
+        const unsigned leads = unsigned(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_min_epu8(fromLead, _mm_set1_epi8(char(kLeadSpan))), fromLead)));
+        const unsigned conts = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_and_si128(bytes, _mm_set1_epi8(char(kContinuationMask))), _mm_set1_epi8(char(kContinuationBits)))));
+        const unsigned expected = ((leads << 1) | carry) & 0xFFFFu;
+        const unsigned bad = stops | (conts ^ expected) | (high & ~leads & ~conts);
+        if (bad != 0) {
+            const unsigned end = unsigned(__builtin_ctz(bad));
+            continuations += unsigned(__builtin_popcount(conts & ((1u << end) - 1)));
+            // A lead whose continuation is missing stays out of the run.
+            const std::size_t runEnd = k + end - ((expected >> end) & 1u);
+            chars = runEnd - continuations;
+            return runEnd;
+        }
+        continuations += unsigned(__builtin_popcount(conts));
+        carry = (leads >> kTopBit) & 1u;
+    }
+    // A lead that ended the last block is taken again with its continuation.
+    k -= carry;
+    std::size_t tailChars = 0;
+    const std::size_t tail = portable::copySimpleUtf8Run(p + k, n - k, out + k, tailChars);
+    chars = k - continuations + tailChars;
+    return k + tail;
+}
+
+// Sixteen ASCII bytes at a time, a block with a sequence one byte at a time.
+inline std::size_t widenSimpleUtf8(const std::uint8_t* p, std::size_t n, char32_t* out) {
+    std::size_t k = 0;
+    std::size_t chars = 0;
+    while (k + kBlock <= n) {
+        const __m128i bytes = load(p + k);
+        if (_mm_movemask_epi8(bytes) == 0) {
+            widen16(bytes, out + chars);
+            k += kBlock;
+            chars += kBlock;
+            continue;
+        }
+        const std::size_t blockEnd = k + kBlock;
+        while (k < blockEnd) {
+            const std::uint8_t b = p[k];
+            if (b < kAsciiEnd || k + 1 >= n) {
+                out[chars++] = b;
+                ++k;
+                continue;
+            }
+            out[chars++] = (char32_t(b & kTwoBytePayloadMask) << kContinuationPayloadBits) |
+                           (p[k + 1] & kContinuationPayloadMask);
+            k += 2;
+        }
+    }
+    return chars + portable::widenSimpleUtf8(p + k, n - k, out + chars);
+}
+
 }  // namespace sse2
 
 using sse2::copyRunBytes;
+using sse2::copySimpleUtf8Run;
+using sse2::widenSimpleUtf8;
 using sse2::widenAsciiRun;
 using sse2::widenRun1252;
 using sse2::widenUtf16Run;
 #else
 using portable::copyRunBytes;
+using portable::copySimpleUtf8Run;
+using portable::widenSimpleUtf8;
 using portable::widenAsciiRun;
 using portable::widenRun1252;
 using portable::widenUtf16Run;
