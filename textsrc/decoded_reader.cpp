@@ -484,7 +484,8 @@ std::uint32_t TextSrc::readParagraphUtf8Bytes(std::uint32_t position, char* dest
             continue;
         }
         if (c != kLineFeed && c != kCarriageReturn) return notSimple();  // not simple, or cut
-        if (have < 2 && !lastBlock()) {
+        const std::size_t left = have - run;
+        if (left < 2 && !lastBlock()) {
             // The line end's partner may be in the next block.
             if (!refillHere()) {
                 atEnd = true;
@@ -494,7 +495,7 @@ std::uint32_t TextSrc::readParagraphUtf8Bytes(std::uint32_t position, char* dest
         }
         ++offset;
         const char32_t partner = c == kCarriageReturn ? kLineFeed : kCarriageReturn;
-        if (have >= 2 && bytes[offset] == partner) ++offset;
+        if (left >= 2 && bytes[offset] == partner) ++offset;
         lineEnded = true;
         break;
     }
