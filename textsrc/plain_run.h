@@ -334,42 +334,98 @@ inline std::size_t widenUtf16Run(const std::uint8_t* p, std::size_t n, bool bigE
     return k + portable::widenUtf16Run(p + 2 * k, n - k, bigEndian, out + k, beyondLatin);
 }
 
-// The UTF-8 byte run of portable::copySimpleUtf8Run, sixteen bytes a step: the stops by
-// compares, the leads C2..CB and the continuations as mask bits. A continuation must stand
-// exactly where the byte before it is a lead (the lead bit shifted up one, the last lead of a
-// block carried into the next), and a high byte that is neither is no part of a run.
+// The UTF-8 byte run of portable::copySimpleUtf8Run, sixteen bytes a block and four blocks a
+// step while none of them holds a byte the run ends at. In byte lanes: the leads C2..CB, the
+// continuations 80..BF, the stops (looked for only where a control below kFirstPlainByte is);
+// a continuation must stand exactly where the byte before it is a lead (the lead lanes shifted
+// up one, the last lead of the block before carried in), and a high byte that is neither ends
+// the run. Continuations are counted in byte lanes, summed before a lane could pass 255.
+namespace utf8run {
+
+// As signed bytes: continuations 80..BF are below C0, the leads C2..CB between C1 and CC.
+inline __m128i continuationLanes(__m128i bytes) {
+    return _mm_cmplt_epi8(bytes, _mm_set1_epi8(char(kContinuationMask)));
+}
+inline __m128i leadLanes(__m128i bytes) {
+    return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(char(kSimpleLeadFirst - 1))),
+                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(char(kSimpleLeadLast + 1))));
+}
+// 0xFF in each lane the run may not take, given the lead lanes of the block before.
+inline __m128i badLanes(__m128i bytes, __m128i leads, __m128i conts, __m128i leadsBefore) {
+    const __m128i expected = _mm_or_si128(_mm_slli_si128(leads, 1), _mm_srli_si128(leadsBefore, 15));
+    const __m128i high = _mm_cmplt_epi8(bytes, _mm_setzero_si128());
+    __m128i bad = _mm_or_si128(_mm_xor_si128(conts, expected), _mm_andnot_si128(_mm_or_si128(leads, conts), high));
+    const __m128i controls = lowControls(bytes);
+    if (_mm_movemask_epi8(controls) != 0) {
+        bad = _mm_or_si128(bad, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(kTabByte))),
+                                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(kLineFeedByte)))),
+                                             _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(kCarriageReturnByte))),
+                                                          _mm_cmpeq_epi8(bytes, _mm_setzero_si128()))));
+    }
+    return bad;
+}
+
+}  // namespace utf8run
+
 inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::uint8_t* out,
                                      std::size_t& chars) {
-    constexpr unsigned kLeadSpan = kSimpleLeadLast - kSimpleLeadFirst;
-    constexpr unsigned kTopBit = kBlock - 1;
-    std::size_t k = 0;
+    using namespace utf8run;
+    constexpr std::size_t kLaneSteps = 63;  // four-block steps a byte lane can count (4 * 63 < 256)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i laneCounts = zero;
+    std::size_t laneSteps = 0;
     std::size_t continuations = 0;
-    unsigned carry = 0;  // 1: the byte before this block is a lead
+    const auto sumLanes = [&]() {
+        const __m128i sums = _mm_sad_epu8(laneCounts, zero);
+        continuations += std::size_t(_mm_cvtsi128_si32(sums)) + std::size_t(_mm_extract_epi16(sums, 4));
+        laneCounts = zero;
+        laneSteps = 0;
+    };
+    __m128i leadsBefore = zero;  // the lead lanes of the block before k
+    std::size_t k = 0;
+    // Four blocks a step while all of them are taken whole.
+    for (; k + kWideStep <= n; k += kWideStep) {
+        const __m128i a = load(p + k), b = load(p + k + 16), c = load(p + k + 32), d = load(p + k + 48);
+        const __m128i la = leadLanes(a), lb = leadLanes(b), lc = leadLanes(c), ld = leadLanes(d);
+        const __m128i ca = continuationLanes(a), cb = continuationLanes(b), cc = continuationLanes(c),
+                      cd = continuationLanes(d);
+        const __m128i bad = _mm_or_si128(_mm_or_si128(badLanes(a, la, ca, leadsBefore), badLanes(b, lb, cb, la)),
+                                         _mm_or_si128(badLanes(c, lc, cc, lb), badLanes(d, ld, cd, lc)));
+        if (_mm_movemask_epi8(bad) != 0) break;
+        auto* to = reinterpret_cast<__m128i*>(out + k);
+        _mm_storeu_si128(to, a);
+        _mm_storeu_si128(to + 1, b);
+        _mm_storeu_si128(to + 2, c);
+        _mm_storeu_si128(to + 3, d);
+        laneCounts = _mm_sub_epi8(laneCounts, _mm_add_epi8(_mm_add_epi8(ca, cb), _mm_add_epi8(cc, cd)));
+        if (++laneSteps == kLaneSteps) sumLanes();
+        leadsBefore = ld;
+    }
+    sumLanes();
+    // A block at a time to the block the run ends in.
     for (; k + kBlock <= n; k += kBlock) {
         const __m128i bytes = load(p + k);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
-        const unsigned high = unsigned(_mm_movemask_epi8(bytes));
-        const unsigned stops = stopMask(bytes);
-        if ((high | stops | carry) == 0) continue;
-        const __m128i fromLead = _mm_sub_epi8(bytes, _mm_set1_epi8(char(kSimpleLeadFirst)));
-        const unsigned leads = unsigned(_mm_movemask_epi8(
-            _mm_cmpeq_epi8(_mm_min_epu8(fromLead, _mm_set1_epi8(char(kLeadSpan))), fromLead)));
-        const unsigned conts = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(
-            _mm_and_si128(bytes, _mm_set1_epi8(char(kContinuationMask))), _mm_set1_epi8(char(kContinuationBits)))));
-        const unsigned expected = ((leads << 1) | carry) & 0xFFFFu;
-        const unsigned bad = stops | (conts ^ expected) | (high & ~leads & ~conts);
+        const __m128i leads = leadLanes(bytes);
+        const __m128i conts = continuationLanes(bytes);
+        const unsigned bad = unsigned(_mm_movemask_epi8(badLanes(bytes, leads, conts, leadsBefore)));
+        const unsigned contBits = unsigned(_mm_movemask_epi8(conts));
         if (bad != 0) {
             const unsigned end = unsigned(__builtin_ctz(bad));
-            continuations += unsigned(__builtin_popcount(conts & ((1u << end) - 1)));
-            // A lead whose continuation is missing stays out of the run.
-            const std::size_t runEnd = k + end - ((expected >> end) & 1u);
+            for (unsigned before = contBits & ((1u << end) - 1); before != 0; before &= before - 1) ++continuations;
+            // A lead whose continuation is missing (the byte before `end`) stays out of the run.
+            const unsigned leadBefore = end == 0 ? unsigned(_mm_movemask_epi8(leadsBefore)) >> (kBlock - 1)
+                                                 : (unsigned(_mm_movemask_epi8(leads)) >> (end - 1)) & 1u;
+            const unsigned missing = leadBefore & ~(contBits >> end) & 1u;
+            const std::size_t runEnd = k + end - missing;
             chars = runEnd - continuations;
             return runEnd;
         }
-        continuations += unsigned(__builtin_popcount(conts));
-        carry = (leads >> kTopBit) & 1u;
+        for (unsigned bits = contBits; bits != 0; bits &= bits - 1) ++continuations;
+        leadsBefore = leads;
     }
     // A lead that ended the last block is taken again with its continuation.
+    const std::size_t carry = k > 0 ? (unsigned(_mm_movemask_epi8(leadsBefore)) >> (kBlock - 1)) & 1u : 0;
     k -= carry;
     std::size_t tailChars = 0;
     const std::size_t tail = portable::copySimpleUtf8Run(p + k, n - k, out + k, tailChars);
