@@ -335,7 +335,7 @@ inline std::size_t widenUtf16Run(const std::uint8_t* p, std::size_t n, bool bigE
 }
 
 // The UTF-8 byte run of portable::copySimpleUtf8Run, sixteen bytes a block and four blocks a
-// step while none of them holds a byte the run ends at. In byte lanes: the leads C2..CB, the
+// step while none of them holds a control or a byte the run ends at. In byte lanes: the leads C2..CB, the
 // continuations 80..BF, the stops (looked for only where a control below kFirstPlainByte is);
 // a continuation must stand exactly where the byte before it is a lead (the lead lanes shifted
 // up one, the last lead of the block before carried in), and a high byte that is neither ends
@@ -350,13 +350,19 @@ inline __m128i leadLanes(__m128i bytes) {
     return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(char(kSimpleLeadFirst - 1))),
                          _mm_cmplt_epi8(bytes, _mm_set1_epi8(char(kSimpleLeadLast + 1))));
 }
-// 0xFF in each lane the run may not take, given the lead lanes of the block before.
-inline __m128i badLanes(__m128i bytes, __m128i leads, __m128i conts, __m128i leadsBefore) {
+// 0xFF in each lane whose byte is no part of a two-byte sequence or ASCII, given the lead
+// lanes of the block before: a continuation not after a lead, a lead not before one, or a high
+// byte that is neither.
+inline __m128i sequenceLanes(__m128i bytes, __m128i leads, __m128i conts, __m128i leadsBefore) {
     const __m128i expected = _mm_or_si128(_mm_slli_si128(leads, 1), _mm_srli_si128(leadsBefore, 15));
     const __m128i high = _mm_cmplt_epi8(bytes, _mm_setzero_si128());
-    __m128i bad = _mm_or_si128(_mm_xor_si128(conts, expected), _mm_andnot_si128(_mm_or_si128(leads, conts), high));
-    const __m128i controls = lowControls(bytes);
-    if (_mm_movemask_epi8(controls) != 0) {
+    return _mm_or_si128(_mm_xor_si128(conts, expected), _mm_andnot_si128(_mm_or_si128(leads, conts), high));
+}
+
+// The same with the stops, which are looked for only where a control below kFirstPlainByte is.
+inline __m128i badLanes(__m128i bytes, __m128i leads, __m128i conts, __m128i leadsBefore) {
+    __m128i bad = sequenceLanes(bytes, leads, conts, leadsBefore);
+    if (_mm_movemask_epi8(lowControls(bytes)) != 0) {
         bad = _mm_or_si128(bad, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(kTabByte))),
                                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(kLineFeedByte)))),
                                              _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(kCarriageReturnByte))),
@@ -389,8 +395,11 @@ inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::
         const __m128i la = leadLanes(a), lb = leadLanes(b), lc = leadLanes(c), ld = leadLanes(d);
         const __m128i ca = continuationLanes(a), cb = continuationLanes(b), cc = continuationLanes(c),
                       cd = continuationLanes(d);
-        const __m128i bad = _mm_or_si128(_mm_or_si128(badLanes(a, la, ca, leadsBefore), badLanes(b, lb, cb, la)),
-                                         _mm_or_si128(badLanes(c, lc, cc, lb), badLanes(d, ld, cd, lc)));
+        // Any control ends the step (the block loop below tells a stop from a plain control).
+        const __m128i bad = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(sequenceLanes(a, la, ca, leadsBefore), sequenceLanes(b, lb, cb, la)),
+                         _mm_or_si128(sequenceLanes(c, lc, cc, lb), sequenceLanes(d, ld, cd, lc))),
+            _mm_or_si128(_mm_or_si128(lowControls(a), lowControls(b)), _mm_or_si128(lowControls(c), lowControls(d))));
         if (_mm_movemask_epi8(bad) != 0) break;
         auto* to = reinterpret_cast<__m128i*>(out + k);
         _mm_storeu_si128(to, a);
