@@ -118,7 +118,11 @@ void ClientView::paintEvent(QPaintEvent* event) {
     // this event is over.
     if (user::presentNoticeWanted()) {
         const HWND hwnd = window_->hwnd();
-        QTimer::singleShot(0, this, [hwnd] { user::surfacePresented(hwnd); });
+        // The notice may post the program a message: the wait for input ends for it.
+        QTimer::singleShot(0, this, [hwnd] {
+            user::surfacePresented(hwnd);
+            delivered();
+        });
     }
 }
 
