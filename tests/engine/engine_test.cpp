@@ -241,6 +241,7 @@ TEST_F(EngineTest, FontsAreMadeWhenFirstNeededAsTheyWouldBeAtTheStart) {
     ASSERT_EQ(all->makeAllFonts(), kNoProblem);
     for (int i = 0; i < kFontCount; ++i) EXPECT_EQ(lazy->fontMade(i), i == 1) << i;
     EXPECT_EQ(lazy->logFont().lfWeight, 700) << "the engine's copy of the choice stays as chosen";
+    EXPECT_EQ(lazy->logFont().lfItalic, 0);
 
     // Regular, plain italic and antialiased italic runs: measured in fonts 0, 6 and 2.
     auto store = storeOf(markupDocument("Wavy\x1bT\x1bIlines\x1b" "A\x1bImove"));
