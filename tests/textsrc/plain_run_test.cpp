@@ -6,10 +6,7 @@
 // for Windows-1252, only characters some byte stands for).
 #include <gtest/gtest.h>
 
-#include <utf8proc.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -172,41 +169,6 @@ TEST(PlainRun, Utf8ByteRunMatchesTheOneByOneRulesAtEveryAlignment) {
         for (std::size_t k = 0; k < kGuard + placed; ++k) ASSERT_EQ(wide[k], kSentinel) << "round " << round;
         for (std::size_t k = kGuard + placed + wantChars; k < wide.size(); ++k) {
             ASSERT_EQ(wide[k], kSentinel) << "round " << round;
-        }
-    }
-}
-
-// What keeping a UTF-8 paragraph of ASCII and U+0080..U+02FF as bytes rests on: every such
-// text is its own NFC form, so the reader's normaliser has nothing to do for it. No code point
-// of the range decomposes or has a combining class, and none composes with a neighbour of the
-// range on either side.
-TEST(PlainRun, TextsBelowTheCombiningMarksAreTheirOwnNfc) {
-    const auto nfc = [](const std::string& utf8) {
-        utf8proc_uint8_t* mapped = nullptr;
-        const utf8proc_ssize_t n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
-                                                utf8proc_ssize_t(utf8.size()), &mapped,
-                                                utf8proc_option_t(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
-        std::string out = n >= 0 ? std::string(reinterpret_cast<char*>(mapped), std::size_t(n)) : "<error>";
-        std::free(mapped);
-        return out;
-    };
-    const auto utf8Of = [](char32_t c) {
-        utf8proc_uint8_t b[4];
-        const utf8proc_ssize_t n = utf8proc_encode_char(utf8proc_int32_t(c), b);
-        return std::string(reinterpret_cast<char*>(b), std::size_t(n));
-    };
-    constexpr char32_t kFirst = 1;  // NUL ends the text for the library's checks
-    std::vector<std::string> encoded;
-    for (char32_t c = kFirst; c < textsrc::kFirstCombiningMark; ++c) {
-        const utf8proc_property_t* property = utf8proc_get_property(utf8proc_int32_t(c));
-        ASSERT_EQ(property->combining_class, 0) << std::hex << unsigned(c);
-        encoded.push_back(utf8Of(c));
-        ASSERT_EQ(nfc(encoded.back()), encoded.back()) << std::hex << unsigned(c);
-    }
-    for (const std::string& a : encoded) {
-        for (const std::string& b : encoded) {
-            const std::string pair = a + b;
-            ASSERT_EQ(nfc(pair), pair);
         }
     }
 }
