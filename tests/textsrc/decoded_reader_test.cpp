@@ -374,7 +374,7 @@ TEST(ReadParagraphW, Utf8ParagraphsOfLettersBelowTheCombiningMarksAreKeptAsBytes
     const Case cases[] = {
         {"Latin, tabs, controls", "\tCaf\xC3\xA9 cr\xC3\xA8me\r\n\xC5\x93\tx\x01\x1B\n\r\xCB\xBF\xC2\x80\r\n", 3,
          {U"     Caf\u00E9 cr\u00E8me", U"\u0153 x\x01\x1B", U"\u02FF\u0080"}},
-        {"a NUL and trailing filler", std::string("ab\0\xC3\xA9c\r\nlast\x1A\x1A\0", 16), 2, {U"ab", U"last"}},
+        {"a NUL and trailing filler", std::string("ab\0\xC3\xA9" "c\r\nlast\x1A\x1A\0", 16), 2, {U"ab", U"last"}},
         {"a combining mark", "Cafe\xCC\x81\r\n\xC3\xA9\r\n", 1, {U"Caf\u00E9", U"\u00E9"}},
         {"three-byte, invalid and overlong", "\xE2\x82\xAC\r\n\xC3(\r\n\xC0\x80\r\n\x80\r\nok\r\n", 1,
          {U"\u20AC", U"\u00C3(", U"\u00C0\u20AC", U"\u20AC", U"ok"}},
