@@ -498,15 +498,20 @@ FontInstance::DirectDraw FontInstance::drawOutlineInto(std::uint32_t index, cons
     // left of the box would have gone elsewhere in the image's own box: then the image draws.
     constexpr int kBitsPerByte = 8;
     constexpr unsigned kAllBits = 0xFF;
+    constexpr std::ptrdiff_t kWordBytes = 8;  // bytes combined at a time
     const std::ptrdiff_t firstByte = std::ptrdiff_t(left / kBitsPerByte);
     const std::ptrdiff_t endByte = std::ptrdiff_t((right + kBitsPerByte - 1) / kBitsPerByte);
     const std::ptrdiff_t bytesPerRow = endByte - firstByte;
+    // The bitmap's rows are whole words, combined a word at a time; its bytes beyond the
+    // glyph's stay 0, so a word that passes the glyph's last byte changes nothing there.
+    const std::ptrdiff_t words = (bytesPerRow + kWordBytes - 1) / kWordBytes;
+    const std::ptrdiff_t pitch = words * kWordBytes;
     const int rows = int(bottom - top);
-    im.directBits.assign(std::size_t(bytesPerRow) * std::size_t(rows), 0);
+    im.directBits.assign(std::size_t(pitch) * std::size_t(rows), 0);
     FT_Bitmap target{};
     target.rows = unsigned(rows);
     target.width = unsigned(right - std::int64_t(firstByte) * kBitsPerByte);
-    target.pitch = int(bytesPerRow);
+    target.pitch = int(pitch);
     target.buffer = im.directBits.data();
     target.num_grays = 2;
     target.pixel_mode = FT_PIXEL_MODE_MONO;
@@ -521,22 +526,32 @@ FontInstance::DirectDraw FontInstance::drawOutlineInto(std::uint32_t index, cons
     const int lastBits = int(right % kBitsPerByte);
     const std::uint8_t lastInside =
         std::uint8_t(lastBits == 0 ? kAllBits : (kAllBits << (kBitsPerByte - lastBits)) & kAllBits);
-    const std::uint8_t* src = im.directBits.data();
+    std::uint8_t* ink = im.directBits.data();
     for (int y = 0; y < rows; ++y) {
-        if (src[std::ptrdiff_t(y) * bytesPerRow] & ~firstInside) return DirectDraw::kUseImage;
-    }
-    for (int y = 0; y < rows; ++y, src += bytesPerRow) {
-        std::uint8_t* dst = r.bits + std::ptrdiff_t(top + y) * r.bytesPerRow + firstByte;
-        std::uint8_t last = src[bytesPerRow - 1];
+        if (ink[std::ptrdiff_t(y) * pitch] & ~firstInside) return DirectDraw::kUseImage;
         // Nothing beyond the right pixel is ink, whatever the last byte's spare bits hold.
-        const std::uint8_t lastInk = std::uint8_t(last & lastInside);
-        if (inkClears) {
-            for (std::ptrdiff_t b = 0; b + 1 < bytesPerRow; ++b) dst[b] &= std::uint8_t(~src[b]);
-            dst[bytesPerRow - 1] &= std::uint8_t(~lastInk);
-        } else {
-            for (std::ptrdiff_t b = 0; b + 1 < bytesPerRow; ++b) dst[b] |= src[b];
-            dst[bytesPerRow - 1] |= lastInk;
+        ink[std::ptrdiff_t(y) * pitch + bytesPerRow - 1] &= lastInside;
+    }
+    // Whole words as far as the raster's row has room for them, the rest byte by byte.
+    const std::ptrdiff_t wordsInRow = std::min(words, (r.bytesPerRow - firstByte) / kWordBytes);
+    auto combine = [&](auto op) {
+        for (int y = 0; y < rows; ++y, ink += pitch) {
+            std::uint8_t* dst = r.bits + std::ptrdiff_t(top + y) * r.bytesPerRow + firstByte;
+            for (std::ptrdiff_t w = 0; w < wordsInRow; ++w) {
+                std::uint64_t inkWord, bits;
+                std::memcpy(&inkWord, ink + w * kWordBytes, kWordBytes);
+                std::memcpy(&bits, dst + w * kWordBytes, kWordBytes);
+                bits = op(bits, inkWord);
+                std::memcpy(dst + w * kWordBytes, &bits, kWordBytes);
+            }
+            for (std::ptrdiff_t k = wordsInRow * kWordBytes; k < bytesPerRow; ++k)
+                dst[k] = std::uint8_t(op(std::uint64_t(dst[k]), std::uint64_t(ink[k])));
         }
+    };
+    if (inkClears) {
+        combine([](std::uint64_t bits, std::uint64_t inkBits) { return bits & ~inkBits; });
+    } else {
+        combine([](std::uint64_t bits, std::uint64_t inkBits) { return bits | inkBits; });
     }
     inked = PixelBox{left, top, right, bottom};
     return DirectDraw::kDrawn;
