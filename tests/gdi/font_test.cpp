@@ -63,6 +63,15 @@ private:
 
 class FontAgainstFreeType : public ::testing::TestWithParam<FaceSize> {};
 
+// The logical font of a face and size and the instance it resolves to; false when either
+// cannot be made.
+bool openInstance(const FaceSize& p, HFONT& font, gdi::FontInstance*& inst) {
+    const LOGFONT lf = gditest::logFont(p.face, p.lfHeight);
+    font = CreateFontIndirect(&lf);
+    inst = font ? gdi::resolveFont(font) : nullptr;
+    return inst != nullptr;
+}
+
 TEST_P(FontAgainstFreeType, MetricsAdvancesAndInkAgree) {
     const FaceSize p = GetParam();
     const LOGFONT lf = gditest::logFont(p.face, p.lfHeight);
@@ -149,11 +158,9 @@ TEST_P(FontAgainstFreeType, MetricsAdvancesAndInkAgree) {
 // own hinted monochrome rendering of the glyph: the same box and the same bits, row by row.
 TEST_P(FontAgainstFreeType, GlyphImagesAreFreeTypeMonoRenderings) {
     const FaceSize p = GetParam();
-    const LOGFONT lf = gditest::logFont(p.face, p.lfHeight);
-    HFONT font = CreateFontIndirect(&lf);
-    ASSERT_NE(font, nullptr);
-    gdi::FontInstance* inst = gdi::resolveFont(font);
-    ASSERT_NE(inst, nullptr);
+    HFONT font = nullptr;
+    gdi::FontInstance* inst = nullptr;
+    ASSERT_TRUE(openInstance(p, font, inst)) << p.face;
     Reference ref(font);
     ASSERT_NE(ref.face(), nullptr);
 
@@ -201,11 +208,9 @@ TEST_P(FontAgainstFreeType, GlyphImagesAreFreeTypeMonoRenderings) {
 // background of both, and for glyphs the bitmap's edges cut.
 TEST_P(FontAgainstFreeType, OneBitTextInksExactlyTheGlyphImages) {
     const FaceSize p = GetParam();
-    const LOGFONT lf = gditest::logFont(p.face, p.lfHeight);
-    HFONT font = CreateFontIndirect(&lf);
-    ASSERT_NE(font, nullptr);
-    gdi::FontInstance* inst = gdi::resolveFont(font);
-    ASSERT_NE(inst, nullptr);
+    HFONT font = nullptr;
+    gdi::FontInstance* inst = nullptr;
+    ASSERT_TRUE(openInstance(p, font, inst)) << p.face;
     const int em = -p.lfHeight;
     Raster raster(3 * em + 16, 3 * em, font);
     constexpr BYTE kBackground = 0xA5;  // alternate paper and ink pixels
