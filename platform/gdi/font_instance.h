@@ -1,6 +1,7 @@
 // One opened face at one size: its metrics in pixels, its advance widths (each measured once,
-// when first asked for) and its bilevel glyph images (rendered on first use). Logical fonts asking for the same face,
-// size and simulation share one instance. Internal to gdi/; hides FreeType from its users.
+// when first asked for), its bilevel glyph images (rendered on first use) and glyphs drawn
+// from the outline straight into 1-bit rows. Logical fonts asking for the same face, size and
+// simulation share one instance. Internal to gdi/; hides FreeType from its users.
 #pragma once
 
 #include <array>
