@@ -5,93 +5,44 @@
 // BM_PaintPage: the page those answers describe, drawn with a warm glyph cache.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include "hosts/headless/headless_host.h"
-#include "platform/win.h"
-#include "render/ramp_palette.h"
-#include "engine/type_engine.h"
-#include "textsrc/file_src.h"
+#include "bench_fixture.h"
 #include "view/aa_browse.h"
 #include "view/document_accessible.h"
 
 namespace {
 
-constexpr int kPageWidthPx = 800;
-constexpr int kPageHeightPx = 600;
 constexpr int kPointSize = 12;
 constexpr int kParagraphs = 4500;
 constexpr int kParagraphChars = 230;
 constexpr std::int16_t kMiddleParagraph = kParagraphs / 2;
 
-LRESULT benchWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, message, wParam, lParam);
+// About a megabyte: kParagraphs paragraphs of kParagraphChars characters of prose.
+std::string longDocument() {
+    const std::string words = "gray glyphs ramp palette line buffer blit. ";
+    std::string paragraph;
+    while (paragraph.size() < std::size_t(kParagraphChars)) paragraph += words;
+    paragraph.resize(kParagraphChars);
+    std::string text;
+    for (int i = 0; i < kParagraphs; ++i) text += paragraph + "\n";
+    return text;
 }
 
 // A view on a headless window with a real font, a palette, the long document, and the page in
 // the middle of it on the screen.
 struct Rig {
-    host::HeadlessHost host;
-    HWND hwnd = nullptr;
+    bench::BenchDir dir{"accessible"};
+    bench::PageWindow window;
+    HWND hwnd = window.hwnd();
     aaBrowse view;
-    std::filesystem::path dir;
 
     Rig() {
-        dir = std::filesystem::temp_directory_path() /
-              ("vx-accessible-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-        WNDCLASS wc{};
-        wc.lpfnWndProc = benchWindowProc;
-        wc.lpszClassName = "VxAccessibleBench";
-        RegisterClass(&wc);
-        hwnd = CreateWindow("VxAccessibleBench", "bench", WS_OVERLAPPEDWINDOW | WS_VSCROLL, 0, 0,
-                            kPageWidthPx + 40, kPageHeightPx + 80, nullptr, nullptr, nullptr,
-                            nullptr);
-        ShowWindow(hwnd, SW_SHOWNORMAL);
-        host::HeadlessHost::resizeClient(hwnd, kPageWidthPx, kPageHeightPx);
-        LOGFONT lf{};
-        lf.lfHeight = -MulDiv(kPointSize, 96, 72);
-        lf.lfWeight = FW_NORMAL;
-        std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", "Liberation Serif");
-        CHOOSEFONT cf{};
-        cf.hwndOwner = hwnd;
-        cf.hDC = GetDC(hwnd);
-        cf.lpLogFont = &lf;
-        if (view.setFont(cf) != kNoProblem) std::abort();
-        ReleaseDC(hwnd, cf.hDC);
-        view.engine()->attachPalette(new RampPalette());
-        HDC hdc = GetDC(hwnd);
-        if (view.engine()->getReadyToPaint(hdc) != kNoProblem) std::abort();
-        ReleaseDC(hwnd, hdc);
-        RECT rect{};
-        GetClientRect(hwnd, &rect);
-        view.setClientRect(rect);
-
-        const std::string words = "gray glyphs ramp palette line buffer blit. ";
-        std::string paragraph;
-        while (paragraph.size() < std::size_t(kParagraphChars)) paragraph += words;
-        paragraph.resize(kParagraphChars);
-        std::string text;
-        for (int i = 0; i < kParagraphs; ++i) text += paragraph + "\n";
-        const auto path = dir / "document.txt";
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        auto* source = new FileSrc();
-        if (source->open(path.c_str()) != kNoProblem) std::abort();
-        if (view.setTextSource(source) != kNoProblem) std::abort();
+        if (!bench::prepareView(view, hwnd, "Liberation Serif", kPointSize)) std::abort();
+        if (!bench::openDocument(view, dir.write("document.txt", longDocument()))) std::abort();
         view.placeTop(kMiddleParagraph, 0);
-    }
-    ~Rig() {
-        if (hwnd) DestroyWindow(hwnd);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
     }
 };
 

@@ -120,4 +120,25 @@ bool openDocument(aaBrowse& view, const std::filesystem::path& path) {
     return view.setTextSource(source) == kNoProblem;
 }
 
+FirstPageRig::FirstPageRig(const BenchDir&, const char* face, int points)
+    : face_(face), points_(points) {}
+
+FirstPageRig::~FirstPageRig() = default;
+
+bool FirstPageRig::firstPage(const std::filesystem::path& path) {
+    view_ = std::make_unique<aaBrowse>();
+    if (!prepareView(*view_, hwnd(), face_, points_)) return false;
+    if (!openDocument(*view_, path)) return false;
+    return repaint();
+}
+
+bool FirstPageRig::repaint() {
+    if (!view_) return false;  // no first page yet
+    HDC hdc = GetDC(hwnd());
+    view_->resetDrawRange();
+    const bool shown = view_->show(hdc) == kNoProblem;
+    ReleaseDC(hwnd(), hdc);
+    return shown;
+}
+
 }  // namespace bench

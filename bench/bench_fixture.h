@@ -1,6 +1,7 @@
 // The benchmarks' shared rig: a headless window of a page's size, an engine or a document view
-// with a real font and palette on it, and documents written to a private temporary folder.
-// Aborts on any set-up failure: a benchmark without its rig would measure nothing.
+// with a real font and palette on it, documents written to a private temporary folder, and a
+// fresh view's first page. Aborts on any set-up failure (a benchmark without its rig would
+// measure nothing); the steps a benchmark times answer false instead.
 #pragma once
 
 #include <filesystem>
@@ -63,5 +64,32 @@ private:
 bool prepareView(aaBrowse& view, HWND window, const char* face, int points);
 // Opens the file at path as view's document; false when it could not be read.
 bool openDocument(aaBrowse& view, const std::filesystem::path& path);
+
+// A page window on which every first page is made by a fresh view: font and engine made anew,
+// palette, document, first page, which is what the program does before the reader sees text.
+// The configuration home is asked for so that it exists before the window is made.
+class FirstPageRig {
+public:
+    FirstPageRig(const BenchDir& configHome, const char* face, int points);
+    ~FirstPageRig();
+    FirstPageRig(const FirstPageRig&) = delete;
+    FirstPageRig& operator=(const FirstPageRig&) = delete;
+
+    // A new view showing the first page of the file at path; false when any step failed.
+    bool firstPage(const std::filesystem::path& path);
+    // The same page painted again by the same view; false when the show failed or there is no
+    // first page yet.
+    bool repaint();
+
+    // The view of the last first page (null before the first).
+    aaBrowse* view() const { return view_.get(); }
+    HWND hwnd() const { return window_.hwnd(); }
+
+private:
+    PageWindow window_;
+    const char* face_;
+    int points_;
+    std::unique_ptr<aaBrowse> view_;  // declared after the window: gone before the window is
+};
 
 }  // namespace bench

@@ -1,31 +1,38 @@
 // The anchor the Unicode and shaping benchmarks hold their first page beside: Qt's
 // QPlainTextEdit showing the same file, and the peak memory of a first page measured in a child
-// process of its own (the benchmark program run again as `--peak=KIND FILE`).
+// process of its own (the benchmark program run again as `--peak=KIND FILE`); and the main such
+// a benchmark program runs.
 #pragma once
 
-#include <QImage>
+#include <benchmark/benchmark.h>
 
 #include <functional>
 #include <string>
 
 namespace bench {
 
-// A QPlainTextEdit of page's size with the UTF-8 file's text in face at points, its first page
-// painted into page; false when the file cannot be read.
-bool qtFirstPage(const std::string& path, const char* face, int points, QImage& page);
+// The page both sides show: the type's face and size, and the page's size in pixels.
+struct AnchorPage {
+    const char* face;
+    int points;
+    int widthPx;
+    int heightPx;
+};
 
-// The peak resident memory, in KiB, of `self --peak=kind path` (the child prints its own
-// high-water mark: a spawned child's rusage would start from ours), or -1 when it failed.
-double childPeakKiB(const char* self, const char* kind, const std::string& path);
+// A figure: each iteration shows the UTF-8 file's text in a new QPlainTextEdit of the page's
+// size, in the page's type, and paints its first page offscreen.
+void timeQtFirstPage(benchmark::State& state, const std::string& path, const AnchorPage& page);
 
-// This process's own peak resident memory in KiB (VmHWM), or -1.
-double ownPeakKiB();
+// A figure: the peak resident memory (counter peakKiB) of a child process that shows the
+// file's first page and nothing else, in QPlainTextEdit for kind "qt", else in the program.
+void measurePeakMemory(benchmark::State& state, const char* kind, const std::string& path);
 
-// The child's side of childPeakKiB: when argv is `self --peak=KIND FILE`, shows FILE's first
-// page — in a QPlainTextEdit of pageWidthPx × pageHeightPx in face at points for KIND "qt",
-// else with ownFirstPage — prints this process's peak memory and returns the exit code (0 when
-// the page was shown); -1 when this is not such a run.
-int runPeakChild(int argc, char** argv, const char* face, int points, int pageWidthPx,
-                 int pageHeightPx, const std::function<bool(const char* path)>& ownFirstPage);
+// The main of a benchmark program held beside the anchor. A Qt application lives in the
+// process for every figure, as the program has one (offscreen unless QT_QPA_PLATFORM says
+// otherwise). When argv is `self --peak=KIND FILE` this is the child of measurePeakMemory: it
+// shows FILE's first page (with ownFirstPage for a KIND other than "qt"), prints its own peak
+// memory in KiB and returns 0 when the page was shown. Otherwise it runs the benchmarks.
+int runBesideQt(int argc, char** argv, const AnchorPage& page,
+                const std::function<bool(const char* path)>& ownFirstPage);
 
 }  // namespace bench

@@ -6,47 +6,26 @@
 // memory of each, run alone in a child process of its own (this program with --peak=KIND FILE).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <QApplication>
-#include <QImage>
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <memory>
 #include <string>
 
+#include "bench_fixture.h"
 #include "qt_anchor.h"
-#include "engine/type_engine.h"
-#include "hosts/headless/headless_host.h"
-#include "platform/win.h"
-#include "render/ramp_palette.h"
 #include "store/text_container.h"
-#include "textsrc/file_src.h"
 #include "unicode/utf8.h"
 #include "view/aa_browse.h"
 
 namespace {
 
-constexpr int kPageWidthPx = 800;
-constexpr int kPageHeightPx = 600;
 constexpr std::size_t kDocumentBytes = 1u << 20;
 constexpr int kPoints = 12;
 constexpr char kFace[] = "DejaVu Sans";
+// The page both sides show, ours and the Qt anchor's.
+constexpr bench::AnchorPage kPage{kFace, kPoints, bench::kPageWidthPx, bench::kPageHeightPx};
 
-LRESULT benchWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-std::filesystem::path workDir() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() /
-                 ("vx-shaping-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
+// The document's folder and the configuration home, for the whole run (the child processes of
+// --peak read from it too).
+const bench::BenchDir& workDir() {
+    static const bench::BenchDir dir("shaping");
     return dir;
 }
 
@@ -72,76 +51,14 @@ const std::string& documentPath() {
         const std::string block = utf8Of(paragraph + paragraph + paragraph + U"\n");
         std::string text;
         while (text.size() < kDocumentBytes) text += block;
-        const std::string p = (workDir() / "arabic.txt").string();
-        std::FILE* file = std::fopen(p.c_str(), "wb");
-        if (!file) std::abort();
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        return p;
+        return workDir().write("arabic.txt", text).string();
     }();
     return path;
 }
 
-// A headless window of the page's size; each first page makes its own font and engine.
-struct Rig {
-    host::HeadlessHost host;
-    HWND hwnd = nullptr;
-    std::unique_ptr<aaBrowse> view;
-
-    Rig() {
-        ::setenv("XDG_CONFIG_HOME", (workDir() / "config").c_str(), 1);
-        WNDCLASS wc{};
-        wc.lpfnWndProc = benchWindowProc;
-        wc.lpszClassName = "VxShapingBench";
-        RegisterClass(&wc);
-        hwnd = CreateWindow("VxShapingBench", "bench", WS_OVERLAPPEDWINDOW | WS_VSCROLL, 0, 0,
-                            kPageWidthPx + 40, kPageHeightPx + 80, nullptr, nullptr, nullptr,
-                            nullptr);
-        ShowWindow(hwnd, SW_SHOWNORMAL);
-        host::HeadlessHost::resizeClient(hwnd, kPageWidthPx, kPageHeightPx);
-    }
-    ~Rig() {
-        view.reset();
-        if (hwnd) DestroyWindow(hwnd);
-    }
-
-    // Font, palette, document, first page: what the program does before the reader sees text.
-    bool firstPage(const std::string& path) {
-        view = std::make_unique<aaBrowse>();
-        LOGFONT lf{};
-        lf.lfHeight = -MulDiv(kPoints, 96, 72);
-        lf.lfWeight = FW_NORMAL;
-        std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", kFace);
-        CHOOSEFONT cf{};
-        cf.hwndOwner = hwnd;
-        cf.hDC = GetDC(hwnd);
-        cf.lpLogFont = &lf;
-        const bool fontMade = view->setFont(cf) == kNoProblem;
-        ReleaseDC(hwnd, cf.hDC);
-        if (!fontMade) return false;
-        view->engine()->attachPalette(new RampPalette());
-        HDC hdc = GetDC(hwnd);
-        bool ok = view->engine()->getReadyToPaint(hdc) == kNoProblem;
-        RECT rect{};
-        GetClientRect(hwnd, &rect);
-        view->setClientRect(rect);
-        auto* source = new FileSrc();
-        ok = ok && source->open(path.c_str()) == kNoProblem;
-        ok = ok && view->setTextSource(source) == kNoProblem;
-        if (!ok && source->isOpen == 0) delete source;
-        view->resetDrawRange();
-        ok = ok && view->show(hdc) == kNoProblem;
-        ReleaseDC(hwnd, hdc);
-        return ok;
-    }
-    // The same page painted again by the same view.
-    bool repaint() {
-        HDC hdc = GetDC(hwnd);
-        view->resetDrawRange();
-        const bool ok = view->show(hdc) == kNoProblem;
-        ReleaseDC(hwnd, hdc);
-        return ok;
-    }
+// Each first page makes its own font and engine on the page window.
+struct Rig : bench::FirstPageRig {
+    Rig() : FirstPageRig(workDir(), kFace, kPoints) {}
 };
 
 void BM_FirstPage(benchmark::State& state) {
@@ -150,9 +67,9 @@ void BM_FirstPage(benchmark::State& state) {
     for (auto _ : state) {
         if (!rig.firstPage(path)) state.SkipWithError("first page failed");
     }
-    state.counters["paragraphs"] = rig.view->store()->count();
-    state.counters["wideGlyphs"] = double(rig.view->engine()->wideGlyphs().count());
-    state.counters["wideGlyphKiB"] = double(rig.view->engine()->wideGlyphs().bytes()) / 1024.0;
+    state.counters["paragraphs"] = rig.view()->store()->count();
+    state.counters["wideGlyphs"] = double(rig.view()->engine()->wideGlyphs().count());
+    state.counters["wideGlyphKiB"] = double(rig.view()->engine()->wideGlyphs().bytes()) / 1024.0;
 }
 BENCHMARK(BM_FirstPage)->Unit(benchmark::kMillisecond);
 
@@ -175,32 +92,23 @@ void BM_AbsoluteMoveFirst(benchmark::State& state) {
         const bool opened = rig.firstPage(documentPath());
         state.ResumeTiming();
         const ErrorCode moved =
-            toBottom ? rig.view->toBottom(rig.hwnd) : rig.view->thumbTo(rig.hwnd, 0.5);
+            toBottom ? rig.view()->toBottom(rig.hwnd()) : rig.view()->thumbTo(rig.hwnd(), 0.5);
         if (!opened || moved != kNoProblem) state.SkipWithError("the move failed");
     }
-    state.counters["topParagraph"] = rig.view->topParagraph();
-    state.counters["scrollPosition"] = rig.view->scrollPosition();
+    state.counters["topParagraph"] = rig.view()->topParagraph();
+    state.counters["scrollPosition"] = rig.view()->scrollPosition();
 }
 BENCHMARK(BM_AbsoluteMoveFirst)->ArgName("thumbHalf_toBottom")->DenseRange(0, 1)
     ->Unit(benchmark::kMillisecond);
 
 void BM_QPlainTextEditFirstPage(benchmark::State& state) {
-    const std::string& path = documentPath();
-    QImage page(kPageWidthPx, kPageHeightPx, QImage::Format_ARGB32);
-    for (auto _ : state) {
-        if (!bench::qtFirstPage(path, kFace, kPoints, page)) state.SkipWithError("no file");
-    }
+    bench::timeQtFirstPage(state, documentPath(), kPage);
 }
 BENCHMARK(BM_QPlainTextEditFirstPage)->Unit(benchmark::kMillisecond);
 
-const char* selfPath = nullptr;
-
 void BM_PeakMemory(benchmark::State& state) {
     static const char* kinds[] = {"vellumix", "qt"};
-    double peak = 0;
-    for (auto _ : state) peak = bench::childPeakKiB(selfPath, kinds[state.range(0)], documentPath());
-    if (peak < 0) state.SkipWithError("child failed");
-    state.counters["peakKiB"] = peak;
+    bench::measurePeakMemory(state, kinds[state.range(0)], documentPath());
 }
 BENCHMARK(BM_PeakMemory)->ArgName("vellumix_qt")->DenseRange(0, 1)->Iterations(1)
     ->Unit(benchmark::kMillisecond);
@@ -208,18 +116,6 @@ BENCHMARK(BM_PeakMemory)->ArgName("vellumix_qt")->DenseRange(0, 1)->Iterations(1
 }  // namespace
 
 int main(int argc, char** argv) {
-    selfPath = argv[0];
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // Both figures run with a Qt application in the process, as the program does.
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    const int peakChild = bench::runPeakChild(argc, argv, kFace, kPoints, kPageWidthPx, kPageHeightPx,
-                                              [](const char* path) { return Rig().firstPage(path); });
-    if (peakChild >= 0) return peakChild;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(workDir(), ignored);
-    return 0;
+    return bench::runBesideQt(argc, argv, kPage,
+                              [](const char* path) { return Rig().firstPage(path); });
 }

@@ -5,16 +5,6 @@
 // in a child process of its own (this program with --peak=KIND FILE), as counters.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <QApplication>
-#include <QImage>
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "bench_fixture.h"
@@ -26,11 +16,11 @@
 
 namespace {
 
-using bench::kPageHeightPx;
-using bench::kPageWidthPx;
 constexpr std::size_t kDocumentBytes = 1u << 20;
 constexpr int kPoints = 12;
-
+constexpr char kFace[] = "Liberation Serif";
+// The page both sides show, ours and the Qt anchor's.
+constexpr bench::AnchorPage kPage{kFace, kPoints, bench::kPageWidthPx, bench::kPageHeightPx};
 
 // The documents' folder, for the whole run (the child processes of --peak read from it too).
 const bench::BenchDir& workDir() {
@@ -91,27 +81,9 @@ const std::string& documentPath(int kind) {
     return kind == 0 ? latin1252 : kind == 1 ? latinUtf8 : japanese;
 }
 
-// A headless window of the page's size; each first page makes its own font and engine.
-struct Rig {
-    // The documents' folder is also the configuration home, from before the window is made.
-    const bench::BenchDir& dir = workDir();
-    bench::PageWindow window;
-    HWND hwnd = window.hwnd();
-    std::unique_ptr<aaBrowse> view;
-
-    ~Rig() { view.reset(); }
-
-    // Font, palette, document, first page: what the program does before the reader sees text.
-    bool firstPage(const std::string& path) {
-        view = std::make_unique<aaBrowse>();
-        if (!bench::prepareView(*view, hwnd, "Liberation Serif", kPoints)) return false;
-        if (!bench::openDocument(*view, path)) return false;
-        HDC hdc = GetDC(hwnd);
-        view->resetDrawRange();
-        const bool shown = view->show(hdc) == kNoProblem;
-        ReleaseDC(hwnd, hdc);
-        return shown;
-    }
+// Each first page makes its own font and engine on the page window.
+struct Rig : bench::FirstPageRig {
+    Rig() : FirstPageRig(workDir(), kFace, kPoints) {}
 };
 
 void BM_FirstPage(benchmark::State& state) {
@@ -120,30 +92,21 @@ void BM_FirstPage(benchmark::State& state) {
     for (auto _ : state) {
         if (!rig.firstPage(path)) state.SkipWithError("first page failed");
     }
-    state.counters["paragraphs"] = rig.view->store()->count();
-    state.counters["wideGlyphs"] = double(rig.view->engine()->wideGlyphs().count());
+    state.counters["paragraphs"] = rig.view()->store()->count();
+    state.counters["wideGlyphs"] = double(rig.view()->engine()->wideGlyphs().count());
 }
 BENCHMARK(BM_FirstPage)->ArgName("latin1252_latinUtf8_japanese")->Arg(0)->Arg(1)->Arg(2)
     ->Unit(benchmark::kMillisecond);
 
 void BM_QPlainTextEditFirstPage(benchmark::State& state) {
-    const std::string& path = documentPath(2);
-    QImage page(kPageWidthPx, kPageHeightPx, QImage::Format_ARGB32);
-    for (auto _ : state) {
-        if (!bench::qtFirstPage(path, "Liberation Serif", kPoints, page)) state.SkipWithError("no file");
-    }
+    bench::timeQtFirstPage(state, documentPath(2), kPage);
 }
 BENCHMARK(BM_QPlainTextEditFirstPage)->Unit(benchmark::kMillisecond);
-
-const char* selfPath = nullptr;
 
 void BM_PeakMemory(benchmark::State& state) {
     static const char* kinds[] = {"vellumix", "vellumix", "vellumix", "qt"};
     const int which = int(state.range(0));
-    double peak = 0;
-    for (auto _ : state) peak = bench::childPeakKiB(selfPath, kinds[which], documentPath(which == 3 ? 2 : which));
-    if (peak < 0) state.SkipWithError("child failed");
-    state.counters["peakKiB"] = peak;
+    bench::measurePeakMemory(state, kinds[which], documentPath(which == 3 ? 2 : which));
 }
 BENCHMARK(BM_PeakMemory)->ArgName("latin1252_latinUtf8_japanese_qtJapanese")->DenseRange(0, 3)
     ->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -151,16 +114,6 @@ BENCHMARK(BM_PeakMemory)->ArgName("latin1252_latinUtf8_japanese_qtJapanese")->De
 }  // namespace
 
 int main(int argc, char** argv) {
-    selfPath = argv[0];
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // Both figures run with a Qt application in the process, as the program does.
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    const int peakChild = bench::runPeakChild(argc, argv, "Liberation Serif", kPoints, kPageWidthPx, kPageHeightPx,
-                                              [](const char* path) { return Rig().firstPage(path); });
-    if (peakChild >= 0) return peakChild;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBesideQt(argc, argv, kPage,
+                              [](const char* path) { return Rig().firstPage(path); });
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/type_engine.h"
+#include "fuzz/font_choice.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/targets.h"
 #include "platform/gdi.h"
@@ -23,8 +24,6 @@ namespace vxfuzz {
 namespace {
 
 constexpr int kPointSize = 12;
-constexpr int kScreenDpi = 96;
-constexpr int kPointsPerInch = 72;
 constexpr int kLastCode = 255;
 constexpr std::uint8_t kMaxLevel = 16;
 constexpr int kGlyphRowAlign = 4;
@@ -38,16 +37,6 @@ constexpr char kSample[] =
     "\x1b" "E\x1b" "A\x1b" "NHamburg \x1b" "Bfonts \x1b" "Iquiver \x1b" "HZebra "
     "\x1b" "T\x1b" "Nplain \x1b" "Bbold \x1b" "Iitalic \x1b" "Hboth \x1b" "A\x1b" "N"
     "0123 !?@ \xC4\xD6\xDC\xE9\xF1 \x80\x99\xFF\r\n";
-
-LOGFONT fuzzFaceFont() {
-    LOGFONT lf{};
-    lf.lfHeight = -MulDiv(kPointSize, kScreenDpi, kPointsPerInch);
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = ANSI_CHARSET;
-    lf.lfOutPrecision = OUT_TT_PRECIS;
-    std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", kFuzzFaceFamily);
-    return lf;
-}
 
 // Replaces the face file whole (rename), so that no font still open sees its bytes change.
 bool replaceFace(const std::string& bytes) {
@@ -66,7 +55,7 @@ bool replaceFace(const std::string& bytes) {
 void expectFaceFound() {
     static const bool checked = [] {
         replaceFace(fuzzFaceBytes());
-        const LOGFONT lf = fuzzFaceFont();
+        const LOGFONT lf = fontOf(kFuzzFaceFamily, kPointSize);
         HFONT font = CreateFontIndirect(&lf);
         gdi::FontInstance* instance = font ? gdi::resolveFont(font) : nullptr;
         const std::string path = instance ? instance->source.path : std::string();
@@ -111,7 +100,7 @@ void fontFile(const std::uint8_t* data, std::size_t size) {
                 "cannot write the face file")) {
         return;
     }
-    LOGFONT lf = fuzzFaceFont();
+    LOGFONT lf = fontOf(kFuzzFaceFamily, kPointSize);
     CHOOSEFONT choice{};
     choice.lStructSize = sizeof choice;
     choice.lpLogFont = &lf;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/type_engine.h"
+#include "fuzz/font_choice.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/pending_mends.h"
 #include "fuzz/targets.h"
@@ -30,10 +31,6 @@ constexpr const char* kFaces[] = {"Liberation Serif", "Liberation Sans", "Libera
 // Point sizes: every size the font dialog offers up to 24, and a few beyond.
 constexpr int kPointSizes[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
                                18, 19, 20, 21, 22, 23, 24, 28, 36, 48, 72, 96, 144};
-constexpr int kScreenDpi = 96;
-constexpr int kPointsPerInch = 72;
-constexpr LONG kWeightNormal = 400;
-constexpr LONG kWeightBold = 700;
 constexpr int kMaxWindowWidthPx = 20000;
 constexpr int kWindowHeightPx = 400;
 // Enough text for many lines at small widths, little enough that every check stays fast.
@@ -66,20 +63,9 @@ aaBrowse* viewFor(const FontKey& key) {
         c.order.pop_front();
     }
     const auto [face, points, style] = key;
-    LOGFONT lf{};
-    lf.lfHeight = -MulDiv(points, kScreenDpi, kPointsPerInch);
-    lf.lfWeight = (style & 1) ? kWeightBold : kWeightNormal;
-    lf.lfItalic = (style & 2) ? 1 : 0;
-    lf.lfCharSet = ANSI_CHARSET;
-    lf.lfOutPrecision = OUT_TT_PRECIS;
-    std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", kFaces[face]);
-    CHOOSEFONT choice{};
-    choice.lStructSize = sizeof choice;
-    choice.lpLogFont = &lf;
-    choice.hDC = CreateCompatibleDC(nullptr);
-    auto view = std::make_unique<aaBrowse>();
-    const ErrorCode error = view->setFont(choice);
-    DeleteDC(choice.hDC);
+    ErrorCode error = kNoProblem;
+    auto view = viewInFont(
+        fontOf(kFaces[face], points, (style & 1) ? FW_BOLD : FW_NORMAL, (style & 2) != 0), error);
     if (error != kNoProblem) {
         expect(error == kFontTooBig, "%s %d pt style %d: setFont gives %d", kFaces[face], points,
                style, int(error));

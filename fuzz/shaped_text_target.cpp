@@ -9,7 +9,6 @@
 // exactly the line's characters in visual order without a gap or an overlap, and every
 // glyph's font is an antialiased one a character of the paragraph is in.
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include "engine/shaped_layout.h"
 #include "engine/type_engine.h"
+#include "fuzz/font_choice.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/targets.h"
 #include "platform/win.h"
@@ -30,8 +30,6 @@ namespace {
 // Faces from the packages the project installs.
 constexpr const char* kFaces[] = {"DejaVu Sans", "Lohit Devanagari", "Garuda", "Liberation Serif"};
 constexpr int kPointSizes[] = {4, 8, 10, 12, 16, 24};
-constexpr int kScreenDpi = 96;
-constexpr int kPointsPerInch = 72;
 constexpr int kMaxWidthPx = 2000;
 // Long enough for many lines and cuts inside words, short enough to stay fast.
 constexpr std::size_t kMaxChars = 600;
@@ -63,19 +61,8 @@ std::map<std::pair<int, int>, std::unique_ptr<aaBrowse>>& views() {
 TypeEngine* engineFor(int face, int points) {
     auto& kept = views()[{face, points}];
     if (kept) return kept->engine();
-    LOGFONT lf{};
-    lf.lfHeight = -MulDiv(points, kScreenDpi, kPointsPerInch);
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = ANSI_CHARSET;
-    lf.lfOutPrecision = OUT_TT_PRECIS;
-    std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", kFaces[face]);
-    CHOOSEFONT choice{};
-    choice.lStructSize = sizeof choice;
-    choice.lpLogFont = &lf;
-    choice.hDC = CreateCompatibleDC(nullptr);
-    kept = std::make_unique<aaBrowse>();
-    const ErrorCode error = kept->setFont(choice);
-    DeleteDC(choice.hDC);
+    ErrorCode error = kNoProblem;
+    kept = viewInFont(fontOf(kFaces[face], points), error);
     expect(error == kNoProblem, "%s %d pt: setFont gives %d", kFaces[face], points, int(error));
     return kept->engine();
 }

@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "resources/resource_data.h"
@@ -25,6 +26,68 @@ constexpr std::uint32_t kStandardColours[16] = {
 long iconColour(int x, int y) {
     const unsigned char index = programIcon.pixels[y * programIcon.width + x];
     return index == kTransparent ? -1 : long(kStandardColours[index]);
+}
+
+// One row of the SVG: `<rect x="X" y="Y" width="W" height="1" fill="#rrggbb"/>`.
+struct SvgRow {
+    int x = 0, y = 0, width = 0;
+    long colour = 0;  // 0xRRGGBB
+};
+
+// Reads the SVG text from `at` on, one exact piece after another.
+class SvgReader {
+public:
+    explicit SvgReader(std::string_view at) : rest_(at) {}
+
+    // Takes text when the rest begins with it.
+    bool literal(std::string_view text) {
+        if (rest_.substr(0, text.size()) != text) return false;
+        rest_.remove_prefix(text.size());
+        return true;
+    }
+    // Takes one or more decimal digits (at most nine).
+    bool number(int& value) {
+        constexpr std::size_t kMaxDigits = 9;  // stays inside an int
+        std::size_t n = 0;
+        value = 0;
+        while (n < rest_.size() && rest_[n] >= '0' && rest_[n] <= '9') {
+            if (n == kMaxDigits) return false;
+            value = value * 10 + (rest_[n++] - '0');
+        }
+        rest_.remove_prefix(n);
+        return n > 0;
+    }
+    // Takes exactly six lower-case hexadecimal digits.
+    bool colour(long& value) {
+        constexpr std::size_t kDigits = 6;
+        value = 0;
+        for (std::size_t n = 0; n < kDigits; ++n) {
+            const char c = n < rest_.size() ? rest_[n] : '\0';
+            if (c >= '0' && c <= '9') {
+                value = value * 16 + (c - '0');
+            } else if (c >= 'a' && c <= 'f') {
+                value = value * 16 + (c - 'a' + 10);
+            } else {
+                return false;
+            }
+        }
+        rest_.remove_prefix(kDigits);
+        return true;
+    }
+
+private:
+    std::string_view rest_;
+};
+
+// The row that starts at `at`, when it is one.
+std::optional<SvgRow> rowAt(std::string_view at) {
+    SvgReader in(at);
+    SvgRow row;
+    if (in.literal("<rect x=\"") && in.number(row.x) && in.literal("\" y=\"") &&
+        in.number(row.y) && in.literal("\" width=\"") && in.number(row.width) &&
+        in.literal("\" height=\"1\" fill=\"#") && in.colour(row.colour) && in.literal("\"/>"))
+        return row;
+    return std::nullopt;
 }
 
 class IconExport : public ::testing::Test {
@@ -66,16 +129,18 @@ TEST_F(IconExport, TheSvgDrawsTheSamePixels) {
     const std::string svg((std::istreambuf_iterator<char>(in)), {});
     ASSERT_NE(svg.find("viewBox=\"0 0 32 32\""), std::string::npos);
     std::vector<long> drawn(std::size_t(programIcon.width) * programIcon.height, -1);
-    const std::regex rect(R"re(<rect x="(\d+)" y="(\d+)" width="(\d+)" height="1" fill="#([0-9a-f]{6})"/>)re");
     int rects = 0;
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), rect); it != std::sregex_iterator(); ++it) {
-        const int x = std::stoi((*it)[1]), y = std::stoi((*it)[2]), width = std::stoi((*it)[3]);
-        const long colour = std::stol((*it)[4], nullptr, 16);
-        ASSERT_LE(x + width, programIcon.width);
-        ASSERT_LT(y, programIcon.height);
-        for (int i = 0; i < width; ++i) {
-            EXPECT_EQ(drawn[std::size_t(y) * programIcon.width + x + i], -1) << "drawn twice";
-            drawn[std::size_t(y) * programIcon.width + x + i] = colour;
+    constexpr std::string_view kRectStart = "<rect";
+    for (std::size_t at = svg.find(kRectStart); at != std::string::npos;
+         at = svg.find(kRectStart, at + 1)) {
+        const std::optional<SvgRow> row = rowAt(std::string_view(svg).substr(at));
+        if (!row) continue;
+        ASSERT_LE(row->x + row->width, programIcon.width);
+        ASSERT_LT(row->y, programIcon.height);
+        long* const rowStart = &drawn[std::size_t(row->y) * programIcon.width + row->x];
+        for (int i = 0; i < row->width; ++i) {
+            EXPECT_EQ(rowStart[i], -1) << "drawn twice";
+            rowStart[i] = row->colour;
         }
         ++rects;
     }

@@ -18,6 +18,14 @@ constexpr char32_t kAlef = U'\u05D0', kBet = U'\u05D1', kGimel = U'\u05D2';
 constexpr char32_t kArabicAlef = U'\u0627', kArabicLam = U'\u0644';
 constexpr char32_t kRle = U'\u202B', kPdf = U'\u202C', kRli = U'\u2067', kPdi = U'\u2069';
 
+// One row of a table: a text, what it shows, and the answer it must give.
+template <typename Answer>
+struct TextCase {
+    const char* what;
+    std::u32string text;
+    Answer answer;
+};
+
 std::vector<std::int32_t> visualOrder(const std::u32string& text) {
     unicode::ParagraphLevels paragraph;
     EXPECT_TRUE(unicode::paragraphLevels(text.data(), text.size(), paragraph));
@@ -28,12 +36,7 @@ std::vector<std::int32_t> visualOrder(const std::u32string& text) {
 }
 
 TEST(Bidi, ParagraphDirectionIsTheFirstStrongCharacterOutsideIsolates) {
-    struct Case {
-        const char* what;
-        std::u32string text;
-        Direction direction;
-    };
-    const Case cases[] = {
+    const TextCase<Direction> cases[] = {
         {"Latin", U"abc", Direction::LeftToRight},
         {"Hebrew after digits and blanks", std::u32string(U"12 ") + kAlef + U"b",
          Direction::RightToLeft},
@@ -46,9 +49,8 @@ TEST(Bidi, ParagraphDirectionIsTheFirstStrongCharacterOutsideIsolates) {
         {"unmatched isolate hides the rest", std::u32string(1, kRli) + kAlef,
          Direction::LeftToRight},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(unicode::paragraphDirection(c.text.data(), c.text.size()), c.direction)
-            << c.what;
+    for (const auto& c : cases) {
+        EXPECT_EQ(unicode::paragraphDirection(c.text.data(), c.text.size()), c.answer) << c.what;
     }
 }
 
@@ -132,12 +134,7 @@ TEST(Scripts, RunsByScriptWithCommonAndInheritedJoiningTheirNeighbours) {
         std::size_t start, length;
         unicode::ScriptTag script;
     };
-    struct Case {
-        const char* what;
-        std::u32string text;
-        std::vector<Run> runs;
-    };
-    const Case cases[] = {
+    const TextCase<std::vector<Run>> cases[] = {
         {"Latin only", U"ab, 12", {{0, 6, scriptTag("Latn")}}},
         {"leading digits take the first script",
          std::u32string(U"12 ") + kArabicAlef + kArabicLam,
@@ -150,24 +147,19 @@ TEST(Scripts, RunsByScriptWithCommonAndInheritedJoiningTheirNeighbours) {
         {"a mark at the paragraph's start", U"\u0301abc", {{0, 4, scriptTag("Latn")}}},
         {"nothing but common", U"1 2", {{0, 3, unicode::kScriptCommon}}},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         const auto runs = unicode::scriptRuns(c.text.data(), c.text.size());
-        ASSERT_EQ(runs.size(), c.runs.size()) << c.what;
+        ASSERT_EQ(runs.size(), c.answer.size()) << c.what;
         for (std::size_t k = 0; k < runs.size(); ++k) {
-            EXPECT_EQ(runs[k].start, c.runs[k].start) << c.what << " run " << k;
-            EXPECT_EQ(runs[k].length, c.runs[k].length) << c.what << " run " << k;
-            EXPECT_EQ(runs[k].script, c.runs[k].script) << c.what << " run " << k;
+            EXPECT_EQ(runs[k].start, c.answer[k].start) << c.what << " run " << k;
+            EXPECT_EQ(runs[k].length, c.answer[k].length) << c.what << " run " << k;
+            EXPECT_EQ(runs[k].script, c.answer[k].script) << c.what << " run " << k;
         }
     }
 }
 
 TEST(Scripts, TextsThatLeaveTheOneGlyphPerCharacterPath) {
-    struct Case {
-        const char* what;
-        std::u32string text;
-        bool shaped;
-    };
-    const Case cases[] = {
+    const TextCase<bool> cases[] = {
         {"Windows-1252 letters", U"Caf\u00E9 \u20AC 1\u00BD", false},
         {"Greek, Cyrillic, Japanese, Hangul", U"\u03B1\u0436\u65E5\u672C\uD55C", false},
         {"Arabic", U"x\u0627", true},
@@ -178,8 +170,8 @@ TEST(Scripts, TextsThatLeaveTheOneGlyphPerCharacterPath) {
         {"a mark NFC leaves apart", U"q\u0301", true},
         {"a direction control", U"a\u202Eb", true},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(unicode::textNeedsShapedPath(c.text.data(), c.text.size()), c.shaped) << c.what;
+    for (const auto& c : cases) {
+        EXPECT_EQ(unicode::textNeedsShapedPath(c.text.data(), c.text.size()), c.answer) << c.what;
     }
     EXPECT_TRUE(unicode::scriptNeedsShaping(unicode::scriptOf(U'\u0D15')));  // Malayalam
     EXPECT_FALSE(unicode::scriptNeedsShaping(unicode::scriptOf(U'\u4E00')));

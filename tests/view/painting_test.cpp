@@ -1,7 +1,6 @@
 // Painting on a real headless window: which rows a show fills, the white erase, and whole
 // pages of type in every font at three sizes, written as PNG files for a person to look at.
 #include <algorithm>
-#include <cstdlib>
 #include <set>
 
 #include "view_fixture.h"
@@ -11,32 +10,10 @@ namespace {
 
 class PaintingTest : public ViewFixture {
 protected:
-    void showDocument(const std::string& text) {
-        ASSERT_EQ(openText(text), kNoProblem);
-        ASSERT_EQ(view.reDraw(hwnd), kNoProblem);
-        paint();
-        ASSERT_EQ(lastShowError, kNoProblem);
-    }
-
     // Whether any pixel of rows [from, to) differs from white.
     bool inked(int from, int to) const {
         const std::vector<std::uint8_t> band = rows(pixels(), from, to);
         return std::any_of(band.begin(), band.end(), [](auto v) { return v != kWhiteIndex; });
-    }
-
-    // The colours shown in rows [from, to), through the system palette.
-    std::set<COLORREF> coloursIn(int from, int to) const {
-        std::set<COLORREF> colours;
-        const gdi::Surface& surface = *user::surfaceOf(hwnd);
-        for (int y = from; y < to; ++y)
-            for (int x = 0; x < surface.width; ++x)
-                colours.insert(host::HeadlessHost::colourAt(surface, x, y));
-        return colours;
-    }
-
-    static std::string outputPath(const std::string& name) {
-        const char* dir = std::getenv("VX_TEST_OUTPUT_DIR");
-        return std::string(dir && *dir ? dir : VX_TEST_OUTPUT_DIR) + "/" + name;
     }
 };
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -17,27 +16,7 @@
 namespace viewtest {
 namespace {
 
-class UnicodeViewTest : public ViewFixture {
-protected:
-    void showDocument(const std::string& text, bool viaFile = true) {
-        ASSERT_EQ(viaFile ? openFile(text) : openText(text), kNoProblem);
-        ASSERT_EQ(view.reDraw(hwnd), kNoProblem);
-        paint();
-        ASSERT_EQ(lastShowError, kNoProblem);
-    }
-    std::set<COLORREF> coloursIn(int from, int to) const {
-        std::set<COLORREF> colours;
-        const gdi::Surface& surface = *user::surfaceOf(hwnd);
-        for (int y = from; y < to; ++y)
-            for (int x = 0; x < surface.width; ++x)
-                colours.insert(host::HeadlessHost::colourAt(surface, x, y));
-        return colours;
-    }
-    static std::string outputPath(const std::string& name) {
-        const char* dir = std::getenv("VX_TEST_OUTPUT_DIR");
-        return std::string(dir && *dir ? dir : VX_TEST_OUTPUT_DIR) + "/" + name;
-    }
-};
+using UnicodeViewTest = ViewFixture;
 
 TEST_F(UnicodeViewTest, LatinTextInUtf8PaintsAsTheSameTextInWindows1252) {
     prepare(520, 200);
@@ -50,10 +29,10 @@ TEST_F(UnicodeViewTest, LatinTextInUtf8PaintsAsTheSameTextInWindows1252) {
         ASSERT_GE(code, 0);
         windows1252 += char(code);
     }
-    showDocument(windows1252);
+    showDocument(windows1252, From::File);
     ASSERT_EQ(view.store()->encoding(), unicode::Encoding::Windows1252);
     const std::vector<std::uint8_t> want = pixels();
-    showDocument(utf8Of(text));
+    showDocument(utf8Of(text), From::File);
     ASSERT_EQ(view.store()->encoding(), unicode::Encoding::Utf8);
     EXPECT_EQ(pixels(), want);
     EXPECT_EQ(view.engine()->wideGlyphs().count(), 0u) << "every character has a code";
@@ -66,7 +45,7 @@ TEST_F(UnicodeViewTest, JapaneseBreaksBetweenCharactersInsideTheWidthInTheFallba
         U"\u753B\u9762\u3067\u9577\u3044\u6587\u7AE0\u3092\u8AAD\u3080\u3068\u3001\u76EE\u306F"
         U"\u3059\u3050\u306B\u75B2\u308C\u307E\u3059\u3002";
     for (int i = 0; i < 6; ++i) paragraph += sentence;
-    showDocument(utf8Of(paragraph + U"\r\n"));
+    showDocument(utf8Of(paragraph + U"\r\n"), From::File);
     ASSERT_TRUE(host.writeWindowPng(hwnd, outputPath("view_japanese.png")));
 
     const TextContainer& store = *view.store();
@@ -98,8 +77,7 @@ TEST_F(UnicodeViewTest, PlainRunsOfAMarkupDocumentDrawCharactersBeyondWindows125
     prepare(520, 200);
     // The first line switches the markup on; the second is plain TrueType Greek and Russian.
     showDocument(utf8Of(U"\x1B" U"E\x1B" U"A\u0391\u03B8\u03AE\u03BD\u03B1\r\n"
-                        U"\x1B" U"T\u0391\u03B8\u03AE\u03BD\u03B1 \u041C\u043E\u0441\u043A\u0432\u0430\r\n"),
-                 false);
+                        U"\x1B" U"T\u0391\u03B8\u03AE\u03BD\u03B1 \u041C\u043E\u0441\u043A\u0432\u0430\r\n"));
     ASSERT_TRUE(host.writeWindowPng(hwnd, outputPath("view_unicode_markup.png")));
     const int rh = view.rowHeight();
     EXPECT_EQ(coloursIn(rh, 2 * rh), (std::set<COLORREF>{RGB(255, 255, 255), RGB(0, 0, 0)}))

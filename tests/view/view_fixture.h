@@ -1,6 +1,7 @@
 // A document view on a real headless window with a real font and palette: the window, the
-// font choice, the ramp palette, documents from memory or from a temporary file, and the paint
-// protocol of the shell reduced to what the view needs (erase, then show the draw range).
+// font choice, the ramp palette, documents from memory or from a temporary file, the paint
+// protocol of the shell reduced to what the view needs (erase, then show the draw range), and
+// what a painted page is looked at with (its rows, its colours, pictures for a person).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "platform/win.h"
 #include "render/ramp_palette.h"
 #include "store/text_container.h"
+#include "support/test_support.h"
 #include "textsrc/file_src.h"
 #include "textsrc/string_src.h"
 #include "unicode/utf8.h"
@@ -167,6 +170,17 @@ protected:
         UpdateWindow(hwnd);
     }
 
+    // Where a document is read from: a memory source, or a temporary file (any size).
+    enum class From { Memory, File };
+
+    // Opens text as the document and paints its first page, every step without a problem.
+    void showDocument(const std::string& text, From from = From::Memory) {
+        ASSERT_EQ(from == From::File ? openFile(text) : openText(text), kNoProblem);
+        ASSERT_EQ(view.reDraw(hwnd), kNoProblem);
+        paint();
+        ASSERT_EQ(lastShowError, kNoProblem);
+    }
+
     std::vector<std::uint8_t> pixels() const { return user::surfaceOf(hwnd)->pixels; }
     int surfaceWidth() const { return user::surfaceOf(hwnd)->width; }
 
@@ -175,6 +189,21 @@ protected:
                                    int to) const {
         const int w = surfaceWidth();
         return {surface.begin() + std::ptrdiff_t(from) * w, surface.begin() + std::ptrdiff_t(to) * w};
+    }
+
+    // The colours shown in rows [from, to), through the system palette.
+    std::set<COLORREF> coloursIn(int from, int to) const {
+        std::set<COLORREF> colours;
+        const gdi::Surface& surface = *user::surfaceOf(hwnd);
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < surface.width; ++x)
+                colours.insert(host::HeadlessHost::colourAt(surface, x, y));
+        return colours;
+    }
+
+    // Where a picture named name is written for a person to look at.
+    static std::string outputPath(const std::string& name) {
+        return vxtest::testOutputDir() + "/" + name;
     }
 
     bool updateRegionEmpty() const {
