@@ -110,9 +110,13 @@ inline std::uint32_t inkedOf(__m128i pixels) {
 
 // Reduces sixteen mono bytes of the four rows from m0 + b into the 32 gray pixels at out;
 // returns which of them hold ink, as bits from the leftmost.
+// With kClear the four rows' sixteen bytes at c0 + b.. (the same bytes, writable) are made
+// paper once read.
+template <bool kClear>
 inline std::uint32_t reduceWideStep(const std::uint8_t* m0, const std::uint8_t* m1,
                                     const std::uint8_t* m2, const std::uint8_t* m3,
-                                    std::uint8_t* out) {
+                                    std::uint8_t* out, std::uint8_t* const (&c)[4],
+                                    std::int32_t b) {
     const __m128i i0 = loadInverted(m0), i1 = loadInverted(m1);
     const __m128i i2 = loadInverted(m2), i3 = loadInverted(m3);
     const __m128i any = _mm_or_si128(_mm_or_si128(i0, i1), _mm_or_si128(i2, i3));
@@ -121,6 +125,10 @@ inline std::uint32_t reduceWideStep(const std::uint8_t* m0, const std::uint8_t* 
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_setzero_si128());
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kBytesPerWideStep), _mm_setzero_si128());
         return 0;
+    }
+    if constexpr (kClear) {
+        const __m128i paper = _mm_set1_epi8(-1);
+        for (std::uint8_t* row : c) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + b), paper);
     }
     const __m128i low = _mm_set1_epi8(0x0F);
     const __m128i three =
@@ -138,9 +146,11 @@ inline std::uint32_t reduceWideStep(const std::uint8_t* m0, const std::uint8_t* 
 #endif
 
 // The reduction, with the sixteen-byte vector steps or only the eight-byte word steps and the
-// byte tail (the form of a target without SSE2).
-template <bool kWide>
-ReducedInk reduce(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows) {
+// byte tail (the form of a target without SSE2); with kClear it makes the mono bytes it read
+// paper again through paperAfter (the writable form of r.mono).
+template <bool kWide, bool kClear>
+ReducedInk reduce(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows,
+                  std::uint8_t* paperAfter) {
     // Whatever of the cell lies outside the rasters counts as paper.
     const std::int32_t rows = std::min(cellRows, r.grayRows);
     const std::int32_t byteCols =
@@ -168,12 +178,17 @@ ReducedInk reduce(const GrayRasters& r, std::int32_t cellCols, std::int32_t cell
         const std::uint8_t* m2 = m1 + r.monoRowBytes;
         const std::uint8_t* m3 = m2 + r.monoRowBytes;
         std::uint8_t* g = r.gray + std::size_t(i) * r.grayPitch;
+        // The same four rows, writable, when they are made paper.
+        std::uint8_t* c0 = kClear ? paperAfter + (m0 - r.mono) : nullptr;
+        std::uint8_t* const c[4] = {c0, c0 + (kClear ? r.monoRowBytes : 0),
+                                    c0 + (kClear ? 2 * r.monoRowBytes : 0),
+                                    c0 + (kClear ? 3 * r.monoRowBytes : 0)};
         std::int32_t b = 0;
 #if defined(__SSE2__)
         if constexpr (kWide) {
             for (; b + kBytesPerWideStep <= byteCols; b += kBytesPerWideStep) {
-                const std::uint32_t columns =
-                    reduceWideStep(m0 + b, m1 + b, m2 + b, m3 + b, g + kGrayPerMonoByte * b);
+                const std::uint32_t columns = reduceWideStep<kClear>(
+                    m0 + b, m1 + b, m2 + b, m3 + b, g + kGrayPerMonoByte * b, c, b);
                 if (columns != 0) note(i, kGrayPerMonoByte * b, columns);
             }
         }
@@ -184,6 +199,9 @@ ReducedInk reduce(const GrayRasters& r, std::int32_t cellCols, std::int32_t cell
             if ((i0 | i1 | i2 | i3) == 0) {  // pure paper
                 std::memset(g + kGrayPerMonoByte * b, 0, kGrayPerMonoByte * kBytesPerStep);
                 continue;
+            }
+            if constexpr (kClear) {
+                for (std::uint8_t* row : c) std::memset(row + b, kPaperByte, kBytesPerStep);
             }
             std::uint64_t hi, lo;
             blockCounts(i0, i1, i2, i3, hi, lo);
@@ -196,6 +214,9 @@ ReducedInk reduce(const GrayRasters& r, std::int32_t cellCols, std::int32_t cell
                 continue;
             }
             countByte(m0[b], m1[b], m2[b], m3[b], pair[0], pair[1]);
+            if constexpr (kClear) {
+                for (std::uint8_t* row : c) row[b] = kPaperByte;
+            }
             note(i, kGrayPerMonoByte * b, (pair[0] != 0 ? 1u : 0u) | (pair[1] != 0 ? 2u : 0u));
         }
     }
@@ -206,11 +227,17 @@ ReducedInk reduce(const GrayRasters& r, std::int32_t cellCols, std::int32_t cell
 }  // namespace
 
 ReducedInk reduceToGray(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows) {
-    return reduce<true>(r, cellCols, cellRows);
+    return reduce<true, false>(r, cellCols, cellRows, nullptr);
 }
 
 ReducedInk reduceToGrayPortable(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows) {
-    return reduce<false>(r, cellCols, cellRows);
+    return reduce<false, false>(r, cellCols, cellRows, nullptr);
+}
+
+ReducedInk reduceToGrayClearing(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows,
+                                std::uint8_t* paperAfter) {
+    if (paperAfter == nullptr) return reduce<true, false>(r, cellCols, cellRows, nullptr);
+    return reduce<true, true>(r, cellCols, cellRows, paperAfter);
 }
 
 bool foldAbovePen(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows,

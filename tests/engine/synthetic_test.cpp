@@ -171,11 +171,11 @@ TEST(ReduceToGray, OverwritesAnEarlierGlyphAndFindsTheBoxInkBoxFinds) {
     }
 }
 
-TEST(ReduceToGray, VectorAndPortableFormsGiveTheBlockCountsOnRandomRasters) {
+TEST(ReduceToGray, VectorPortableAndClearingFormsGiveTheBlockCountsOnRandomRasters) {
     // Random mono rasters of every cell width across the vector, word and byte steps, at every
-    // byte alignment of the rows' start, sparse to solid: both forms must write each reduced
+    // byte alignment of the rows' start, sparse to solid: every form must write each reduced
     // gray pixel as the count of its block's ink subpixels, leave every other pixel alone and
-    // find the same ink.
+    // find the same ink; the clearing form also leaves the bytes it read paper, no others.
     constexpr int kMaxCols = 100, kRows = 3, kMonoRowBytes = 64, kPitch = 104, kAlignments = 16;
     constexpr std::uint8_t kEarlier = 7;  // an earlier glyph's level
     std::mt19937 random(20261222);
@@ -199,6 +199,22 @@ TEST(ReduceToGray, VectorAndPortableFormsGiveTheBlockCountsOnRandomRasters) {
             const ReducedInk b = reduceToGrayPortable(
                 GrayRasters{rows, kMonoRowBytes, portableGray.data(), kPitch, kRows}, cols, kRows);
             ASSERT_EQ(vectorGray, portableGray) << cols << " columns at offset " << offset;
+            // The clearing form gives the same and leaves exactly the bytes it read paper.
+            std::vector<std::uint8_t> cleared = mono;
+            std::vector<std::uint8_t> clearingGray(vectorGray.size(), kEarlier);
+            const ReducedInk c = reduceToGrayClearing(
+                GrayRasters{cleared.data() + offset, kMonoRowBytes, clearingGray.data(), kPitch, kRows},
+                cols, kRows, cleared.data() + offset);
+            ASSERT_EQ(clearingGray, vectorGray) << cols << " columns at offset " << offset;
+            ASSERT_EQ(c.inked, a.inked);
+            const int readBytes = (cols + 1) / 2;
+            for (std::size_t k = 0; k < mono.size(); ++k) {
+                const std::ptrdiff_t at = std::ptrdiff_t(k) - offset;
+                const bool read = at >= 0 && at < kMonoRowBytes * 4 * kRows &&
+                                  at % kMonoRowBytes < readBytes;
+                ASSERT_EQ(cleared[k], read ? 0xFF : mono[k])
+                    << cols << " columns at offset " << offset << ", byte " << k;
+            }
             ASSERT_EQ(a.inked, b.inked) << cols << " columns at offset " << offset;
             ASSERT_EQ((std::vector<int>{a.box.left, a.box.top, a.box.right, a.box.bottom}),
                       (std::vector<int>{b.box.left, b.box.top, b.box.right, b.box.bottom}))
