@@ -1,8 +1,10 @@
 // Laying out and drawing a paragraph through the shaper: direction levels and script runs
-// from unicode/, each run shaped once by the platform (ShapeRunW) in its own font (the
-// default style's, or in a markup paragraph the style of its characters), lines fitted by clusters and broken at the Unicode break opportunities on the logical
-// text, each line reordered and its glyphs placed at the shaper's positions. Glyphs are made
-// by the same 4x method as every other and kept in the wide cache by face and glyph index.
+// from unicode/, each run shaped once by the platform (ShapeRunExW) in its own font (the
+// default style's, or in a markup paragraph the style of its characters) with the runs beside
+// it of its level and script as context, so that letters join across a change of style; lines
+// fitted by clusters and broken at the Unicode break opportunities on the logical text, each
+// line reordered and its glyphs placed at the shaper's positions. Glyphs are made by the same
+// 4x method as every other and kept in the wide cache by face and glyph index.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "platform/gdi.h"
 #include "render/memory_dc.h"
 #include "unicode/bidi.h"
+#include "unicode/clusters.h"
 #include "unicode/line_breaks.h"
 #include "unicode/scripts.h"
 
@@ -113,17 +116,23 @@ int shapingFontOf(const FontIndex* attrs, int i, int defaultFont) {
     return attrs != nullptr ? attrs[i] & (kStyleCount - 1) : defaultFont;
 }
 
-// Shapes text[start, end) into glyphs whose clusters are paragraph offsets; false on failure.
-bool shapeRange(HDC dc, const char32_t* text, int start, int end, unicode::ScriptTag script,
-                bool rightToLeft, std::vector<SHAPEDGLYPH>& out) {
+// Shapes text[start, end) into glyphs whose clusters are paragraph offsets, with
+// text[contextStart, contextEnd) (which holds it) as the context the shaper looks at; false on
+// failure.
+bool shapeRange(HDC dc, const char32_t* text, int contextStart, int contextEnd, int start,
+                int end, unicode::ScriptTag script, bool rightToLeft,
+                std::vector<SHAPEDGLYPH>& out) {
     const int count = end - start;
+    const int contextCount = contextEnd - contextStart;
+    const int runStart = start - contextStart;
+    const BOOL rtl = rightToLeft ? TRUE : FALSE;
     out.resize(std::size_t(count) * kGlyphsPerCharacter + kSpareGlyphs);
-    int n = ShapeRunW(dc, text + start, count, script, rightToLeft ? TRUE : FALSE, out.data(),
-                      int(out.size()));
+    int n = ShapeRunExW(dc, text + contextStart, contextCount, runStart, count, script, rtl,
+                        out.data(), int(out.size()));
     if (n > int(out.size())) {
         out.resize(std::size_t(n));
-        n = ShapeRunW(dc, text + start, count, script, rightToLeft ? TRUE : FALSE, out.data(),
-                      int(out.size()));
+        n = ShapeRunExW(dc, text + contextStart, contextCount, runStart, count, script, rtl,
+                        out.data(), int(out.size()));
     }
     if (n < 0 || n > int(out.size())) {
         out.clear();
@@ -135,6 +144,9 @@ bool shapeRange(HDC dc, const char32_t* text, int start, int end, unicode::Scrip
 }
 
 // A run of one level, one script and one font, shaped once for the whole paragraph.
+// Its context is the stretch of the paragraph of the same level and script around it (the
+// items beside it in other fonts), which the shaper looks at so that letters join across a
+// change of style.
 struct Item {
     int start = 0;
     int end = 0;
@@ -142,6 +154,8 @@ struct Item {
     unicode::ScriptTag script = unicode::kScriptCommon;
     int font = 0;  // antialiased, 0..3
     std::vector<SHAPEDGLYPH> glyphs;  // left to right
+    int contextStart = 0;
+    int contextEnd = 0;
 };
 
 // What the line fitting needs of each character of the paragraph.
@@ -176,18 +190,38 @@ ErrorCode TypeEngine::layoutShaped(const char32_t* text, int n, int widthPx,
         while (run + 1 < scripts.size() && std::size_t(i) >= scripts[run].start + scripts[run].length)
             ++run;
         const unicode::BidiLevel level = levels.levels[std::size_t(i)];
-        const int font = shapingFontOf(attrs, i, defaultFont);
-        if (items.empty() || items.back().level != level || items.back().script != scripts[run].script ||
-            items.back().font != font || i == int(scripts[run].start)) {
+        const bool sameRun = !items.empty() && items.back().level == level &&
+                             items.back().script == scripts[run].script &&
+                             i != int(scripts[run].start);
+        // A combining mark that continues the user-perceived character before it stays in
+        // that character's font: the shaper places a mark only on a base of its own run, and
+        // breaks a syllable cut before one (a dotted circle for a base).
+        const bool keepsItsBase = sameRun && unicode::isCombiningMark(text[i]) &&
+                                  unicode::clusterCut(text, std::size_t(i), text[i]) !=
+                                      std::size_t(i);
+        const int font = keepsItsBase ? items.back().font : shapingFontOf(attrs, i, defaultFont);
+        if (!sameRun || items.back().font != font) {
             if (!items.empty()) items.back().end = i;
             items.push_back(Item{i, n, level, scripts[run].script, font, {}});
         }
         chars[std::size_t(i)].item = int(items.size() - 1);
     }
+    // Each item's context: the items beside it of its level and script.
+    for (std::size_t k = 0; k < items.size();) {
+        std::size_t last = k;
+        while (last + 1 < items.size() && items[last + 1].level == items[k].level &&
+               items[last + 1].script == items[k].script)
+            ++last;
+        for (std::size_t j = k; j <= last; ++j) {
+            items[j].contextStart = items[k].start;
+            items[j].contextEnd = items[last].end;
+        }
+        k = last + 1;
+    }
     for (Item& item : items) {
         dc.select(fonts_[item.font].hFont);
-        if (!shapeRange(dc.dc(), text, item.start, item.end, item.script,
-                        unicode::isRightToLeft(item.level), item.glyphs))
+        if (!shapeRange(dc.dc(), text, item.contextStart, item.contextEnd, item.start, item.end,
+                        item.script, unicode::isRightToLeft(item.level), item.glyphs))
             return kGdiFailed;
         for (const SHAPEDGLYPH& g : item.glyphs) {
             CharInfo& c = chars[std::size_t(g.cluster)];
@@ -287,21 +321,31 @@ ErrorCode TypeEngine::layoutShaped(const char32_t* text, int n, int widthPx,
                 const int hi = std::max(first, visual[j - 1]) + 1;
                 const Item& it = items[std::size_t(item)];
                 const bool rtl = unicode::isRightToLeft(level);
+                // What the piece's letters see on this line: the item's context, cut at the
+                // line's ends (the next line starts afresh). In another direction than the
+                // item's (a blank at the line's end, at the paragraph's level) it has none.
+                const bool itemDirection = rtl == unicode::isRightToLeft(it.level);
+                const int contextStart = itemDirection ? std::max(it.contextStart, start) : lo;
+                const int contextEnd = itemDirection ? std::min(it.contextEnd, end) : hi;
                 // The run's glyphs can be taken from the item's when both ends are places
                 // where the item's clusters meet and the font allows the cut, in the item's
-                // direction; a run cut inside a cluster (by a change of level at the line's
-                // end) is shaped again too.
+                // direction: an end of the item where the line keeps what the item was shaped
+                // beside, or a place inside it that is safe to break; a run cut inside a
+                // cluster (by a change of level at the line's end) is shaped again too.
                 auto cutsCleanly = [&](int at) {
-                    return at == it.start || at == it.end ||
-                           (chars[std::size_t(at)].clusterStart && !chars[std::size_t(at)].unsafeBefore);
+                    if (at == it.start) return contextStart == it.contextStart;
+                    if (at == it.end) return contextEnd == it.contextEnd;
+                    return chars[std::size_t(at)].clusterStart &&
+                           !chars[std::size_t(at)].unsafeBefore;
                 };
-                const bool safe = cutsCleanly(lo) && cutsCleanly(hi) &&
-                                  rtl == unicode::isRightToLeft(it.level);
+                const bool safe = itemDirection && cutsCleanly(lo) && cutsCleanly(hi);
                 const std::vector<SHAPEDGLYPH>* glyphs = &it.glyphs;
                 if (!safe) {
-                    // The font joins or reorders across the cut: the piece is shaped again alone.
+                    // The font joins or reorders across the cut: the piece is shaped again
+                    // with what this line holds around it.
                     dc.select(fonts_[it.font].hFont);
-                    if (!shapeRange(dc.dc(), text, lo, hi, it.script, rtl, reshaped))
+                    if (!shapeRange(dc.dc(), text, contextStart, contextEnd, lo, hi, it.script,
+                                    rtl, reshaped))
                         return false;
                     glyphs = &reshaped;
                 }

@@ -22,9 +22,22 @@ void aaBrowse::thumbLinesDown(std::int32_t n, std::int16_t& paragraph, std::int1
     // line falls in is laid out, and the top is one of its real lines.
     const std::int32_t cpl = charsPerLine();
     const std::int16_t count = paragraphCount();
+    // The walk passes every paragraph above the target, so what each step would check again
+    // (the kept lines still current, the document's encoding) is checked once here, and a
+    // paragraph already measured or already known to need no shaping is read straight from
+    // the kept tables. Neither changes during the walk: measuring a paragraph only adds to them.
+    keepLinesCurrent();
+    const bool mayShape = store_ && store_->encoding() != unicode::Encoding::Windows1252;
     for (std::int16_t p = 0; p < count; ++p) {
-        const std::int32_t lines =
-            takesShapedPath(p) ? std::int32_t(estimateLines(p, cpl)) : linesIn(p);
+        const std::size_t at = std::size_t(p);
+        const bool shaped = mayShape && shapedState_[at] != kPathOneGlyph && takesShapedPath(p);
+        std::int32_t lines = 0;
+        if (shaped)
+            lines = std::int32_t(estimateLines(p, cpl));
+        else if (lines_[at].measured)
+            lines = std::max<std::int32_t>(lines_[at].count, 1);
+        else
+            lines = linesIn(p);
         if (n < lines) {
             paragraph = p;
             offset = lineStart(p, std::int16_t(std::min<std::int32_t>(n, linesIn(p) - 1)));

@@ -1,7 +1,7 @@
 // Shaping a run of text with HarfBuzz on the same FreeType faces the glyphs are drawn from,
 // at the same size: the run split where the face changes along the fallback chain, each piece
-// shaped in its face, the glyphs put together left to right. The only file of the platform
-// that sees HarfBuzz.
+// shaped in its face with the text around it as context, the glyphs put together left to
+// right. The only file of the platform that sees HarfBuzz.
 #include <hb-ft.h>
 #include <hb-ot.h>
 #include <hb.h>
@@ -144,12 +144,19 @@ struct BufferDeleter {
 
 int ShapeRunW(HDC hdc, const char32_t* text, int count, DWORD scriptTag, BOOL rightToLeft,
               SHAPEDGLYPH* glyphs, int capacity) {
+    return ShapeRunExW(hdc, text, count, 0, count, scriptTag, rightToLeft, glyphs, capacity);
+}
+
+int ShapeRunExW(HDC hdc, const char32_t* context, int contextCount, int runStart, int runCount,
+                DWORD scriptTag, BOOL rightToLeft, SHAPEDGLYPH* glyphs, int capacity) {
     if (!hdc) return -1;
     gdi::FontInstance* font = gdi::fontOf(hdc);
-    if (!font || count < 0 || (count > 0 && !text) || capacity < 0 ||
-        (capacity > 0 && !glyphs))
+    if (!font || contextCount < 0 || runStart < 0 || runCount < 0 ||
+        runStart > contextCount || runCount > contextCount - runStart ||
+        (contextCount > 0 && !context) || capacity < 0 || (capacity > 0 && !glyphs))
         return -1;
-    if (count == 0) return 0;
+    if (runCount == 0) return 0;
+    const char32_t* text = context + runStart;
     std::unique_ptr<hb_buffer_t, gdi::BufferDeleter> buffer(hb_buffer_create());
     if (!hb_buffer_allocation_successful(buffer.get())) return -1;
     const hb_script_t script = hb_script_from_iso15924_tag(hb_tag_t(scriptTag));
@@ -157,10 +164,10 @@ int ShapeRunW(HDC hdc, const char32_t* text, int count, DWORD scriptTag, BOOL ri
 
     // Each piece shaped in its face; the pieces follow each other left to right in logical
     // order for a left-to-right run and in reverse for a right-to-left one.
-    std::vector<gdi::FacePiece> pieces = gdi::facePieces(*font, text, count);
+    std::vector<gdi::FacePiece> pieces = gdi::facePieces(*font, text, runCount);
     if (rightToLeft) std::reverse(pieces.begin(), pieces.end());
     std::vector<SHAPEDGLYPH> shaped;
-    shaped.reserve(std::size_t(count));
+    shaped.reserve(std::size_t(runCount));
     for (const gdi::FacePiece& piece : pieces) {
         gdi::FontInstance* face = font->faceInSlot(piece.faceSlot);
         hb_font_t* hbFont = face ? gdi::shapingFontOf(*face) : nullptr;
@@ -171,9 +178,10 @@ int ShapeRunW(HDC hdc, const char32_t* text, int count, DWORD scriptTag, BOOL ri
             if (hbFont == nullptr) return -1;
         }
         hb_buffer_clear_contents(buffer.get());
-        // The whole run is the context, so that letters join across a change of face.
-        hb_buffer_add_codepoints(buffer.get(), reinterpret_cast<const hb_codepoint_t*>(text),
-                                 count, unsigned(piece.start), piece.count);
+        // The whole context is looked at, so that letters join across a change of face and
+        // across the ends of the run. Clusters come back as offsets in the context.
+        hb_buffer_add_codepoints(buffer.get(), reinterpret_cast<const hb_codepoint_t*>(context),
+                                 contextCount, unsigned(runStart + piece.start), piece.count);
         hb_buffer_set_script(buffer.get(), script);
         hb_buffer_set_direction(buffer.get(), direction);
         hb_buffer_set_cluster_level(buffer.get(), HB_BUFFER_CLUSTER_LEVEL_MONOTONE_GRAPHEMES);
@@ -187,7 +195,7 @@ int ShapeRunW(HDC hdc, const char32_t* text, int count, DWORD scriptTag, BOOL ri
             const bool unsafe =
                 (hb_glyph_info_get_glyph_flags(&info[k]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
             shaped.push_back(SHAPEDGLYPH{DWORD(info[k].codepoint), WORD(slot),
-                                         int(info[k].cluster), LONG(pos[k].x_advance),
+                                         int(info[k].cluster) - runStart, LONG(pos[k].x_advance),
                                          LONG(pos[k].x_offset), LONG(pos[k].y_offset),
                                          unsafe ? TRUE : FALSE});
         }

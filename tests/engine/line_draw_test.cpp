@@ -9,50 +9,16 @@
 #include <vector>
 
 #include "base/units.h"
-#include "engine_fixture.h"
 #include "platform/internal/host_bridge.h"
 #include "platform/user.h"
+#include "window_engine_fixture.h"
 
 namespace enginetest {
 namespace {
 
-LRESULT plainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-// A window of a given client size, an engine with a palette ready to paint, and a DC of the
-// window to draw lines into.
-class LineTest : public EngineTest {
+// Lines drawn into a window, and the places of their pixels.
+class LineTest : public WindowEngineTest {
 protected:
-    void open(int width, int height, const LOGFONT& font, std::int16_t mixed = 0,
-              RGBTriple textColour = RGBTriple{0, 0, 0}) {
-        gdi::resetSystemPalette();
-        WNDCLASS wc{};
-        wc.lpfnWndProc = plainWindowProc;
-        wc.lpszClassName = "VxLineTest";
-        RegisterClass(&wc);  // registered by an earlier test already: fails harmlessly
-        hwnd = CreateWindow("VxLineTest", "lines", WS_OVERLAPPEDWINDOW, 0, 0, width + 40,
-                            height + 80, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(hwnd, nullptr);
-        ShowWindow(hwnd, SW_SHOWNORMAL);
-        user::resizeClient(hwnd, width, height, false);
-        user::pumpMessages();
-        ErrorCode error = -1;
-        engine = makeEngine(font, mixed, error);
-        ASSERT_EQ(error, kNoProblem);
-        auto* palette = new RampPalette();
-        palette->setForeground(textColour);
-        ASSERT_EQ(engine->attachPalette(palette), kNoProblem);
-        hdc = GetDC(hwnd);
-        ASSERT_EQ(engine->getReadyToPaint(hdc), kNoProblem);
-    }
-    void TearDown() override {
-        if (hdc) ReleaseDC(hwnd, hdc);
-        engine.reset();
-        if (hwnd) DestroyWindow(hwnd);
-        gdi::resetSystemPalette();
-    }
-
     // Fits and draws paragraph p of store (from its start) at (x, y) in a line of width px.
     ErrorCode drawParagraph(TextContainer& store, int p, int x, int y, int width, int* fitted = nullptr,
                             const ColumnSpan* selected = nullptr, int rowsShown = 0) {
@@ -91,14 +57,11 @@ protected:
     int ink() const { return engine->grayToIndex()[16]; }
     int paper() const { return engine->grayToIndex()[0]; }
 
-    HWND hwnd = nullptr;
-    HDC hdc = nullptr;
-    std::unique_ptr<TypeEngine> engine;
     std::vector<std::int16_t> positions;
 };
 
 TEST_F(LineTest, AntialiasedTextUsesTheRampAndGeneratesGlyphsOnDemand) {
-    open(400, 100, chosenFont("Times New Roman", 12));
+    openWindow(400, 100, chosenFont("Times New Roman", 12));
     auto store = storeOf("Hamburgefonstiv");
     ASSERT_EQ(engine->precachedUpTo(), 0);
     ASSERT_EQ(drawParagraph(*store, 0, 20, 10, 360), kNoProblem);
@@ -117,7 +80,7 @@ TEST_F(LineTest, AntialiasedTextUsesTheRampAndGeneratesGlyphsOnDemand) {
 }
 
 TEST_F(LineTest, PlainRunsAreDrawnOverTheLineInTheTwoEndColours) {
-    open(400, 100, chosenFont("Times New Roman", 12), 1);
+    openWindow(400, 100, chosenFont("Times New Roman", 12), 1);
     // Attributes 4, 4, 5, 0.
     auto store = storeOf(markupDocument("\x1bTHH\x1b" "BW\x1b" "A\x1bNM"));
     ASSERT_EQ(engine->cacheString("M", 0, -1), kNoProblem);
@@ -142,7 +105,7 @@ TEST_F(LineTest, PlainRunsAreDrawnOverTheLineInTheTwoEndColours) {
 }
 
 TEST_F(LineTest, SpacesPaintOnlyTheBackgroundAndUnknownCodesKeepTheirNeighboursPlaces) {
-    open(300, 120, chosenFont("DejaVu Sans", 12));
+    openWindow(300, 120, chosenFont("DejaVu Sans", 12));
     auto spaces = storeOf("        ");
     for (int x = 0; x < 300; ++x)
         for (int y = 0; y < 120; ++y) ASSERT_EQ(pixel(x, y), 255);  // the window starts white
@@ -158,7 +121,7 @@ TEST_F(LineTest, SpacesPaintOnlyTheBackgroundAndUnknownCodesKeepTheirNeighboursP
 }
 
 TEST_F(LineTest, ConsecutiveLinesReuseTheBufferUntilTheWidthChanges) {
-    open(500, 200, chosenFont("Times New Roman", 10));
+    openWindow(500, 200, chosenFont("Times New Roman", 10));
     auto store = storeOf("first line\r\nsecond line");
     ASSERT_EQ(drawParagraph(*store, 0, 10, 0, 400), kNoProblem);
     const std::uint8_t* buffer = engine->lineComposer().lineBuffer();
@@ -179,7 +142,7 @@ TEST_F(LineTest, ConsecutiveLinesReuseTheBufferUntilTheWidthChanges) {
 TEST_F(LineTest, ALinesPictureDependsOnlyOnItsOwnTextNotOnTheLinesBefore) {
     // The engine keeps its buffer and bitmap between lines and clears only what the last
     // line inked; every line must still come out as a fresh engine draws it.
-    open(500, 120, chosenFont("Times New Roman", 14));
+    openWindow(500, 120, chosenFont("Times New Roman", 14));
     auto store = storeOf("Hamburgefonstiv WAVE fly\r\ni\r\n        \r\ngjpqy|\r\nHamburg");
     // Selected lines (a span of rows > 0) compose only their box too, so they are mixed in:
     // a span over ink, one past the text's end, one of fewer rows than the line, and one
@@ -239,7 +202,7 @@ TEST_F(LineTest, ALinesPictureDependsOnlyOnItsOwnTextNotOnTheLinesBefore) {
 TEST_F(LineTest, ALineShownInItsTopRowsIsTheWholePictureThereAndLeavesTheRowsBelowAlone) {
     // A line shown in its own rows (its pitch) is its whole picture there, and the rows of its
     // buffer below them (the next line's place) keep what the window held.
-    open(400, 120, chosenFont("Times New Roman", 14));
+    openWindow(400, 120, chosenFont("Times New Roman", 14));
     auto store = storeOf("gjpqy Hamburg |");
     const int x = 40, y = 20, width = 320;
     const int rows = engine->grayRows(), shown = engine->lineHeight();
@@ -264,7 +227,7 @@ TEST_F(LineTest, ALineShownInItsTopRowsIsTheWholePictureThereAndLeavesTheRowsBel
 }
 
 TEST_F(LineTest, RefusesWithoutPaletteDrawsNothingWithoutTextAndNeverPastTheParagraph) {
-    open(200, 60, chosenFont("Times New Roman", 10));
+    openWindow(200, 60, chosenFont("Times New Roman", 10));
     auto store = storeOf("x");
     store->gotoParagraph(0);
     std::int16_t pos[1] = {0};
@@ -281,7 +244,7 @@ TEST_F(LineTest, RefusesWithoutPaletteDrawsNothingWithoutTextAndNeverPastThePara
 }
 
 TEST_F(LineTest, InkBeyondTheBufferIsTrimmedAndOverlapsShowFullInk) {
-    open(300, 100, chosenFont("Times New Roman", 24, 700, true));
+    openWindow(300, 100, chosenFont("Times New Roman", 24, 700, true));
     auto store = storeOf("WWWW");
     store->gotoParagraph(0);
     store->setCurChar(0);
@@ -299,7 +262,7 @@ TEST_F(LineTest, InkBeyondTheBufferIsTrimmedAndOverlapsShowFullInk) {
 }
 
 TEST_F(LineTest, WideWindowsPaintAndOnlyAbsurdWidthsAreTooBig) {
-    open(2560, 80, chosenFont("Times New Roman", 14));
+    openWindow(2560, 80, chosenFont("Times New Roman", 14));
     auto store = storeOf(std::string(300, 'n'));
     // A maximised window on a 2560-pixel screen: more than 65520 bytes of line buffer.
     ASSERT_EQ(drawParagraph(*store, 0, 10, 0, 2540), kNoProblem);
@@ -371,7 +334,7 @@ constexpr char kUnassigned1252[] = "\x81";
 
 TEST_F(MissingGlyphTest, ACharacterNoFaceHasShowsABoxWhereTheFacesMissingGlyphIsBlank) {
     // Liberation Serif's missing glyph has no outline.
-    open(300, 120, chosenFont("Liberation Serif", 24));
+    openWindow(300, 120, chosenFont("Liberation Serif", 24));
     ASSERT_TRUE(noFaceHas(kPrivateUse)) << "an installed face maps U+E000; pick another character";
     const CharacterInk own = inkOf(kUnassigned1252);
     EXPECT_FALSE(own.any) << "a Windows-1252 code keeps the face's own (blank) glyph";
@@ -387,7 +350,7 @@ TEST_F(MissingGlyphTest, ACharacterNoFaceHasShowsABoxWhereTheFacesMissingGlyphIs
 
 TEST_F(MissingGlyphTest, ACharacterNoFaceHasShowsTheFacesOwnMissingGlyphWhereItHasOne) {
     // Liberation Mono's missing glyph is a drawn box: the character looks exactly like it.
-    open(300, 120, chosenFont("Liberation Mono", 24));
+    openWindow(300, 120, chosenFont("Liberation Mono", 24));
     ASSERT_TRUE(noFaceHas(kPrivateUse)) << "an installed face maps U+E000; pick another character";
     const CharacterInk own = inkOf(kUnassigned1252);
     ASSERT_TRUE(own.any);
@@ -397,7 +360,7 @@ TEST_F(MissingGlyphTest, ACharacterNoFaceHasShowsTheFacesOwnMissingGlyphWhereItH
 }
 
 TEST_F(LineTest, WritesAPictureOfStylesSizesAndTheRamp) {
-    open(640, 420, chosenFont("Times New Roman", 10), 1, RGBTriple{0, 0, 160});
+    openWindow(640, 420, chosenFont("Times New Roman", 10), 1, RGBTriple{0, 0, 160});
     int y = 8;
     for (int points : {10, 12, 24}) {
         ErrorCode error = -1;
@@ -449,7 +412,7 @@ namespace {
 // from none to wide: nothing is read or written out of bounds (the sanitizer build checks),
 // every call succeeds and the fitted count never exceeds the paragraph.
 TEST_F(LineTest, RandomParagraphsFitAndDrawAtAnyWidth) {
-    open(700, 120, chosenFont("DejaVu Sans", 12), 1);
+    openWindow(700, 120, chosenFont("DejaVu Sans", 12), 1);
     std::uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
     std::string document = markupDocument("");

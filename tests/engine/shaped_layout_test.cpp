@@ -11,12 +11,12 @@
 
 #include "base/units.h"
 #include "engine/shaped_layout.h"
-#include "engine_fixture.h"
 #include "platform/gdi/font_instance.h"
 #include "platform/internal/host_bridge.h"
 #include "platform/user.h"
 #include "render/translate_bytes.h"
 #include "support/shaping_command.h"
+#include "window_engine_fixture.h"
 
 namespace enginetest {
 namespace {
@@ -30,45 +30,24 @@ constexpr long kShapedUnitsPerSub = 64;
 // The nearest subpixel of a position in 64ths, halves up.
 long nearestSub(long v64) { return (v64 + kShapedUnitsPerSub / 2) >> 6; }
 
-LRESULT plainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-// A window, an engine for a face with a palette ready to paint, and a DC of the window.
-class ShapedLayoutTest : public EngineTest {
+// An engine for a face in a window, and a DC of the window.
+class ShapedLayoutTest : public WindowEngineTest {
 protected:
     void open(const char* face) {
-        gdi::resetSystemPalette();
-        WNDCLASS wc{};
-        wc.lpfnWndProc = plainWindowProc;
-        wc.lpszClassName = "VxShapedLayoutTest";
-        RegisterClass(&wc);  // registered by an earlier test already: fails harmlessly
-        hwnd = CreateWindow("VxShapedLayoutTest", "shaped", WS_OVERLAPPEDWINDOW, 0, 0,
-                            kWindowWidthPx, kWindowHeightPx, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(hwnd, nullptr);
-        ShowWindow(hwnd, SW_SHOWNORMAL);
-        user::resizeClient(hwnd, kWindowWidthPx, kWindowHeightPx, false);
-        user::pumpMessages();
-        ErrorCode error = -1;
-        engine = makeEngine(chosenFont(face, kPoints), 0, error);
-        ASSERT_EQ(error, kNoProblem);
-        ASSERT_EQ(engine->attachPalette(new RampPalette()), kNoProblem);
-        hdc = GetDC(hwnd);
-        ASSERT_EQ(engine->getReadyToPaint(hdc), kNoProblem);
-    }
-    void TearDown() override {
-        if (hdc) ReleaseDC(hwnd, hdc);
-        engine.reset();
-        if (hwnd) DestroyWindow(hwnd);
-        hdc = nullptr;
-        hwnd = nullptr;
-        gdi::resetSystemPalette();
+        openWindow(kWindowWidthPx, kWindowHeightPx, chosenFont(face, kPoints));
     }
     const FontRec& font() const { return engine->fonts()[engine->defaultStyle() & 3]; }
-
-    HWND hwnd = nullptr;
-    HDC hdc = nullptr;
-    std::unique_ptr<TypeEngine> engine;
+    // Lays text (in the markup fonts attrs, when given) out as one line of the window's width
+    // and draws it.
+    void drawOneLine(const std::u32string& text, ShapedParagraph& paragraph,
+                     const FontIndex* attrs = nullptr) {
+        ASSERT_EQ(engine->layoutShaped(text.data(), int(text.size()), kWindowWidthPx, paragraph,
+                                       attrs),
+                  kNoProblem);
+        ASSERT_EQ(paragraph.lines.size(), 1u);
+        ASSERT_EQ(engine->drawShapedLine(hdc, 0, 0, paragraph.lines[0], kWindowWidthPx, nullptr, 0),
+                  kNoProblem);
+    }
 };
 
 TEST_F(ShapedLayoutTest, GlyphOriginsInSubpixelsAreTheShapingCommandsCumulativePositions) {
@@ -194,12 +173,8 @@ TEST_F(ShapedLayoutTest, MarkupRunsAreShapedEachInItsOwnFontsFace) {
     auto inkOf = [&](int font) {
         std::vector<FontIndex> attrs(second.size(), FontIndex(font));
         ShapedParagraph paragraph;
-        EXPECT_EQ(engine->layoutShaped(second.data(), int(second.size()), kWideLinePx, paragraph,
-                                       attrs.data()),
-                  kNoProblem);
-        EXPECT_EQ(engine->drawShapedLine(hdc, 0, 0, paragraph.lines.at(0), kWindowWidthPx,
-                                         nullptr, 0),
-                  kNoProblem);
+        EXPECT_NO_FATAL_FAILURE(drawOneLine(second, paragraph, attrs.data()));
+        if (paragraph.lines.empty()) return -1L;
         long ink = 0;
         for (const PlacedGlyph& g : paragraph.lines.at(0).glyphs) {
             const GlyphRec* made = engine->wideGlyphs().peek(g.key);
@@ -209,6 +184,89 @@ TEST_F(ShapedLayoutTest, MarkupRunsAreShapedEachInItsOwnFontsFace) {
         return ink;
     };
     EXPECT_GT(inkOf(1), inkOf(0) * 11 / 10);
+}
+
+TEST_F(ShapedLayoutTest, LettersInAnotherStyleJoinTheirNeighboursAsTheShapingCommandSays) {
+    // Each stretch of one font on a line is what the shaping command gives for it in that
+    // font's face with the rest of the line's word as the text before and after it: Arabic
+    // letters join across a change of style, and where a line cuts a word (the narrow case,
+    // every other letter bold) the letters at the cut take the forms of a word's ends.
+    struct Case {
+        const char* what;
+        const char* family;
+        std::u32string text;
+        std::string markupFonts;  // per character: its style, as the markup gives it
+        std::string shapedIn;     // per character: the font it is shaped in
+        const char* script;
+        bool rtl;
+        int widthPx;
+    };
+    const std::u32string bayt = U"\u0628\u064A\u062A";  // beh yeh teh
+    const std::u32string kshi = U"\u0915\u094D\u0937\u093F";  // ka virama ssa, vowel sign i
+    const std::u32string longWord = bayt + bayt + bayt + bayt + bayt + bayt;
+    std::string alternate;
+    for (std::size_t i = 0; i < longWord.size(); ++i) alternate += char('0' + i % 2);
+    const Case cases[] = {
+        {"Arabic, the middle letter bold", "DejaVu Sans", bayt, "010", "010", "Arab", true,
+         kWideLinePx},
+        {"Arabic, the middle letter italic: the upright face slanted", "DejaVu Sans", bayt,
+         "020", "020", "Arab", true, kWideLinePx},
+        {"Arabic cut into lines inside a word", "DejaVu Sans", longWord, alternate, alternate,
+         "Arab", true, 60},
+        // The conjunct does not form across the change (see the platform's shaping tests).
+        {"Devanagari, ssa and its vowel sign bold", "Lohit Devanagari", kshi, "0011", "0011",
+         "Deva", false, kWideLinePx},
+        // A mark takes its base's font, and the conjunct forms whole.
+        {"Devanagari, the virama bold", "Lohit Devanagari", kshi, "0100", "0000", "Deva", false,
+         kWideLinePx},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.family);
+        std::vector<FontIndex> attrs;
+        for (char f : c.markupFonts) attrs.push_back(FontIndex(f - '0'));
+        ASSERT_EQ(attrs.size(), c.text.size());
+        ShapedParagraph paragraph;
+        ASSERT_EQ(engine->layoutShaped(c.text.data(), int(c.text.size()), c.widthPx, paragraph,
+                                       attrs.data()),
+                  kNoProblem);
+        if (c.widthPx < kWideLinePx) {
+            ASSERT_GT(paragraph.lines.size(), 1u) << "the word did not need cutting";
+        } else {
+            ASSERT_EQ(paragraph.lines.size(), 1u);
+        }
+        for (const ShapedLine& line : paragraph.lines) {
+            SCOPED_TRACE("line from " + std::to_string(line.start));
+            const int lineEnd = line.start + line.length;
+            // The line's stretches of one font in logical order, each with the command's glyphs.
+            std::vector<std::vector<std::pair<unsigned, int>>> stretches;
+            for (int a = line.start; a < lineEnd;) {
+                int b = a + 1;
+                while (b < lineEnd && c.shapedIn[std::size_t(b)] == c.shapedIn[std::size_t(a)]) ++b;
+                const int font = c.shapedIn[std::size_t(a)] - '0';
+                gdi::FontInstance* inst = gdi::resolveFont(engine->fonts()[font].hFont);
+                ASSERT_NE(inst, nullptr);
+                // The face the stretch is drawn from: for italic Arabic, the fallback face.
+                const gdi::FontInstance* face = inst->charGlyph(c.text[std::size_t(a)]).face;
+                ASSERT_NE(face, nullptr);
+                const auto theirs = vxtest::shapingCommandGlyphs(
+                    face->source.path, c.text.substr(std::size_t(a), std::size_t(b - a)),
+                    face->source.emSize26_6, c.script, c.rtl,
+                    c.text.substr(std::size_t(line.start), std::size_t(a - line.start)),
+                    c.text.substr(std::size_t(b), std::size_t(lineEnd - b)));
+                ASSERT_FALSE(theirs.empty()) << "hb-shape printed nothing";
+                stretches.emplace_back();
+                for (const vxtest::CommandGlyph& g : theirs) stretches.back().push_back({g.glyph, font});
+                a = b;
+            }
+            if (c.rtl) std::reverse(stretches.begin(), stretches.end());
+            std::vector<std::pair<unsigned, int>> expected, ours;
+            for (const auto& stretch : stretches) expected.insert(expected.end(), stretch.begin(), stretch.end());
+            for (const PlacedGlyph& g : line.glyphs) ours.push_back({g.glyphIndex, g.font});
+            EXPECT_EQ(ours, expected) << "glyph and font, left to right";
+        }
+        TearDown();
+    }
 }
 
 // The 4x monochrome image of a glyph drawn by the platform with its pen at (kOriginSub,
@@ -264,11 +322,8 @@ TEST_F(ShapedLayoutTest, AGlyphAtAPhaseIsItsImageMovedByThePhaseAndCountedIntoPi
     // advance (1188/2048 of a 68-subpixel em) puts its copies at phases 0, 3, 3, 2, 2, 1.
     const std::u32string text = U"x\u0304x\u0304x\u0304x\u0304x\u0304x\u0304";
     ShapedParagraph paragraph;
-    ASSERT_EQ(engine->layoutShaped(text.data(), int(text.size()), kWindowWidthPx, paragraph),
-              kNoProblem);
-    ASSERT_EQ(paragraph.lines.size(), 1u);
+    ASSERT_NO_FATAL_FAILURE(drawOneLine(text, paragraph));
     const ShapedLine& line = paragraph.lines[0];
-    ASSERT_EQ(engine->drawShapedLine(hdc, 0, 0, line, kWindowWidthPx, nullptr, 0), kNoProblem);
 
     std::set<int> phasesAcross;
     for (const PlacedGlyph& g : line.glyphs) {
@@ -314,11 +369,8 @@ TEST_F(ShapedLayoutTest, ADrawnLineShowsAGlyphFromThePixelItsOriginLiesIn) {
     // Draws text, whose last glyph is its only ink, as one shaped line.
     auto draw = [&](const std::u32string& text, Drawn& out) {
         ShapedParagraph paragraph;
-        ASSERT_EQ(engine->layoutShaped(text.data(), int(text.size()), kWindowWidthPx, paragraph),
-                  kNoProblem);
-        ASSERT_EQ(paragraph.lines.size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(drawOneLine(text, paragraph));
         const ShapedLine& line = paragraph.lines[0];
-        ASSERT_EQ(engine->drawShapedLine(hdc, 0, 0, line, kWindowWidthPx, nullptr, 0), kNoProblem);
         out.placed = line.glyphs.back();
         out.glyph = engine->wideGlyphs().peek(out.placed.key);
         ASSERT_NE(out.glyph, nullptr);

@@ -1,7 +1,7 @@
 // Shaped runs against the shaping library's own command: for each test face and text the glyph
 // indices, clusters and positions ShapeRunW gives equal what `hb-shape` prints for the same
 // font file at the same size. Also a face stripped of its layout tables (each character still
-// gets a glyph) and a glyph drawn by index.
+// gets a glyph) and a glyph drawn by index; a run shaped inside the text around it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -90,6 +90,119 @@ TEST(ShapeRun, GlyphsAndPositionsEqualTheShapingCommandsForEachFaceAndText) {
     }
 }
 
+// A run of a longer text shaped with the rest as context.
+std::vector<SHAPEDGLYPH> shapeInContext(HDC dc, const std::u32string& context, int runStart,
+                                        int runCount, const char* script, bool rtl) {
+    const DWORD tag = (DWORD(script[0]) << 24) | (DWORD(script[1]) << 16) |
+                      (DWORD(script[2]) << 8) | DWORD(script[3]);
+    std::vector<SHAPEDGLYPH> glyphs(std::size_t(runCount) * 2 + 8);
+    const int n = ShapeRunExW(dc, context.data(), int(context.size()), runStart, runCount, tag,
+                              rtl ? TRUE : FALSE, glyphs.data(), int(glyphs.size()));
+    EXPECT_GE(n, 0);
+    EXPECT_LE(n, int(glyphs.size()));
+    glyphs.resize(std::size_t(std::max(n, 0)));
+    return glyphs;
+}
+
+TEST(ShapeRun, ARunInItsContextIsWhatTheShapingCommandGivesWithTextBeforeAndAfter) {
+    // A word with one letter in another style: each run is shaped in its own face with the
+    // rest of the word as context. Arabic letters take the joining forms their neighbours
+    // give them (beh initial, yeh medial in the bold face, teh final), as the whole word
+    // shaped in each face shows at those clusters. A Devanagari conjunct (ka virama ssa, the
+    // vowel sign i after it) cut before ssa does not form: the shaper makes syllables only of
+    // the characters it shapes, so the first run shows ka with a visible virama and the
+    // second a full ssa with its vowel sign, just as the command gives with that context.
+    struct Case {
+        const char* family;
+        LONG weight;
+        std::u32string word;
+        int runStart, runCount;
+        const char* script;
+        bool rtl;
+        bool joinsAsTheWholeWord;  // the run's glyphs are the whole word's at its clusters
+    };
+    const std::u32string arabic = U"\u0628\u064A\u062A";  // beh yeh teh
+    const std::u32string devanagari = U"\u0915\u094D\u0937\u093F";
+    const Case cases[] = {
+        {"DejaVu Sans", FW_NORMAL, arabic, 0, 1, "Arab", true, true},
+        {"DejaVu Sans", FW_BOLD, arabic, 1, 1, "Arab", true, true},
+        {"DejaVu Sans", FW_NORMAL, arabic, 2, 1, "Arab", true, true},
+        {"Lohit Devanagari", FW_NORMAL, devanagari, 0, 2, "Deva", false, false},
+        {"Lohit Devanagari", FW_BOLD, devanagari, 2, 2, "Deva", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.weight) + " from " +
+                     std::to_string(c.runStart));
+        const LOGFONT lf = gditest::logFont(c.family, kEmPx, c.weight);
+        Selected s(CreateFontIndirect(&lf));
+        gdi::FontInstance* inst = s.instance();
+        ASSERT_NE(inst, nullptr);
+        const std::vector<SHAPEDGLYPH> ours =
+            shapeInContext(s.dc, c.word, c.runStart, c.runCount, c.script, c.rtl);
+        const std::u32string run = c.word.substr(std::size_t(c.runStart), std::size_t(c.runCount));
+        const std::vector<vxtest::CommandGlyph> theirs = vxtest::shapingCommandGlyphs(
+            inst->source.path, run, inst->source.emSize26_6, c.script, c.rtl,
+            c.word.substr(0, std::size_t(c.runStart)),
+            c.word.substr(std::size_t(c.runStart + c.runCount)));
+        ASSERT_FALSE(theirs.empty()) << "hb-shape printed nothing";
+        ASSERT_EQ(ours.size(), theirs.size());
+        for (std::size_t k = 0; k < ours.size(); ++k) {
+            EXPECT_EQ(ours[k].glyphIndex, theirs[k].glyph) << "glyph " << k;
+            EXPECT_EQ(ours[k].cluster, theirs[k].cluster) << "glyph " << k;
+            // An emboldened face (Lohit's bold) is wider by its stroke than the file says.
+            if (!inst->source.embolden) {
+                EXPECT_EQ(ours[k].advance, theirs[k].ax) << "glyph " << k;
+            }
+        }
+        const std::vector<vxtest::CommandGlyph> whole = vxtest::shapingCommandGlyphs(
+            inst->source.path, c.word, inst->source.emSize26_6, c.script, c.rtl);
+        std::vector<unsigned> wholeAtRun;
+        for (const vxtest::CommandGlyph& g : whole)
+            if (g.cluster >= c.runStart && g.cluster < c.runStart + c.runCount)
+                wholeAtRun.push_back(g.glyph);
+        std::vector<unsigned> oursIds;
+        for (const SHAPEDGLYPH& g : ours) oursIds.push_back(g.glyphIndex);
+        if (c.joinsAsTheWholeWord) {
+            EXPECT_EQ(oursIds, wholeAtRun);
+            // Alone, the letter would take another form: the context is what joined it.
+            const std::vector<SHAPEDGLYPH> alone = shape(s.dc, run, c.script, c.rtl);
+            ASSERT_EQ(alone.size(), 1u);
+            EXPECT_NE(alone[0].glyphIndex, ours[0].glyphIndex);
+        } else {
+            EXPECT_NE(oursIds, wholeAtRun) << "the conjunct formed across the cut";
+        }
+    }
+}
+
+TEST(ShapeRun, ItalicArabicComesFromTheSameFamilysUprightFaceSlanted) {
+    // DejaVu Sans's oblique faces have no Arabic: an italic Arabic run is drawn from the
+    // upright face of the same family and weight, slanted as the platform slants a face
+    // without an italic, never from an unrelated family.
+    struct Case {
+        LONG weight;
+        const char* file;
+    };
+    const Case cases[] = {{FW_NORMAL, "DejaVuSans.ttf"}, {FW_BOLD, "DejaVuSans-Bold.ttf"}};
+    const std::u32string text = U"\u0628\u064A\u062A";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const LOGFONT lf = gditest::logFont("DejaVu Sans", kEmPx, c.weight, true);
+        Selected s(CreateFontIndirect(&lf));
+        ASSERT_NE(s.instance(), nullptr);
+        ASSERT_NE(std::filesystem::path(s.instance()->source.path).filename(), c.file);
+        const std::vector<SHAPEDGLYPH> glyphs = shape(s.dc, text, "Arab", true);
+        ASSERT_EQ(glyphs.size(), text.size());
+        for (const SHAPEDGLYPH& g : glyphs) {
+            ASSERT_GT(g.faceSlot, 0);
+            gdi::FontInstance* face = s.instance()->faceInSlot(g.faceSlot);
+            ASSERT_NE(face, nullptr);
+            EXPECT_EQ(std::filesystem::path(face->source.path).filename(), c.file);
+            EXPECT_TRUE(face->source.oblique);
+            EXPECT_FALSE(face->source.embolden);
+        }
+    }
+}
+
 TEST(ShapeRun, AdvancesKeepTheRoomOfTheGlyphsDrawnAlsoForAnEmboldenedFace) {
     // Lohit Devanagari has no bold face: its bold is the regular one emboldened, each glyph
     // drawn wider by a stroke of em / 24 (4 subpixels at this em). The shaper must give the
@@ -168,6 +281,11 @@ TEST(ShapeRun, FallbackFaceForCharactersTheFaceLacksAndBadArguments) {
               int(glyphs.size()));
     EXPECT_EQ(ShapeRunW(s.dc, nullptr, 3, 0, FALSE, &one, 1), -1);
     EXPECT_EQ(ShapeRunW(nullptr, text.data(), 1, 0, FALSE, &one, 1), -1);
+    // A run outside its context is refused.
+    for (const auto& [start, count] : {std::pair{-1, 1}, {0, 6}, {5, 1}, {2, -1}})
+        EXPECT_EQ(ShapeRunExW(s.dc, text.data(), int(text.size()), start, count, 0, FALSE, &one, 1),
+                  -1)
+            << start << " " << count;
 }
 
 }  // namespace

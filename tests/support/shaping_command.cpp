@@ -7,17 +7,25 @@ namespace vxtest {
 
 std::vector<CommandGlyph> shapingCommandGlyphs(const std::string& fontPath,
                                                const std::u32string& text, long em26_6,
-                                               const char* script, bool rightToLeft) {
-    std::string unicodes;
-    for (char32_t c : text) {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "%sU+%04X", unicodes.empty() ? "" : ",", unsigned(c));
-        unicodes += hex;
-    }
-    const std::string command = "hb-shape --no-glyph-names --output-format=json --font-size=" +
-                                std::to_string(em26_6) + " --script=" + script +
-                                " --direction=" + (rightToLeft ? "rtl" : "ltr") +
-                                " --unicodes=" + unicodes + " '" + fontPath + "'";
+                                               const char* script, bool rightToLeft,
+                                               const std::u32string& before,
+                                               const std::u32string& after) {
+    auto unicodesOf = [](const std::u32string& t) {
+        std::string unicodes;
+        for (char32_t c : t) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%sU+%04X", unicodes.empty() ? "" : ",", unsigned(c));
+            unicodes += hex;
+        }
+        return unicodes;
+    };
+    std::string command = "hb-shape --no-glyph-names --output-format=json --font-size=" +
+                          std::to_string(em26_6) + " --script=" + script +
+                          " --direction=" + (rightToLeft ? "rtl" : "ltr") +
+                          " --unicodes=" + unicodesOf(text);
+    if (!before.empty()) command += " --unicodes-before=" + unicodesOf(before);
+    if (!after.empty()) command += " --unicodes-after=" + unicodesOf(after);
+    command += " '" + fontPath + "'";
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buf[4096];

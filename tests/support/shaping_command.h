@@ -19,9 +19,12 @@ struct CommandGlyph {
 // What `hb-shape` prints for text shaped with the face in fontPath at font size em26_6 (the
 // scale, so that positions come out in 64ths of a pixel of that em), in the ISO 15924 script
 // (for example "Arab") and direction given; left to right in visual order. Empty when the
-// command is missing or prints nothing.
+// command is missing or prints nothing. The text before and after, when given, is context the
+// command looks at but does not shape (clusters stay offsets in text).
 std::vector<CommandGlyph> shapingCommandGlyphs(const std::string& fontPath,
                                                const std::u32string& text, long em26_6,
-                                               const char* script, bool rightToLeft);
+                                               const char* script, bool rightToLeft,
+                                               const std::u32string& before = {},
+                                               const std::u32string& after = {});
 
 }  // namespace vxtest

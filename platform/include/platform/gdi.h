@@ -143,6 +143,14 @@ struct SHAPEDGLYPH {
 // (no font selected, bad arguments, no memory).
 int ShapeRunW(HDC hdc, const char32_t* text, int count, DWORD scriptTag, BOOL rightToLeft,
               SHAPEDGLYPH* glyphs, int capacity);
+// As ShapeRunW, for the run context[runStart, runStart + runCount) of a longer text in
+// logical order, of the same script and direction (say a word whose middle letter is in
+// another style): the characters around the run are its context, looked at but not shaped,
+// so that the run's letters take the forms their neighbours give them (an Arabic letter its
+// joining form). Clusters are offsets from runStart. -1 also when the run lies outside the
+// context.
+int ShapeRunExW(HDC hdc, const char32_t* context, int contextCount, int runStart, int runCount,
+                DWORD scriptTag, BOOL rightToLeft, SHAPEDGLYPH* glyphs, int capacity);
 // Draws one glyph of the selected font by face slot and glyph index, as TextOutW draws a
 // character: the pen at x, the cell's top at y.
 BOOL GlyphOutW(HDC hdc, int x, int y, WORD faceSlot, DWORD glyphIndex);
