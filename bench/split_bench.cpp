@@ -1,5 +1,6 @@
 // Splitting a document into paragraphs: 1 MB files of 4499 lines read by the paragraph reader
-// alone (into one paragraph buffer of code points) and loaded whole into the paragraph store,
+// alone (into one paragraph buffer: bytes for Windows-1252, which the store keeps as bytes,
+// code points for the others) and loaded whole into the paragraph store,
 // in Windows-1252, in UTF-8 Latin (French and German, an accented letter every few words) and
 // in UTF-8 Japanese (three bytes a character); beside the anchor on the Windows-1252 file: the
 // same file read in the same blocks, its line ends found with memchr and each line copied once
@@ -7,9 +8,14 @@
 // four-byte characters, the least a store of code points writes. Figures are bytes per second
 // of the file. The store takes fresh blocks for every load (huge pages where the system gives
 // them), as a program's first load does; the anchors write into memory the allocator hands
-// back warm.
+// back warm. What the store holds of each document, as it is read and once all of it has been
+// asked for, is counted beside the code points of its text.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -87,20 +93,26 @@ void report(benchmark::State& state, int kind, long paragraphs) {
     state.counters["paragraphs"] = double(paragraphs) / double(state.iterations());
 }
 
+// The reader as the store uses it: a Windows-1252 file read as its bytes, the others decoded
+// into code points.
 void readerAlone(benchmark::State& state) {
     const int kind = int(state.range(0));
     std::unique_ptr<FileSrc> source(openSource(kind));
     std::unique_ptr<char32_t[]> line(new char32_t[kParagraphBufferSize]);
+    std::unique_ptr<char[]> bytes(new char[kParagraphBufferSize]);
     long paragraphs = 0;
     for (auto _ : state) {
         std::uint32_t position = 0;
         std::int16_t endFlag = 0;
         for (;;) {
-            position = source->readParagraphW(position, line.get(), kParagraphBufferSize, endFlag);
+            position = kind == kWindows1252
+                           ? source->readParagraphBytes(position, bytes.get(), kParagraphBufferSize, endFlag)
+                           : source->readParagraphW(position, line.get(), kParagraphBufferSize, endFlag);
             if (endFlag) break;
             ++paragraphs;
         }
         benchmark::DoNotOptimize(line.get());
+        benchmark::DoNotOptimize(bytes.get());
     }
     report(state, kind, paragraphs);
 }
@@ -115,6 +127,56 @@ void storeLoad(benchmark::State& state) {
         benchmark::DoNotOptimize(store.paragraphs());
     }
     report(state, kind, paragraphs);
+}
+
+// Bytes the allocator has handed out and not had back, mapped blocks included.
+double heapKiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1024.0;
+}
+
+// The process's resident memory, from /proc/self/statm (0 where it cannot be read).
+double residentKiB() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return 0;
+    unsigned long sizePages = 0, residentPages = 0;
+    const int got = std::fscanf(statm, "%lu %lu", &sizePages, &residentPages);
+    std::fclose(statm);
+    return got == 2 ? double(residentPages) * double(sysconf(_SC_PAGESIZE)) / 1024.0 : 0;
+}
+
+// What the store holds of each document: after loading, after the first page's paragraphs
+// have been asked for, and after every paragraph has (as a find through the whole document
+// does); beside the code points of the document's paragraphs with their NULs, which is what
+// a store of code points holds in its text blocks at the least.
+void storeMemory(benchmark::State& state) {
+    constexpr int kFirstPageParagraphs = 30;
+    const int kind = int(state.range(0));
+    host::HeadlessHost host;
+    double loaded = 0, firstPage = 0, everything = 0, codePoints = 0, residentLoaded = 0, residentAll = 0;
+    for (auto _ : state) {
+        const double before = heapKiB();
+        const double residentBefore = residentKiB();
+        TextContainer store(openSource(kind));
+        loaded = heapKiB() - before;
+        residentLoaded = residentKiB() - residentBefore;
+        for (int p = 0; p < kFirstPageParagraphs; ++p) benchmark::DoNotOptimize(store.paragraphText(p, 0).text);
+        firstPage = heapKiB() - before;
+        std::size_t characters = 0;
+        for (int p = 0; p < store.count(); ++p) {
+            benchmark::DoNotOptimize(store.paragraphText(p, 0).text);
+            characters += store.paragraphs()[p].length + 1u;
+        }
+        everything = heapKiB() - before;
+        residentAll = residentKiB() - residentBefore;
+        codePoints = double(characters * sizeof(char32_t)) / 1024.0;
+    }
+    state.counters["loadedKiB"] = loaded;
+    state.counters["firstPageKiB"] = firstPage;
+    state.counters["allAskedKiB"] = everything;
+    state.counters["loadedResidentKiB"] = residentLoaded;
+    state.counters["allAskedResidentKiB"] = residentAll;
+    state.counters["codePointsKiB"] = codePoints;
 }
 
 // The anchors: the Windows-1252 file's blocks, memchr for the line ends, one copy of each
@@ -166,6 +228,8 @@ BENCHMARK(readerAlone)->ArgName("windows1252_utf8Latin_utf8Japanese")->DenseRang
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(storeLoad)->ArgName("windows1252_utf8Latin_utf8Japanese")->DenseRange(0, kDocumentKinds - 1)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(storeMemory)->ArgName("windows1252_utf8Latin_utf8Japanese")->DenseRange(0, kDocumentKinds - 1)
+    ->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(memchrSplit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(memchrSplitWide)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

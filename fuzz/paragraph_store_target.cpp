@@ -171,12 +171,13 @@ std::string differences(const TextContainer& store, const StoreModel& model) {
     for (std::size_t i = 0; i < model.paragraphs.size(); ++i) {
         const Paragraph& got = store.paragraphs()[i];
         const ModelParagraph& want = model.paragraphs[i];
-        const std::u32string text = got.text ? std::u32string(got.text.get(), got.length) : std::u32string();
-        if (text != widened1252(want.text) || (got.text == nullptr) != want.text.empty()) {
+        const char32_t* gotText = store.paragraphText(int(i), 0).text;
+        const std::u32string text = gotText ? std::u32string(gotText, got.length) : std::u32string();
+        if (text != widened1252(want.text) || (gotText == nullptr) != want.text.empty()) {
             return said("paragraph %zu: %zu characters stored, the codes leave %zu", i, text.size(),
                         want.text.size());
         }
-        if (got.text && got.text[got.length] != 0) return said("paragraph %zu lacks its NUL", i);
+        if (gotText && gotText[got.length] != 0) return said("paragraph %zu lacks its NUL", i);
         if ((got.attrs != nullptr) != want.hasAttrs) {
             return said("paragraph %zu: attribute block %s", i, got.attrs ? "present" : "missing");
         }
@@ -209,12 +210,13 @@ void expectCursor(TextContainer& store, std::uint16_t paragraphWord, std::uint16
         return;
     }
     const Paragraph& paragraph = store.paragraphs()[p];
-    expect(text == paragraph.text.get() && store.curParagraph() == p, "gotoParagraph(%d)", p);
+    const char32_t* characters = store.paragraphText(p, 0).text;
+    expect(text == characters && store.curParagraph() == p, "gotoParagraph(%d)", p);
     const std::uint16_t c = std::uint16_t(charWord % (paragraph.length + 2));
     store.setCurChar(c);
     const bool inside = c < paragraph.length;
     const char32_t* at = store.getText();
-    expect(inside ? at == paragraph.text.get() + c : at == nullptr, "getText at (%d, %u)", p, c);
+    expect(inside ? at == characters + c : at == nullptr, "getText at (%d, %u)", p, c);
     const std::uint8_t* attrs = store.getAttrs();
     const bool withAttrs = inside && store.hasMarkup() && paragraph.attrs;
     expect(withAttrs ? attrs == paragraph.attrs.get() + c : attrs == nullptr, "getAttrs at (%d, %u)",

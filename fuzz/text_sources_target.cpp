@@ -1,7 +1,7 @@
 // Fuzz target: the text sources. The input's bytes, placed where the input asks relative to the
 // read buffer's refills and the memory source's size cap, are read paragraph by paragraph as
-// Windows-1252 through the file source (over a memory file) and the memory source, and loaded
-// into the paragraph store; each result is held against the reference splitter, which states
+// Windows-1252 through the file source (over a memory file) and the memory source (decoded and
+// as bytes, which must agree), and loaded into the paragraph store; each result is held against the reference splitter, which states
 // the rules in bytes. The reader also reads the same file detected and forced to each
 // encoding, held against the reference decoder, and on Windows-1252 against the splitter; one
 // file source read as Windows-1252, then detected, then as Windows-1252 again must give what
@@ -24,6 +24,7 @@
 #include "store/text_container.h"
 #include "textsrc/file_src.h"
 #include "textsrc/string_src.h"
+#include "platform/cp1252.h"
 #include "unicode/cp1252.h"
 
 namespace vxfuzz {
@@ -87,10 +88,29 @@ std::vector<ReadParagraph> readAll(TextSrc& source, std::size_t capacity,
     std::uint32_t position = 0;
     std::int16_t endFlag = 0;
     const std::size_t guard = keep.size() + 2;
+    std::vector<char> bytes(capacity, kUnwritten);
     while (out.size() <= guard) {
-        position = source.readParagraphW(position, wide.data(), std::uint16_t(capacity), endFlag);
+        // The same paragraph read as bytes (as the store keeps a Windows-1252 text) must be
+        // the one decoded, with the same facts and the same next position.
+        ParagraphFacts facts, byteFacts;
+        std::int16_t byteEnd = 0;
+        const std::uint32_t byteNext =
+            source.readParagraphBytes(position, bytes.data(), std::uint16_t(capacity), byteEnd, &byteFacts);
+        position = source.readParagraphW(position, wide.data(), std::uint16_t(capacity), endFlag, &facts);
+        expect(byteEnd == endFlag && byteNext == position && byteFacts.stored == facts.stored &&
+                   byteFacts.beforeNul == facts.beforeNul && byteFacts.lineEnded == facts.lineEnded,
+               "paragraph %zu read as bytes: end %d next %u, %u stored, not end %d next %u, %u stored",
+               out.size(), int(byteEnd), byteNext, unsigned(byteFacts.stored), int(endFlag), position,
+               unsigned(facts.stored));
+        for (std::size_t k = 0; endFlag == 0 && k <= std::min<std::size_t>(facts.stored, capacity - 1); ++k) {
+            if (!expect(char32_t(cp1252::toUnicode(std::uint8_t(bytes[k]))) == wide[k],
+                        "paragraph %zu read as bytes differs at %zu", out.size(), k)) {
+                break;
+            }
+        }
         if (endFlag != 0) {
             expect(wide[0] == 0, "the end of the data leaves an empty destination");
+            expect(bytes[0] == 0, "the end of the data leaves an empty byte destination");
             return out;
         }
         const std::size_t i = out.size();
@@ -206,8 +226,9 @@ std::string storeDifferences(const TextContainer& store, const std::string& doc,
     for (std::size_t i = 0; i < kept; ++i) {
         const std::string text = ref[i].text.substr(0, ref[i].text.find('\0'));
         const Paragraph& p = store.paragraphs()[i];
-        const std::u32string stored = p.text ? std::u32string(p.text.get(), p.length) : std::u32string();
-        if (p.text && p.text[p.length] != 0) return "paragraph " + std::to_string(i) + " lacks its NUL";
+        const char32_t* characters = store.paragraphText(int(i), 0).text;
+        const std::u32string stored = characters ? std::u32string(characters, p.length) : std::u32string();
+        if (characters && characters[p.length] != 0) return "paragraph " + std::to_string(i) + " lacks its NUL";
         if (stored != widened1252(text) || p.attrs) {
             return "paragraph " + std::to_string(i) + ": " + std::to_string(stored.size()) +
                    " characters stored, " + std::to_string(text.size()) + " read";

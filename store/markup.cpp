@@ -36,12 +36,17 @@ void resetMarkupState() {
     markupStyle = kStyleNormal;
 }
 
-std::uint16_t parseMarkup(char32_t* text, std::uint8_t* attrs) {
-    const std::size_t length = std::char_traits<char32_t>::length(text);
+namespace {
+
+// The one pass for either form of a paragraph (code points, or a Windows-1252 paragraph's
+// bytes: the codes are ASCII, so both give the same characters and font indexes).
+template <typename Char>
+std::uint16_t parseCodes(Char* text, std::uint8_t* attrs) {
+    const std::size_t length = std::char_traits<Char>::length(text);
     std::size_t i = 0, j = 0;
     while (i < length) {
-        const char32_t c = text[i];
-        if (c != kEscape) {
+        const Char c = text[i];
+        if (c != Char(kEscape)) {
             text[j] = c;
             attrs[j] = currentFontIndex();
             ++i;
@@ -49,9 +54,15 @@ std::uint16_t parseMarkup(char32_t* text, std::uint8_t* attrs) {
             continue;
         }
         if (i + 1 >= length) break;  // a lone ESC at the end is dropped
-        applyCode(text[i + 1]);
+        applyCode(char32_t(text[i + 1]));
         i += 2;
     }
     text[j] = 0;
     return std::uint16_t(j);
 }
+
+}  // namespace
+
+std::uint16_t parseMarkup(char32_t* text, std::uint8_t* attrs) { return parseCodes(text, attrs); }
+
+std::uint16_t parseMarkup(char* text, std::uint8_t* attrs) { return parseCodes(text, attrs); }

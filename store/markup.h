@@ -28,3 +28,5 @@ void resetMarkupState();
 // character its font index in `attrs` (as many bytes as the text had characters); returns the
 // number of characters left.
 std::uint16_t parseMarkup(char32_t* text, std::uint8_t* attrs);
+// The same for a Windows-1252 paragraph kept as its bytes.
+std::uint16_t parseMarkup(char* text, std::uint8_t* attrs);

@@ -1,5 +1,6 @@
-// One paragraph of a document: its characters (code points, decoded by the text source) and,
-// for a markup document, one font index per character, both lent from the store's blocks.
+// One paragraph of a document: its characters (code points, decoded by the text source, or
+// the bytes of a Windows-1252 paragraph until it is first asked for) and, for a markup
+// document, one font index per character, all lent from the store's blocks.
 #pragma once
 
 #include <cstdint>
@@ -16,14 +17,28 @@ struct NotOwned {
 template <typename T>
 using LentArray = std::unique_ptr<T[], NotOwned>;
 
+class TextContainer;
+
 struct Paragraph {
-    LentArray<const char32_t> text;       // length characters and a NUL; null when empty
     LentArray<const std::uint8_t> attrs;  // length font indexes; null without markup
     std::uint16_t length = 0;
     // No line end closed this paragraph: it was cut at the paragraph limit and the source's
     // line goes on in the next one (or it is the document's last line, which has none), so
     // copied text joins the two as the file has them.
     bool continues = false;
+
+private:
+    // The characters are read through the store (paragraphText, gotoParagraph, getText),
+    // which widens a Windows-1252 paragraph's bytes into code points the first time they are
+    // asked for and keeps the code points here, so a paragraph is widened once and what was
+    // lent stays where it is.
+    friend class TextContainer;
+    union Stored {
+        const char32_t* wide;  // when widened: length code points and a NUL; null when empty
+        const char* bytes;     // when not: length Windows-1252 bytes and a NUL
+    } stored_{nullptr};
+    bool widened_ = true;
+    std::uint16_t byteBlock_ = 0;  // the store's byte block that holds `bytes`
 };
 
 // What the engine is handed to measure, cache or draw: the characters of one paragraph from an

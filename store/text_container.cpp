@@ -1,6 +1,7 @@
 // Loading a document into the paragraph table: skip to the line after the configured skip
 // text, read paragraph by paragraph, switch the markup on when the text begins with ESC E,
-// count paragraph lengths, and stop at the table's limit.
+// count paragraph lengths, and stop at the table's limit. A Windows-1252 document's paragraphs
+// are kept as bytes and widened into code points when first asked for.
 #include "store/text_container.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "base/problem_report.h"
 #include "platform/win.h"
 #include "store/markup.h"
+#include "textsrc/plain_run.h"
 #include "textsrc/text_src.h"
 #include "unicode/cp1252.h"
 #include "unicode/utf16.h"
@@ -135,6 +137,19 @@ bool TextContainer::Blocks<T>::ensure(std::size_t room, std::size_t wanted) {
     return true;
 }
 
+bool TextContainer::ensureBytes(std::size_t room, std::size_t wanted) {
+    if (bytesLeft_ >= room) return true;
+    const std::size_t bytes = std::max(room, wanted);
+    ByteBlock block;
+    block.bytes.reset(static_cast<char*>(platform::allocateLargeBlock(bytes)));
+    if (!block.bytes) return false;
+    block.firstParagraph = block.endParagraph = count_;
+    freeBytes_ = block.bytes.get();
+    bytesLeft_ = bytes;
+    byteBlocks_.push_back(std::move(block));
+    return true;
+}
+
 ErrorCode TextContainer::load() {
     if (source_ == nullptr) return kNullPointer;
     ErrorCode error = kNoProblem;
@@ -142,6 +157,9 @@ ErrorCode TextContainer::load() {
     if (error != kNoProblem) return error;
 
     encoding_ = source_->encoding().encoding;
+    // A Windows-1252 document is kept as its bytes, a quarter of the memory written; each
+    // paragraph is widened when it is first asked for.
+    const bool keepBytes = encoding_ == unicode::Encoding::Windows1252;
     int limit = kInitialTableEntries;
     if ((error = reserve(limit)) != kNoProblem) return error;
     count_ = 0;
@@ -163,24 +181,38 @@ ErrorCode TextContainer::load() {
         // byte, less a TAB's blanks), so that most documents take one block in all.
         const std::size_t rest = position < source_->size ? source_->size - position : 0;
         const std::size_t wanted = std::min(rest + kParagraphBufferSize, kMaxTextBlockChars);
-        if (!textBlocks_.ensure(kParagraphBufferSize, wanted)) return kNewFailed;
-        char32_t* const line = textBlocks_.free;
         ParagraphFacts facts;
-        position = source_->readParagraphW(position, line, kParagraphBufferSize, endFlag, &facts);
+        char32_t* wideLine = nullptr;
+        char* byteLine = nullptr;
+        if (keepBytes) {
+            if (!ensureBytes(kParagraphBufferSize, std::min(rest + kParagraphBufferSize, kMaxByteBlockBytes))) {
+                return kNewFailed;
+            }
+            byteLine = freeBytes_;
+            position = source_->readParagraphBytes(position, byteLine, kParagraphBufferSize, endFlag, &facts);
+        } else {
+            if (!textBlocks_.ensure(kParagraphBufferSize, wanted)) return kNewFailed;
+            wideLine = textBlocks_.free;
+            position = source_->readParagraphW(position, wideLine, kParagraphBufferSize, endFlag, &facts);
+        }
         if (endFlag != 0) break;
         Paragraph& paragraph = paragraphs_[count_++];
         paragraph = Paragraph{};
         paragraph.continues = !facts.lineEnded;
         // A NUL inside a line ends the paragraph there.
-        char32_t* characters = line;
         std::size_t length = facts.beforeNul;
         if (length == 0) continue;  // an empty line: an empty entry, not counted by length
+        // Character k of the paragraph, in whichever form it was read.
+        std::size_t skipped = 0;
+        const auto at = [&](std::size_t k) {
+            return keepBytes ? char32_t(std::uint8_t(byteLine[k])) : wideLine[k];
+        };
         // Only the first paragraph of two or more characters can switch the markup on.
         if (first && length > 1) {
-            if (characters[0] == kEscape && characters[1] == kMarkupOnLetter) {
+            if (at(0) == kEscape && at(1) == kMarkupOnLetter) {
                 hasMarkup_ = 1;
                 markupEnabled = 1;
-                characters += 2;
+                skipped = 2;
                 length -= 2;
             }
             first = false;
@@ -192,16 +224,28 @@ ErrorCode TextContainer::load() {
             if (!attrBlocks_.ensure(length, wanted)) return kNewFailed;
             attrs = attrBlocks_.free;
             // Codes are removed in place; the text stays NUL-terminated at its new length.
-            length = parseMarkup(characters, attrs);
+            length = keepBytes ? parseMarkup(byteLine + skipped, attrs) : parseMarkup(wideLine + skipped, attrs);
             // Only codes: they changed the state, but the paragraph holds nothing.
             if (length == 0) continue;
             attrBlocks_.free += length;
             attrBlocks_.left -= length;
         }
-        const std::size_t used = std::size_t(characters - line) + length + 1;  // with its NUL
-        textBlocks_.free += used;
-        textBlocks_.left -= used;
-        paragraph.text.reset(characters);
+        const std::size_t used = skipped + length + 1;  // with its NUL
+        if (keepBytes) {
+            freeBytes_ += used;
+            bytesLeft_ -= used;
+            ByteBlock& block = byteBlocks_.back();
+            block.storedBytes += length + 1;
+            block.unwidenedBytes += length + 1;
+            block.endParagraph = count_;
+            paragraph.stored_.bytes = byteLine + skipped;
+            paragraph.widened_ = false;
+            paragraph.byteBlock_ = std::uint16_t(byteBlocks_.size() - 1);
+        } else {
+            textBlocks_.free += used;
+            textBlocks_.left -= used;
+            paragraph.stored_.wide = wideLine + skipped;
+        }
         paragraph.attrs.reset(attrs);
         paragraph.length = std::uint16_t(length);
     }
@@ -210,6 +254,45 @@ ErrorCode TextContainer::load() {
     delete source_;
     source_ = nullptr;
     return kNoProblem;
+}
+
+bool TextContainer::widen(Paragraph& paragraph) const {
+    const std::size_t n = paragraph.length;
+    if (!textBlocks_.ensure(n + 1, kWideBlockChars)) return false;
+    char32_t* const out = textBlocks_.free;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(paragraph.stored_.bytes);
+    // A paragraph holds no byte a run stops at (its TABs are blanks, its line end and what
+    // follows a NUL are not kept), so this is one run; a stop would stand for itself.
+    for (std::size_t k = 0; k < n;) {
+        k += textsrc::widenRun1252(bytes + k, n - k, out + k);
+        if (k < n) {
+            out[k] = bytes[k];
+            ++k;
+        }
+    }
+    out[n] = 0;
+    textBlocks_.free += n + 1;
+    textBlocks_.left -= n + 1;
+    paragraph.stored_.wide = out;
+    paragraph.widened_ = true;
+    ByteBlock& block = byteBlocks_[paragraph.byteBlock_];
+    block.unwidenedBytes -= n + 1;
+    return true;
+}
+
+const char32_t* TextContainer::charactersOf(Paragraph& paragraph) const {
+    if (paragraph.widened_) return paragraph.stored_.wide;
+    if (!widen(paragraph)) return nullptr;
+    ByteBlock& block = byteBlocks_[paragraph.byteBlock_];
+    if (block.unwidenedBytes * 2 <= block.storedBytes) {
+        // Half of the block is code points already: the rest follows and the bytes go.
+        for (std::uint16_t p = block.firstParagraph; p < block.endParagraph; ++p) {
+            Paragraph& other = paragraphs_[p];
+            if (!other.widened_ && !widen(other)) return paragraph.stored_.wide;  // kept as bytes
+        }
+        block.bytes.reset();
+    }
+    return paragraph.stored_.wide;
 }
 
 ErrorCode TextContainer::reserve(int entries) {
@@ -231,7 +314,7 @@ ErrorCode TextContainer::reserve(int entries) {
 const char32_t* TextContainer::gotoParagraph(int index) {
     if (unsigned(index) >= count_) return nullptr;
     curParagraph_ = std::uint16_t(index);
-    return paragraphs_[curParagraph_].text.get();
+    return charactersOf(paragraphs_[curParagraph_]);
 }
 
 const Paragraph* TextContainer::cursorParagraph() const {
@@ -242,8 +325,9 @@ const Paragraph* TextContainer::cursorParagraph() const {
 }
 
 const char32_t* TextContainer::getText() const {
-    const Paragraph* paragraph = cursorParagraph();
-    return paragraph ? paragraph->text.get() + curChar_ : nullptr;
+    if (cursorParagraph() == nullptr) return nullptr;
+    const char32_t* text = charactersOf(paragraphs_[curParagraph_]);
+    return text ? text + curChar_ : nullptr;
 }
 
 const std::uint8_t* TextContainer::getAttrs() const {
@@ -255,10 +339,12 @@ const std::uint8_t* TextContainer::getAttrs() const {
 
 ParagraphText TextContainer::paragraphText(int index, int offset) const {
     if (unsigned(index) >= count_) return {};
-    const Paragraph& paragraph = paragraphs_[index];
+    Paragraph& paragraph = paragraphs_[index];
     if (offset < 0 || offset >= paragraph.length) return {};
+    const char32_t* text = charactersOf(paragraph);
+    if (text == nullptr) return {};
     ParagraphText out;
-    out.text = paragraph.text.get() + offset;
+    out.text = text + offset;
     out.length = paragraph.length - offset;
     if (hasMarkup_ != 0 && paragraph.attrs) out.attrs = paragraph.attrs.get() + offset;
     return out;

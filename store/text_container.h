@@ -28,6 +28,11 @@ constexpr int kLengthCountEntries = 256;
 // Characters of the largest text block the store takes at once (4 MiB of code points); a
 // smaller document takes one block of its own size.
 constexpr std::size_t kMaxTextBlockChars = std::size_t(1) << 20;
+// A Windows-1252 document is kept as bytes in blocks of at most this many bytes (a smaller
+// document takes one of its own size); the code points its paragraphs are widened into on
+// first use come in blocks of this many characters (256 KiB), or one paragraph's room.
+constexpr std::size_t kMaxByteBlockBytes = std::size_t(256) << 10;
+constexpr std::size_t kWideBlockChars = std::size_t(64) << 10;
 
 class TextContainer {
 public:
@@ -44,6 +49,11 @@ public:
     // a negative number), 19 "Bad Param" below 1, 6 "New Failed" when refused.
     ErrorCode reserve(int entries);
 
+    // Every call that hands out text gives code points: a Windows-1252 paragraph kept as bytes
+    // is widened the first time (once; the text stays where it was lent while the store
+    // lives). So these are const to their callers but not to the store's blocks, and the
+    // store is for one thread. Text that cannot be widened (memory refused) reads as none.
+    //
     // Moves the cursor to paragraph `index` and returns its text (null for an empty one);
     // null, with the cursor left alone, when there is no such paragraph.
     const char32_t* gotoParagraph(int index);
@@ -64,7 +74,8 @@ public:
     // The text at the cursor, as paragraphText gives it.
     ParagraphText cursorText() const { return paragraphText(curParagraph_, curChar_); }
 
-    // The paragraph table: count() loaded entries of capacity() made.
+    // The paragraph table: count() loaded entries of capacity() made; their lengths, line
+    // ends and font indexes (their characters come through paragraphText).
     const Paragraph* paragraphs() const { return paragraphs_.get(); }
     std::uint16_t capacity() const { return capacity_; }
     std::uint16_t count() const { return count_; }
@@ -80,9 +91,10 @@ public:
 
 private:
     // Blocks the paragraphs' characters and font indexes are lent from: each paragraph is
-    // decoded straight into the free end of the current block, so loading takes no
-    // allocation and no copy per paragraph. A block is never reused or freed while the store
-    // lives, so every lent pointer stays valid.
+    // decoded (or, in a Windows-1252 document, copied as bytes) straight into the free end of
+    // the current block, so loading takes no allocation and no copy per paragraph. A block
+    // of code points or font indexes is never reused or freed while the store lives, so every
+    // lent pointer stays valid; bytes are never lent.
     struct LargeBlockFree {
         void operator()(void* block) const;
     };
@@ -96,9 +108,27 @@ private:
         bool ensure(std::size_t room, std::size_t wanted);
     };
 
+    // A block of a Windows-1252 document's bytes, the paragraphs [firstParagraph,
+    // endParagraph) in it. Once at least half of their bytes have been widened, the rest are
+    // widened too and the block is freed: the bytes never cost more than the code points
+    // they stand for would, so the store never holds more than a store of code points, one
+    // block aside, while it is being freed.
+    struct ByteBlock {
+        std::unique_ptr<char[], LargeBlockFree> bytes;  // null once freed
+        std::size_t storedBytes = 0;     // of the paragraphs in it, each with its NUL
+        std::size_t unwidenedBytes = 0;  // of them, those of paragraphs not yet widened
+        std::uint16_t firstParagraph = 0;
+        std::uint16_t endParagraph = 0;
+    };
+
     std::unique_ptr<Paragraph[]> paragraphs_;  // capacity_ entries
-    Blocks<char32_t> textBlocks_;
+    // Code points: every paragraph of a UTF-8 or UTF-16 document, the widened paragraphs of a
+    // Windows-1252 one.
+    mutable Blocks<char32_t> textBlocks_;
     Blocks<std::uint8_t> attrBlocks_;  // only for a markup document
+    mutable std::vector<ByteBlock> byteBlocks_;  // only for a Windows-1252 document
+    char* freeBytes_ = nullptr;  // the last byte block's unused end
+    std::size_t bytesLeft_ = 0;  // bytes at freeBytes_
     std::uint16_t capacity_ = 0;
     std::uint16_t count_ = 0;  // paragraphs loaded
     TextSrc* source_ = nullptr;  // owned while loading; null once loading has finished
@@ -110,4 +140,12 @@ private:
 
     std::uint32_t skipPosition(ErrorCode& error);
     const Paragraph* cursorParagraph() const;
+    // Makes sure `room` bytes are free at freeBytes_, taking a byte block of max(room, wanted)
+    // bytes when they are not; false when the block is refused.
+    bool ensureBytes(std::size_t room, std::size_t wanted);
+    // The code points of `paragraph`, widened from its bytes on the first call (null for an
+    // empty paragraph, or when the memory for them is refused).
+    const char32_t* charactersOf(Paragraph& paragraph) const;
+    // Widens one paragraph's bytes into the text blocks; false when refused.
+    bool widen(Paragraph& paragraph) const;
 };

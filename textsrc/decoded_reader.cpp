@@ -4,7 +4,8 @@
 // read again whole from a buffer refilled at its first byte. A split that would part a base
 // letter from its combining marks moves back before the letter. Runs of Windows-1252 bytes,
 // of ASCII in UTF-8 and of UTF-16 units outside the surrogates are widened a block at a time
-// (plain_run.h), so most text is read at close to the speed of a copy.
+// (plain_run.h), so most text is read at close to the speed of a copy. A Windows-1252 text can
+// also be read as its bytes by the same rules (readParagraphBytes), one byte a character.
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -100,10 +101,14 @@ struct DecodePass {
 };
 
 // The characters of the paragraph at `position` (past the byte-order mark), at most `limit`
-// of them (a TAB's blanks may go one past it, up to capacity - 1).
+// of them (a TAB's blanks may go one past it, up to capacity - 1). Char is char32_t (code
+// points, every encoding) or std::uint8_t (a Windows-1252 text kept as its bytes, one a
+// character, by the same rules).
+template <typename Char>
 DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& detected,
-                           std::uint32_t position, char32_t* destination, std::uint16_t capacity,
+                           std::uint32_t position, Char* destination, std::uint16_t capacity,
                            std::size_t limit) {
+    constexpr bool kBytes = sizeof(Char) == 1;
     DecodePass pass;
     const unicode::Encoding kind = detected.encoding;
     const bool wide = kind == unicode::Encoding::Utf16LE || kind == unicode::Encoding::Utf16BE;
@@ -156,12 +161,57 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
         const std::uint8_t* p = bytes + offset;
         std::size_t used = 0;
         if (kind == unicode::Encoding::Windows1252) {
-            used = textsrc::widenRun1252(p, std::min(limit - stored, have), destination + stored);
+            if constexpr (kBytes) {
+                used = textsrc::copyRunBytes(p, std::min(limit - stored, have), destination + stored);
+            } else {
+                used = textsrc::widenRun1252(p, std::min(limit - stored, have), destination + stored);
+            }
             stored += used;
+        } else if constexpr (kBytes) {
+            return pass;  // bytes are kept for a Windows-1252 text only
         } else if (kind == unicode::Encoding::Utf8) {
             while (used < have && stored < limit) {
                 const std::uint8_t lead = p[used];
                 if (lead < textsrc::kAsciiEnd) {
+#if defined(__SSE2__)
+                    // ASCII and the two-byte letters between its runs (Latin, Greek and
+                    // Cyrillic text), a block at a time without leaving the loop: the block
+                    // is widened whole, its ASCII before the first control or sequence kept, and
+                    // a two-byte letter (or a control that is no stop) there taken before the
+                    // next block.
+                    namespace vec = textsrc::sse2;
+                    while (used + vec::kBlock <= have && stored + vec::kBlock <= limit) {
+                        const __m128i block = vec::load(p + used);
+                        vec::widen16(block, destination + stored);
+                        const unsigned special = unsigned(_mm_movemask_epi8(vec::candidates(block)));
+                        if (special == 0) {
+                            used += vec::kBlock;
+                            stored += vec::kBlock;
+                            continue;
+                        }
+                        const unsigned ascii = unsigned(__builtin_ctz(special));
+                        used += ascii;
+                        stored += ascii;
+                        const std::uint8_t first = p[used];
+                        if (first < textsrc::kFirstPlainByte) {
+                            if (textsrc::stopsRun(first)) break;
+                            // A control that is no stop: a plain character, widened with the block.
+                            ++used;
+                            ++stored;
+                            continue;
+                        }
+                        if (first < kTwoByteLeadFirst || first > kTwoByteLeadLast || used + 1 >= have ||
+                            !isContinuation(p[used + 1])) {
+                            break;
+                        }
+                        const char32_t c = (char32_t(first & 0x1F) << 6) | (p[used + 1] & kPayloadMask);
+                        pass.beyondLatin |= c >= textsrc::kFirstCombiningMark;
+                        destination[stored++] = c;
+                        used += 2;
+                    }
+                    // A sequence the block ended at is decoded below on the next turn.
+                    if (used >= have || stored >= limit || p[used] >= textsrc::kAsciiEnd) continue;
+#endif
                     const std::size_t run = textsrc::widenAsciiRun(
                         p + used, std::min(have - used, limit - stored), destination + stored);
                     if (run == 0) break;  // a stop
@@ -254,7 +304,7 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
         if (c == kTab) {
             std::size_t spaces = stored == 0 ? kLeadingTabSpaces : 1;
             spaces = std::min(spaces, std::size_t(capacity) - 1 - stored);
-            std::fill(destination + stored, destination + stored + spaces, char32_t(' '));
+            std::fill(destination + stored, destination + stored + spaces, Char(' '));
             pass.tabFrom = stored;
             stored += spaces;
             pass.tabTo = stored;
@@ -282,7 +332,7 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
     pass.firstNul = firstNul;
     pass.atEnd = atEnd;
     pass.lineEnded = lineEnded;
-    if (kind != unicode::Encoding::Windows1252 && stored >= limit && !lineEnded && !atEnd) {
+    if (!kBytes && kind != unicode::Encoding::Windows1252 && stored >= limit && !lineEnded && !atEnd) {
         // The character the split falls before, decoded as the next paragraph will decode it;
         // looking ahead moves nothing.
         const std::size_t have = ensure(kLookaheadBytes);
@@ -302,7 +352,47 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
     return pass;
 }
 
+// A run of Ctrl+Z or NUL that ends the data is filler, not text; blanks a TAB stored stay.
+// Returns the characters left of the `stored` at `text`.
+template <typename Char>
+std::size_t withoutFiller(const Char* text, std::size_t stored) {
+    while (stored > 0 && (text[stored - 1] == kCtrlZ || text[stored - 1] == 0)) --stored;
+    return stored;
+}
+
 }  // namespace
+
+std::uint32_t TextSrc::readParagraphBytes(std::uint32_t position, char* destination,
+                                          std::uint16_t capacity, std::int16_t& endFlag,
+                                          ParagraphFacts* facts) {
+    if (facts != nullptr) *facts = ParagraphFacts{};
+    auto endOfData = [&]() {
+        endFlag = 1;
+        if (destination != nullptr && capacity > 0) destination[0] = 0;
+        return position;
+    };
+    if (destination == nullptr || bufferSize == 0 || capacity < kMinParagraphCapacity) {
+        return endOfData();
+    }
+    // Bytes are Windows-1252 characters as they stand: no byte-order mark, no normal form.
+    const unicode::DetectedEncoding asBytes{unicode::Encoding::Windows1252, 0};
+    auto* out = reinterpret_cast<std::uint8_t*>(destination);
+    const DecodePass pass =
+        decodeParagraph(*this, asBytes, position, out, capacity, std::size_t(capacity) - 2);
+    if (!pass.found) return endOfData();
+    std::size_t stored = pass.stored;
+    if (pass.atEnd && !pass.lineEnded && stored > 0) {
+        stored = withoutFiller(out, stored);
+        if (stored == 0) return endOfData();
+    }
+    out[stored] = 0;
+    if (facts != nullptr) {
+        facts->stored = std::uint16_t(stored);
+        facts->beforeNul = std::uint16_t(std::min(pass.firstNul, stored));
+        facts->lineEnded = pass.lineEnded;
+    }
+    return pass.next;
+}
 
 std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destination,
                                       std::uint16_t capacity, std::int16_t& endFlag,
@@ -341,11 +431,7 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
     std::size_t firstNul = pass.firstNul;
 
     if (atEnd && !lineEnded && stored > 0) {
-        // A run of Ctrl+Z or NUL that ends the data is filler, not text; blanks a TAB stored
-        // stay.
-        while (stored > 0 && (destination[stored - 1] == kCtrlZ || destination[stored - 1] == 0)) {
-            --stored;
-        }
+        stored = withoutFiller(destination, stored);
         if (stored == 0) return endOfData();
     }
     if (kind != unicode::Encoding::Windows1252 && stored > 0 && pass.beyondLatin) {

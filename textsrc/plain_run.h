@@ -3,7 +3,9 @@
 // it acts on; NUL, which it stores but notes; a high byte or a surrogate, which decodes on the
 // reader's character-by-character path). On x86-64 sixteen bytes are looked at and widened a
 // step with SSE2; the portable path does the same one unit at a time, and is what the vector
-// path is held against. Internal to textsrc/.
+// path is held against. The Windows-1252 byte copy below is what the reader keeps a
+// Windows-1252 paragraph as; the paragraph store widens those bytes with widenRun1252 when the
+// paragraph is first asked for. Internal to textsrc/ and the store.
 #pragma once
 
 #include <cstddef>
@@ -54,6 +56,15 @@ inline std::size_t widenRun1252(const std::uint8_t* p, std::size_t n, char32_t* 
     for (std::size_t k = 0; k < n; ++k) {
         if (stopsRun(p[k])) return k;
         out[k] = cp1252::toUnicode(p[k]);
+    }
+    return n;
+}
+
+// Windows-1252 kept as bytes: the bytes before the first TAB, LF, CR or NUL, copied as they are.
+inline std::size_t copyRunBytes(const std::uint8_t* p, std::size_t n, std::uint8_t* out) {
+    for (std::size_t k = 0; k < n; ++k) {
+        if (stopsRun(p[k])) return k;
+        out[k] = p[k];
     }
     return n;
 }
@@ -199,6 +210,38 @@ inline std::size_t widenRun1252(const std::uint8_t* p, std::size_t n, char32_t* 
     return widenBytes<true>(p, n, out);
 }
 
+// 0xFF where a byte is at most kFirstPlainByte - 1 (unsigned): the controls a byte run may stop
+// at; the bytes of the code page's upper half are plain here.
+inline __m128i lowControls(__m128i bytes) {
+    return _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(char(kFirstPlainByte - 1))), bytes);
+}
+
+// The bytes before the first TAB, LF, CR or NUL, copied sixteen at a time: 64-byte steps while
+// no byte is a control, a stop found in a block by its mask.
+inline std::size_t copyRunBytes(const std::uint8_t* p, std::size_t n, std::uint8_t* out) {
+    std::size_t k = 0;
+    while (k + kBlock <= n) {
+        for (; k + kWideStep <= n; k += kWideStep) {
+            const __m128i a = load(p + k), b = load(p + k + 16), c = load(p + k + 32), d = load(p + k + 48);
+            const __m128i any = _mm_or_si128(_mm_or_si128(lowControls(a), lowControls(b)),
+                                             _mm_or_si128(lowControls(c), lowControls(d)));
+            if (_mm_movemask_epi8(any) != 0) break;
+            auto* to = reinterpret_cast<__m128i*>(out + k);
+            _mm_storeu_si128(to, a);
+            _mm_storeu_si128(to + 1, b);
+            _mm_storeu_si128(to + 2, c);
+            _mm_storeu_si128(to + 3, d);
+        }
+        if (k + kBlock > n) break;
+        const __m128i bytes = load(p + k);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
+        const unsigned stops = stopMask(bytes);
+        if (stops != 0) return k + unsigned(__builtin_ctz(stops));
+        k += kBlock;
+    }
+    return k + portable::copyRunBytes(p + k, n - k, out + k);
+}
+
 inline std::size_t widenAsciiRun(const std::uint8_t* p, std::size_t n, char32_t* out) {
     return widenBytes<false>(p, n, out);
 }
@@ -239,10 +282,12 @@ inline std::size_t widenUtf16Run(const std::uint8_t* p, std::size_t n, bool bigE
 
 }  // namespace sse2
 
+using sse2::copyRunBytes;
 using sse2::widenAsciiRun;
 using sse2::widenRun1252;
 using sse2::widenUtf16Run;
 #else
+using portable::copyRunBytes;
 using portable::widenAsciiRun;
 using portable::widenRun1252;
 using portable::widenUtf16Run;

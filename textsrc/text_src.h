@@ -51,6 +51,13 @@ public:
     std::uint32_t readParagraphW(std::uint32_t position, char32_t* destination,
                                  std::uint16_t capacity, std::int16_t& endFlag,
                                  ParagraphFacts* facts = nullptr);
+    // The same paragraph as readParagraphW gives for a Windows-1252 text, kept as its bytes:
+    // every byte is the character it stands for, TABs are the same blanks, the same line ends,
+    // split and trailing filler, `facts` the same. The bytes are read as Windows-1252 whatever
+    // encoding() says; the store uses this only for a Windows-1252 text.
+    std::uint32_t readParagraphBytes(std::uint32_t position, char* destination,
+                                     std::uint16_t capacity, std::int16_t& endFlag,
+                                     ParagraphFacts* facts = nullptr);
     // Detection (the default) or the user's choice; takes effect before the first read.
     void setEncodingChoice(unicode::EncodingChoice choice);
     // The text's encoding, found from its first bytes on the first call after an open.

@@ -23,9 +23,9 @@ constexpr char32_t kNoCharacters[] = {0};
 
 DocText paragraphChars(const TextContainer& store, int p) {
     if (p < 0 || p >= store.count()) return {};
-    const Paragraph& paragraph = store.paragraphs()[p];
-    if (!paragraph.text || paragraph.length == 0) return {};
-    return DocText(paragraph.text.get(), paragraph.length);
+    const ParagraphText paragraph = store.paragraphText(p, 0);
+    if (paragraph.text == nullptr) return {};
+    return DocText(paragraph.text, std::size_t(paragraph.length));
 }
 
 TextPos aaBrowse::documentEnd() const {

@@ -289,8 +289,8 @@ TEST_F(DemonstrationTest, OpensInPlainItalicThenAntialiasedAndEndsWithTheClosing
     const TextContainer& store = *window->view.store();
     ASSERT_EQ(store.count(), 40);
     auto text = [&](int p) {
-        const Paragraph& paragraph = store.paragraphs()[p];
-        return paragraph.text ? vxtest::bytesOf(paragraph.text.get(), paragraph.length) : std::string();
+        const ParagraphText paragraph = store.paragraphText(p, 0);
+        return paragraph.text ? vxtest::bytesOf(paragraph.text, std::size_t(paragraph.length)) : std::string();
     };
     auto attrsAll = [&](int p, int attr) {
         const Paragraph& paragraph = store.paragraphs()[p];

@@ -13,8 +13,8 @@
 namespace {
 
 std::u32string paragraphOf(const TextContainer& store, int p) {
-    const Paragraph& paragraph = store.paragraphs()[p];
-    return paragraph.text ? std::u32string(paragraph.text.get(), paragraph.length) : U"";
+    const ParagraphText paragraph = store.paragraphText(p, 0);
+    return paragraph.text ? std::u32string(paragraph.text, std::size_t(paragraph.length)) : U"";
 }
 
 TEST_F(ShellTest, PastedTextArrivesAsUnicode) {

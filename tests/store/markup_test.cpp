@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "store_fixture.h"
+#include "unicode/utf8.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_F(StoreTest, StyleCarriesAcrossParagraphsAndDocuments) {
     EXPECT_EQ(attrsOf(*first, 1), (std::vector<int>{6, 6, 6, 6}));
     EXPECT_EQ(attrsOf(*first, 2), (std::vector<int>{2, 2, 2, 2})) << "the style carries over";
     // A paragraph of codes only: an empty entry, counted at its raw length; the codes act.
-    EXPECT_EQ(first->paragraphs()[3].text, nullptr);
+    EXPECT_EQ(first->paragraphText(3, 0).text, nullptr);
     EXPECT_EQ(first->paragraphs()[3].attrs, nullptr);
     EXPECT_EQ(first->paragraphs()[3].length, 0);
     EXPECT_EQ(first->lengthCounts()[4], 1);
@@ -63,6 +64,42 @@ TEST_F(StoreTest, StyleCarriesAcrossParagraphsAndDocuments) {
     second->gotoParagraph(0);
     second->setCurChar(0);
     EXPECT_EQ(second->getAttrs(), nullptr);
+}
+
+// A markup document in Windows-1252, kept as bytes and widened on demand, holds the characters,
+// font indexes and length counts of the same document in UTF-8, decoded as it is read.
+TEST_F(StoreTest, AWindows1252MarkupDocumentReadsAsTheSameTextInUtf8) {
+    const std::string bytes = "\x1B" "E\x93" "Caf\xE9\x94 \x1B" "Bbold \x80\x1B" "N\r\n"
+                              "\x1B" "T\x1B" "Iplain \x85 end\r\n"
+                              "\x1B" "A\x1B" "H\r\n"
+                              "last \x9C";
+    auto asBytes = load(bytes);
+    ASSERT_EQ(asBytes->encoding(), unicode::Encoding::Windows1252);
+    ASSERT_EQ(asBytes->count(), 4);
+    EXPECT_EQ(textOf(*asBytes, 0), "\x93" "Caf\xE9\x94 bold \x80");
+    EXPECT_EQ(attrsOf(*asBytes, 0), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(attrsOf(*asBytes, 1), std::vector<int>(11, 2 + kPlainFontOffset));
+    EXPECT_EQ(asBytes->paragraphText(2, 0).text, nullptr) << "codes only";
+    EXPECT_EQ(textOf(*asBytes, 3), "last \x9C");
+    EXPECT_EQ(attrsOf(*asBytes, 3), std::vector<int>(6, 3));
+
+    resetMarkupState();
+    const std::u32string wide = vxtest::wideOf(bytes);
+    std::string utf8;
+    unicode::appendUtf8(wide.data(), wide.size(), utf8);
+    auto decoded = load(utf8);
+    ASSERT_EQ(decoded->encoding(), unicode::Encoding::Utf8);
+    ASSERT_EQ(decoded->count(), asBytes->count());
+    for (int p = 0; p < asBytes->count(); ++p) {
+        const ParagraphText a = asBytes->paragraphText(p, 0);
+        const ParagraphText b = decoded->paragraphText(p, 0);
+        ASSERT_EQ(a.length, b.length) << p;
+        EXPECT_EQ(std::u32string(a.text, std::size_t(a.length)), std::u32string(b.text, std::size_t(b.length))) << p;
+        EXPECT_EQ(attrsOf(*asBytes, p), attrsOf(*decoded, p)) << p;
+    }
+    EXPECT_EQ(std::memcmp(asBytes->lengthCounts(), decoded->lengthCounts(),
+                          kLengthCountEntries * sizeof(std::uint16_t)),
+              0);
 }
 
 TEST_F(StoreTest, FreshRunWithoutEscEKeepsEscapeBytes) {

@@ -33,8 +33,8 @@ protected:
         ASSERT_TRUE(WritePrivateProfileString("SkipPast", "StrToSkipPast", value, "vellumix.ini"));
     }
     static std::string textOf(const TextContainer& store, int index) {
-        const Paragraph& paragraph = store.paragraphs()[index];
-        return paragraph.text ? vxtest::bytesOf(paragraph.text.get(), paragraph.length) : std::string();
+        const ParagraphText paragraph = store.paragraphText(index, 0);
+        return paragraph.text ? vxtest::bytesOf(paragraph.text, std::size_t(paragraph.length)) : std::string();
     }
     static std::vector<std::string> allText(const TextContainer& store) {
         std::vector<std::string> out;

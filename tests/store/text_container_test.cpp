@@ -1,5 +1,6 @@
 // The paragraph store on real files: the skip text, the markup switch, the length counts, the
-// 4500-paragraph stop, the table's reserve and the cursor operations.
+// 4500-paragraph stop, the table's reserve, the cursor operations and the widening of a
+// Windows-1252 document's bytes.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -154,7 +155,7 @@ TEST_F(StoreTest, ParagraphsStayWholeAcrossTextBlocks) {
         for (int i = 0; i < kLines; ++i) {
             const Paragraph& p = store->paragraphs()[first + i];
             ASSERT_EQ(textOf(*store, first + i), lineOf(i)) << i;
-            ASSERT_EQ(p.text[p.length], U'\0') << i;
+            ASSERT_EQ(store->paragraphText(first + i, 0).text[p.length], U'\0') << i;
             if (!markup) {
                 ASSERT_EQ(p.attrs, nullptr);
                 continue;
@@ -163,6 +164,65 @@ TEST_F(StoreTest, ParagraphsStayWholeAcrossTextBlocks) {
             ASSERT_EQ(std::count(attrs.begin(), attrs.begin() + 4, 1), 4) << i;
             ASSERT_EQ(std::count(attrs.begin() + 4, attrs.end(), 0), long(kLineChars - 4)) << i;
         }
+    }
+}
+
+// A Windows-1252 document is kept as bytes until its text is asked for. Every call that hands
+// out text gives code points (the bytes 0x80-0x9F are those whose code points differ), the
+// same pointer however often and through whichever call it is asked for, and what was lent
+// stays intact while the rest of the document is widened and its bytes are let go.
+TEST_F(StoreTest, Windows1252TextIsWidenedOnceAndStaysWhereItWasLent) {
+    constexpr int kLines = 3000;
+    constexpr std::size_t kLineBytes = 250;
+    static_assert(kLines * kLineBytes > 2 * kMaxByteBlockBytes, "several byte blocks");
+    const auto lineOf = [](int i) {
+        std::string line = "\x80 " + std::to_string(i) + " \x93quoted\x94 \x85";
+        while (line.size() < kLineBytes) line += char('a' + (i + line.size()) % 26);
+        return line;
+    };
+    std::string document;
+    for (int i = 0; i < kLines; ++i) document += lineOf(i) + "\r\n";
+    auto store = load(document);
+    ASSERT_EQ(store->encoding(), unicode::Encoding::Windows1252);
+    ASSERT_EQ(store->count(), kLines);
+
+    // The four ways text is handed out, each giving the paragraph's first character.
+    const auto ask = [&](int p, int way) -> const char32_t* {
+        switch (way % 4) {
+            case 0: return store->paragraphText(p, 0).text;
+            case 1: return store->gotoParagraph(p);
+            case 2: {
+                store->gotoParagraph(p);
+                store->setCurChar(1);
+                const char32_t* text = store->getText();
+                store->setCurChar(0);
+                return text ? text - 1 : nullptr;
+            }
+            default:
+                store->gotoParagraph(p);
+                store->setCurChar(0);
+                return store->cursorText().text;
+        }
+    };
+    std::vector<const char32_t*> lent(kLines, nullptr);
+    // Twice over every paragraph, in an order that jumps between byte blocks, by another call
+    // the second time.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int k = 0; k < kLines; ++k) {
+            const int p = int((long(k) * 7919) % kLines);
+            const char32_t* text = ask(p, p + pass);
+            ASSERT_NE(text, nullptr) << p;
+            const int length = store->paragraphs()[p].length;
+            ASSERT_EQ(std::u32string(text, std::size_t(length)), vxtest::wideOf(lineOf(p))) << p;
+            ASSERT_EQ(text[length], U'\0') << p;
+            if (lent[p] == nullptr) lent[p] = text;
+            ASSERT_EQ(text, lent[p]) << "paragraph " << p << " widened again";
+        }
+    }
+    for (int p = 0; p < kLines; ++p) {
+        ASSERT_EQ(std::u32string(lent[p], std::size_t(store->paragraphs()[p].length)),
+                  vxtest::wideOf(lineOf(p)))
+            << "text lent before the rest was widened, paragraph " << p;
     }
 }
 
@@ -204,11 +264,11 @@ TEST_F(StoreTest, ReserveCodesAndGrowth) {
 
     auto store = load("\x1B" "Eone\r\ntwo\r\n");
     ASSERT_EQ(store->capacity(), kInitialTableEntries);
-    const char32_t* before = store->paragraphs()[1].text.get();
+    const char32_t* before = store->paragraphText(1, 0).text;
     EXPECT_EQ(store->reserve(3000), kNoProblem);
     EXPECT_EQ(store->capacity(), 3000);
     EXPECT_EQ(allText(*store), (Texts{"one", "two"}));
-    EXPECT_EQ(store->paragraphs()[1].text.get(), before) << "entries move, texts stay";
+    EXPECT_EQ(store->paragraphText(1, 0).text, before) << "entries move, texts stay";
     EXPECT_EQ(attrsOf(*store, 1), (std::vector<int>{0, 0, 0}));
     EXPECT_TRUE(host.messageBoxes.empty());
 }

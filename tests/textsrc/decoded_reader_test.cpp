@@ -197,10 +197,10 @@ TEST(ReadParagraphW, TrailingEndMarkRunLongerThanAParagraphIsDroppedWhole) {
     }
 }
 
-// Random characters: letters, every character the reader acts on, combining marks, and
-// characters of every UTF-8 length; now and then a long line.
+// Random characters: letters, every character the reader acts on, controls it does not act
+// on, combining marks, and characters of every UTF-8 length; now and then a long line.
 std::u32string randomCharacters(std::mt19937& random, std::size_t length) {
-    static const char32_t kAlphabet[] = U"abcdefg xyz\t\r\n\r\n\n\x1A\x1B\u00E9e\u0301\u20AC\u65E5"
+    static const char32_t kAlphabet[] = U"abcdefg xyz\t\r\n\r\n\n\x1A\x1B\x01\x0C\u00E9e\u0301\u20AC\u65E5"
                                         U"\u304B\u3099\U0001F600\u0000";
     std::u32string text;
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet / sizeof(char32_t) - 2);

@@ -1,5 +1,6 @@
-// Text sources: the paragraph rules over both kinds of source read as Windows-1252 (line
-// ends and their pairs, the last line, tabs, long lines, buffer refills, NUL and ESC bytes),
+// Text sources: the paragraph rules over both kinds of source read as Windows-1252, decoded
+// and as bytes (line ends and their pairs, the last line, tabs, long lines, buffer refills, NUL
+// and ESC bytes),
 // the failures of open, and a comparison of the fast reader with a byte-by-byte statement of
 // the same rules, the facts it reports with each paragraph included.
 #include <gtest/gtest.h>
@@ -25,24 +26,45 @@ constexpr std::uint16_t kStoreCapacity = 16384;
 
 std::string str(const char* bytes, std::size_t n) { return std::string(bytes, n); }
 
-// The reader over a Windows-1252 text gives one character per byte; these tests state the
-// rules in bytes, so the whole destination (unwritten entries included) is narrowed back.
-std::uint32_t readParagraphBytes(TextSrc& source, std::uint32_t position, char* destination,
-                                 std::uint16_t capacity, std::int16_t& endFlag,
-                                 ParagraphFacts* facts = nullptr) {
+// The reader over a Windows-1252 text gives one character per byte, decoded into code points
+// or kept as bytes (as the store keeps such a text): every paragraph is read both ways, which
+// must agree in every byte up to the NUL, in the facts and in the next position. These tests
+// state the rules in bytes, so the whole decoded destination (unwritten entries included) is
+// narrowed back.
+std::uint32_t readBothWays(TextSrc& source, std::uint32_t position, char* destination,
+                           std::uint16_t capacity, std::int16_t& endFlag,
+                           ParagraphFacts* facts = nullptr) {
     if (destination == nullptr) {
-        return source.readParagraphW(position, nullptr, capacity, endFlag, facts);
+        std::int16_t byteEnd = 0;
+        source.readParagraphBytes(position, nullptr, capacity, byteEnd);
+        const std::uint32_t next = source.readParagraphW(position, nullptr, capacity, endFlag, facts);
+        EXPECT_EQ(byteEnd, endFlag);
+        return next;
     }
+    std::vector<char> bytes(destination, destination + capacity);
     std::vector<char32_t> wide(capacity);
     for (std::size_t k = 0; k < capacity; ++k) {
         wide[k] = unicode::unicodeFrom1252(std::uint8_t(destination[k]));
     }
-    const std::uint32_t next = source.readParagraphW(position, wide.data(), capacity, endFlag, facts);
+    ParagraphFacts wideFacts;
+    const std::uint32_t next = source.readParagraphW(position, wide.data(), capacity, endFlag, &wideFacts);
     for (std::size_t k = 0; k < capacity; ++k) {
         const int byte = unicode::windows1252From(wide[k]);
         EXPECT_GE(byte, 0) << "a character no byte gives, at " << k;
         destination[k] = char(byte);
     }
+    ParagraphFacts byteFacts;
+    std::int16_t byteEnd = 0;
+    const std::uint32_t byteNext =
+        source.readParagraphBytes(position, bytes.data(), capacity, byteEnd, &byteFacts);
+    EXPECT_EQ(byteEnd, endFlag) << "at " << position;
+    EXPECT_EQ(byteNext, next) << "at " << position;
+    EXPECT_EQ(byteFacts.stored, wideFacts.stored) << "at " << position;
+    EXPECT_EQ(byteFacts.beforeNul, wideFacts.beforeNul) << "at " << position;
+    EXPECT_EQ(byteFacts.lineEnded, wideFacts.lineEnded) << "at " << position;
+    const std::size_t compared = capacity == 0 ? 0 : std::min<std::size_t>(wideFacts.stored + 1u, capacity);
+    EXPECT_EQ(str(bytes.data(), compared), str(destination, compared)) << "at " << position;
+    if (facts != nullptr) *facts = wideFacts;
     return next;
 }
 
@@ -53,7 +75,7 @@ Paragraphs readAll(TextSrc& source, std::uint16_t capacity = kStoreCapacity) {
     std::uint32_t position = 0;
     std::int16_t endFlag = 0;
     for (int guard = 0; guard < 200000; ++guard) {
-        position = readParagraphBytes(source, position, destination.data(), capacity, endFlag);
+        position = readBothWays(source, position, destination.data(), capacity, endFlag);
         if (endFlag) return out;
         out.emplace_back(destination.data());
     }
@@ -231,13 +253,13 @@ TEST(ReadParagraph, NulIsStoredAndTheReturnedPositionsAdvance) {
     TextSrc& file = *sources.all()[0];
     char destination[32];
     std::int16_t endFlag = 0;
-    std::uint32_t next = readParagraphBytes(file, 0, destination, sizeof destination, endFlag);
+    std::uint32_t next = readBothWays(file, 0, destination, sizeof destination, endFlag);
     EXPECT_EQ(next, 8u);
     EXPECT_EQ(str(destination, 7), str("ab\0cd\x1B\0", 7));
-    next = readParagraphBytes(file, next, destination, sizeof destination, endFlag);
+    next = readBothWays(file, next, destination, sizeof destination, endFlag);
     EXPECT_EQ(next, 10u);
     EXPECT_EQ(str(destination, 2), str("\0\0", 2));
-    readParagraphBytes(file, next, destination, sizeof destination, endFlag);
+    readBothWays(file, next, destination, sizeof destination, endFlag);
     EXPECT_EQ(endFlag, 1);
     EXPECT_EQ(destination[0], '\0');
 }
@@ -250,10 +272,10 @@ TEST(ReadParagraph, TinyDestinationsNeverOverflow) {
     }
     char destination[8] = "unused";
     std::int16_t endFlag = 0;
-    readParagraphBytes(*sources.all()[0], 0, nullptr, 8, endFlag);
+    readBothWays(*sources.all()[0], 0, nullptr, 8, endFlag);
     EXPECT_EQ(endFlag, 1);
     endFlag = 0;
-    readParagraphBytes(*sources.all()[0], 0, destination, 0, endFlag);
+    readBothWays(*sources.all()[0], 0, destination, 0, endFlag);
     EXPECT_EQ(endFlag, 1);
     EXPECT_STREQ(destination, "unused");
 }
@@ -432,7 +454,7 @@ TEST(ReadParagraph, MatchesTheByteByByteRulesOnRandomTexts) {
                 std::size_t i = 0;
                 for (; i <= expected.size(); ++i) {
                     ParagraphFacts facts;
-                    position = readParagraphBytes(*source, position, destination.data(), capacity,
+                    position = readBothWays(*source, position, destination.data(), capacity,
                                                   endFlag, &facts);
                     if (endFlag) break;
                     ASSERT_LT(i, expected.size()) << "extra paragraph, round " << round;

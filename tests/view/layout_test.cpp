@@ -40,7 +40,7 @@ protected:
         return count;
     }
 
-    const char32_t* paragraphText(std::int16_t p) { return view.store()->paragraphs()[p].text.get(); }
+    const char32_t* paragraphText(std::int16_t p) { return view.store()->paragraphText(p, 0).text; }
 
     // Line starts of paragraph p the slow way: lineLength one line after the other.
     std::vector<std::int16_t> measuredStarts(std::int16_t p) {

@@ -56,12 +56,12 @@ TEST_F(UnicodeViewTest, JapaneseBreaksBetweenCharactersInsideTheWidthInTheFallba
         const std::int16_t start = view.lineStart(0, k);
         const std::int16_t w = view.lineLength(0, start);
         ASSERT_GT(w, 0);
-        const char32_t last = store.paragraphs()[0].text[start + w - 1];
+        const char32_t last = store.paragraphText(0, 0).text[start + w - 1];
         const std::int32_t right =
             view.charX()[w - 1] + view.engine()->advancePx(view.engine()->defaultStyle(), last);
         EXPECT_LE(right, view.textWidth()) << "line " << k;
         if (k + 1 < lines) {
-            const char32_t next = store.paragraphs()[0].text[start + w];
+            const char32_t next = store.paragraphText(0, 0).text[start + w];
             EXPECT_NE(next, U'\u3002') << "a full stop never starts a line";
             EXPECT_NE(next, U'\u3001') << "nor a comma";
         }
