@@ -9,6 +9,9 @@
 # Two figures per run: "wall", from the fork of the program to its exit (the programs exit
 # right after their first frame, so this holds the dynamic loader's work too), and "self", the
 # program's own first-paint-ms (from its first static initialisation to the first frame).
+#
+# VX_STARTUP_BEFORE=/path/to/an/earlier/vellumix adds that viewer to the same alternation, for
+# a before-and-after comparison in one run: its medians and the ratio now / before.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -21,6 +24,8 @@ cmake --build "$build" --target vellumix plain_text_peer floor_window >/dev/null
 viewer="$build/app/vellumix"
 peer="$build/bench/startup/plain_text_peer"
 floor="$build/bench/startup/floor_window"
+before="${VX_STARTUP_BEFORE:-}"
+[[ -z "$before" || -x "$before" ]] || { echo "startup: $before is not a program" >&2; exit 1; }
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -74,10 +79,15 @@ run_one() {  # program document
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-printf '%-6s %-7s %9s %9s %9s   %8s %8s\n' document figure viewer peer floor "/floor" "/peer"
+if [[ -n "$before" ]]; then
+    printf '%-6s %-7s %9s %9s %9s %9s   %8s %8s %8s\n' document figure viewer peer floor before \
+        "/floor" "/peer" "/before"
+else
+    printf '%-6s %-7s %9s %9s %9s   %8s %8s\n' document figure viewer peer floor "/floor" "/peer"
+fi
 for entry in "${documents[@]}"; do
     name="${entry%%=*}" doc="${entry#*=}"
-    : >"$work/viewer" ; : >"$work/peer" ; : >"$work/floor"
+    : >"$work/viewer" ; : >"$work/peer" ; : >"$work/floor" ; : >"$work/before"
     # Settings the viewer writes (recent files) would otherwise differ between the runs.
     rm -rf "$work/config/vellumix"
     run_one "$viewer" "$doc" >/dev/null  # the first run fills the page cache for all three
@@ -85,14 +95,22 @@ for entry in "${documents[@]}"; do
         run_one "$viewer" "$doc" >>"$work/viewer"
         run_one "$peer" "$doc" >>"$work/peer"
         run_one "$floor" "$doc" >>"$work/floor"
+        [[ -z "$before" ]] || run_one "$before" "$doc" >>"$work/before"
     done
     for column in 1 2; do
         figure=$([[ $column == 1 ]] && echo wall || echo self)
         v=$(cut -d' ' -f$column "$work/viewer" | median)
         p=$(cut -d' ' -f$column "$work/peer" | median)
         f=$(cut -d' ' -f$column "$work/floor" | median)
-        awk -v n="$name" -v fig="$figure" -v v="$v" -v p="$p" -v f="$f" 'BEGIN {
-            printf "%-6s %-7s %7.2fms %7.2fms %7.2fms   %7.2fx %7.2fx\n", n, fig, v, p, f, v / f, v / p }'
+        if [[ -n "$before" ]]; then
+            b=$(cut -d' ' -f$column "$work/before" | median)
+            awk -v n="$name" -v fig="$figure" -v v="$v" -v p="$p" -v f="$f" -v b="$b" 'BEGIN {
+                printf "%-6s %-7s %7.2fms %7.2fms %7.2fms %7.2fms   %7.2fx %7.2fx %7.2fx\n",
+                       n, fig, v, p, f, b, v / f, v / p, v / b }'
+        else
+            awk -v n="$name" -v fig="$figure" -v v="$v" -v p="$p" -v f="$f" 'BEGIN {
+                printf "%-6s %-7s %7.2fms %7.2fms %7.2fms   %7.2fx %7.2fx\n", n, fig, v, p, f, v / f, v / p }'
+        fi
     done
 done
 echo "runs per program and document: $runs, core $core; goals: <= 1.3x floor, <= 0.6x peer"

@@ -45,6 +45,7 @@ ErrorCode TypeEngine::cacheString(const char* text, int font, int length) {
     if (length < 0) length = static_cast<int>(std::strlen(text));
     if (isPlainFont(font)) return kNoProblem;
     if (!isAntialiasedFont(font)) return kBadParam;
+    if (ErrorCode error = useFont(font); error != kNoProblem) return error;
     const FontRec& rec = fonts_[font];
     if (rec.glyphs == nullptr || length == 0) return kNoProblem;
 
@@ -71,6 +72,7 @@ ErrorCode TypeEngine::cacheCharacters(const char32_t* text, int font, int length
                                       bool oneLineEach) {
     if (isPlainFont(font)) return kNoProblem;
     if (!isAntialiasedFont(font)) return kBadParam;
+    if (ErrorCode error = useFont(font); error != kNoProblem) return error;
     const FontRec& rec = fonts_[font];
     if (rec.glyphs == nullptr || length == 0) return kNoProblem;
 
@@ -100,6 +102,7 @@ ErrorCode TypeEngine::cacheCharacters(const char32_t* text, int font, int length
 const TypeEngine::WideChar& TypeEngine::wideChar(int font, char32_t c) const {
     auto& known = wideChars_[font & (kFontCount - 1)];
     if (auto it = known.find(c); it != known.end()) return it->second;
+    ensureFont(font);  // a font that failed has no handle: the character is then unknown
     WideChar found;
     HDC dc = makeMemoryDC(nullptr);
     CHARGLYPH glyph{};
@@ -123,6 +126,7 @@ int TypeEngine::windows1252Code(char32_t c) {
 ErrorCode TypeEngine::cacheRange(int lastCode, int font) {
     if (isPlainFont(font)) return kNoProblem;
     if (!isAntialiasedFont(font)) return kBadParam;
+    if (ErrorCode error = useFont(font); error != kNoProblem) return error;
     const FontRec& rec = fonts_[font];
     const int end = std::min<int>(lastCode, rec.lastChar);
     if (rec.glyphs != nullptr && end >= rec.firstChar) {

@@ -155,6 +155,18 @@ ErrorCode TypeEngine::drawLineSpan(HDC hdc, int x, int y, const ParagraphText& l
     // Never past the paragraph's end, whatever the caller asks.
     length = std::min(length, line.length);
 
+    // The fonts of the line made first (and the rasters grown to them), so that the line's
+    // rows are known before it is composed; a font that cannot be made fails the line.
+    if (attrs != nullptr) {
+        std::uint32_t used = 0;
+        for (int i = 0; i < length; ++i) used |= 1U << (attrs[i] & (kFontCount - 1));
+        for (int font = 0; font < kFontCount; ++font) {
+            if ((used >> font) & 1U)
+                if (ErrorCode error = useFont(font); error != kNoProblem) return error;
+        }
+    } else if (ErrorCode error = useFont(defaultStyle_); error != kNoProblem) {
+        return error;
+    }
     // The line's steps in order: size the buffer, gather the glyph blocks and the plain runs,
     // compose and translate, blit the line, then draw the plain runs over it.
     if (ErrorCode error =

@@ -14,6 +14,8 @@ BOOL TypeEngine::measureRun(const char32_t* text, int n, std::int32_t available,
                             std::int16_t& count, std::int32_t* positions, SIZE& size,
                             int font) const {
     const int index = font & (kFontCount - 1);
+    // A font that failed when made has no height known: the run is reported unmeasured.
+    ensureFont(index);
     const FontRec& rec = fonts_[index];
     // The table answers ASCII at once; anything else is looked up out of the loop's way.
     // The font's advances are read here when it is first measured.
@@ -62,6 +64,7 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
             const int start = i;
             const int runLength = equalRunLength(attrs, start, length);
             const int font = attrs[start] & (kFontCount - 1);
+            ensureFont(font);  // before its first advance is read below
             const bool antialiased = font < kPlainFontOffset;
             // An antialiased run gets exactly the remaining width in subpixels, without the
             // extra subpixels the single-font case allows.
@@ -114,6 +117,7 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
 std::int16_t TypeEngine::fitPlainCount(const char32_t* text, int length, int maxWidth) {
     if (length < 1 || text == nullptr) return 0;
     const int index = defaultStyle_;
+    ensureFont(index);
     const AdvanceTable& advances = fonts_[index].advancesByCode();
     const std::int32_t* table = advances.byCode;
     // The limit and count of fitLine's single-font case; a character whose start rounds to
@@ -129,6 +133,7 @@ std::int16_t TypeEngine::fitPlainCount(const char32_t* text, int length, int max
 
 std::int16_t TypeEngine::lineHeight() const {
     const int font = sizingFont();
+    ensureFont(font);
     std::int32_t h = fonts_[font].boxHeight;
     // The pitch rounds up, unlike every other conversion, so that it is never shorter than the
     // box height it must hold.
@@ -144,6 +149,7 @@ std::int32_t TypeEngine::advanceBeyondAscii(int font, char32_t c) const {
 
 std::int32_t TypeEngine::advancePx(int font, char32_t ch) const {
     const int index = font & (kFontCount - 1);
+    ensureFont(index);
     const std::int32_t advance = advanceOf(index, ch);
     return isAntialiasedFont(index) ? units::subToPx(advance) : advance;
 }

@@ -172,6 +172,8 @@ ErrorCode TypeEngine::layoutShaped(const char32_t* text, int n, int widthPx,
                                    ShapedParagraph& out, const FontIndex* attrs) {
     out = ShapedParagraph{};
     if (text == nullptr || n < 1) return kNoProblem;
+    if (attrs != nullptr)
+        if (ErrorCode error = useStyleFonts(); error != kNoProblem) return error;
     const int defaultFont = defaultStyle_ & (kStyleCount - 1);
     FontDc dc(fonts_[shapingFontOf(attrs, 0, defaultFont)].hFont, nullptr);
     if (dc.dc() == nullptr) return kGdiFailed;

@@ -1,4 +1,4 @@
-// The engine object: construction of the eight fonts from the font choice, the average
+// The engine object: the eight fonts made from the font choice as they are first needed, the average
 // character width, raster sizing, the palette it holds and its release in order.
 #include "engine/type_engine.h"
 
@@ -73,14 +73,45 @@ void TypeEngine::applyStyle(LOGFONT& font, int style) {
     font.lfItalic = (style & 2) ? 1 : 0;
 }
 
-ErrorCode TypeEngine::buildFonts(HDC hdc) {
+ErrorCode TypeEngine::ensureFont(int index) const {
+    index &= kFontCount - 1;
+    const std::uint8_t bit = std::uint8_t(1U << index);
+    if (fontsMade_ & bit) return fontErrors_[index];
+    fontsMade_ |= bit;
+    // Each font from the chosen record in its own style, so that every style keeps its own
+    // face match; the engine's copy of the choice stays as chosen.
+    LOGFONT styled = logFont_;
+    applyStyle(styled, index % kStyleCount);
+    const bool antialiased = index < kPlainFontOffset;
+    fontErrors_[index] =
+        fonts_[index].makeFont(styled, antialiased ? std::int16_t(units::kSubPerPx) : kPlainScale,
+                               antialiased ? FontRec::kAntialiased : FontRec::kPlain);
+    if (antialiased) rastersStale_ = true;
+    return fontErrors_[index];
+}
+
+ErrorCode TypeEngine::useFont(int index) {
+    const ErrorCode error = ensureFont(index);
+    if (error != kNoProblem) return error;
+    return rastersStale_ ? fitRasters() : kNoProblem;
+}
+
+ErrorCode TypeEngine::makeAllFonts() const {
+    ErrorCode first = kNoProblem;
     for (int index = 0; index < kFontCount; ++index) {
-        applyStyle(logFont_, index % kStyleCount);
-        const bool antialiased = index < kPlainFontOffset;
-        const ErrorCode error =
-            fonts_[index].makeFont(logFont_, antialiased ? std::int16_t(units::kSubPerPx) : kPlainScale,
-                                  antialiased ? FontRec::kAntialiased : FontRec::kPlain);
-        if (error != kNoProblem) return error;
+        const ErrorCode error = ensureFont(index);
+        if (first == kNoProblem) first = error;
+    }
+    return first;
+}
+
+ErrorCode TypeEngine::buildFonts(HDC hdc) {
+    // What the first page needs: the default style's antialiased font, or all four antialiased
+    // fonts for a document with markup (sized by the bold italic one), in font order.
+    rasterFont_ = static_cast<std::int16_t>(sizingFont());
+    for (int index = 0; index < kStyleCount; ++index) {
+        if (!mixedStyles_ && index != rasterFont_) continue;
+        if (ErrorCode error = ensureFont(index); error != kNoProblem) return error;
     }
 
     // The average width is measured in the choice's DC; without one, in a screen memory DC.
@@ -96,7 +127,7 @@ ErrorCode TypeEngine::buildFonts(HDC hdc) {
     }
     if (ownDc != nullptr) DeleteDC(ownDc);
     avgCharWidth10_ = avgWidthFromSample(extent.cx);
-    return sizeRasters();
+    return fitRasters();
 }
 
 std::int16_t TypeEngine::avgWidthFromSample(std::int32_t sampleExtentSub) {
@@ -106,13 +137,23 @@ std::int16_t TypeEngine::avgWidthFromSample(std::int32_t sampleExtentSub) {
         std::clamp<std::int64_t>(units::subToPx(static_cast<std::int32_t>(avg)), 1, 32767));
 }
 
-ErrorCode TypeEngine::sizeRasters() {
-    RasterSize size = rasterSizeForBox(fonts_[sizingFont()].box);
+ErrorCode TypeEngine::fitRasters() {
+    rastersStale_ = false;
+    // The box of the font that sized them at construction, made then, whatever the flag
+    // says now.
+    RasterSize size = rasterSizeForBox(fonts_[rasterFont_].box);
     // Every antialiased font's cell must fit the rasters, so that no glyph of any style in
-    // use is cut, whichever font sized them.
-    for (int index = 0; index < kStyleCount; ++index)
-        size = growToCell(size, fonts_[index].cellWidth, fonts_[index].cellHeight);
+    // use is cut, whichever font sized them. A style made later can only grow them.
+    for (int index = 0; index < kStyleCount; ++index) {
+        if (fontMade(index))
+            size = growToCell(size, fonts_[index].cellWidth, fonts_[index].cellHeight);
+    }
     if (!rasterSizeAllowed(size)) return kFontTooBig;
+    if (monoBitmap_ != nullptr && grayRaster_ != nullptr && size.widthSub == rasterSize_.widthSub &&
+        size.heightSub == rasterSize_.heightSub && size.grayPitch == rasterSize_.grayPitch &&
+        size.grayRows == rasterSize_.grayRows)
+        return kNoProblem;
+    rasterSize_ = size;
 
     if (monoBitmap_ != nullptr) DeleteObject(reinterpret_cast<HGDIOBJ>(monoBitmap_));
     monoBitmap_ = nullptr;
@@ -154,7 +195,14 @@ ErrorCode TypeEngine::sizeRasters() {
 ErrorCode TypeEngine::setMixedStyles(std::int16_t flag) {
     const std::int16_t value = flag ? 1 : 0;
     if (value != mixedStyles_) mixedStyles_ = value;
-    return kNoProblem;
+    // A page with markup may use any style, each cut into the line by the rasters' rows.
+    return mixedStyles_ ? useStyleFonts() : kNoProblem;
+}
+
+ErrorCode TypeEngine::useStyleFonts() {
+    for (int index = 0; index < kStyleCount; ++index)
+        if (ErrorCode error = ensureFont(index); error != kNoProblem) return error;
+    return rastersStale_ ? fitRasters() : kNoProblem;
 }
 
 ErrorCode TypeEngine::attachPalette(RampPalette* newPalette) {

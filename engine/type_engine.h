@@ -1,5 +1,6 @@
-// The type engine: the eight fonts made from the one face and size the user chose, the work
-// rasters in which antialiased glyphs are generated, the glyph cache and the gray-to-palette
+// The type engine: the eight fonts made from the one face and size the user chose (each made
+// when first needed: a plain document's page needs only its own style's antialiased font), the
+// work rasters in which antialiased glyphs are generated, the glyph cache and the gray-to-palette
 // table. Measurement, fitting and drawing of lines are its operations too (line_fit.cpp,
 // line_draw.cpp), built on the stages of render/ and its line composer; it is handed the text
 // it works on (ParagraphText) and never moves the store's cursor.
@@ -13,6 +14,7 @@
 #include "base/font_index.h"
 #include "engine/font_rec.h"
 #include "engine/glyph_rec.h"
+#include "engine/raster_size.h"
 #include "engine/wide_glyph_cache.h"
 #include "platform/user.h"
 #include "platform/win_types.h"
@@ -28,16 +30,19 @@ struct ShapedLine;
 
 class TypeEngine {
 public:
-    // Makes the eight fonts from choice (its lpLogFont and hDC are read during the call only)
-    // and sizes the rasters; the first failure goes to error, and the object can always be
-    // destroyed.
+    // Takes the font choice (its lpLogFont and hDC are read during the call only), makes the
+    // fonts the first page needs (the default style's antialiased font; all four antialiased
+    // fonts for a document with markup) and sizes the rasters; the first failure goes to error,
+    // and the object can always be destroyed. Every other font is made when first used, and a
+    // failure then is returned by the operation that needed it.
     TypeEngine(const CHOOSEFONT& choice, std::int16_t mixedStyles, ErrorCode& error);
     ~TypeEngine();
     TypeEngine(const TypeEngine&) = delete;
     TypeEngine& operator=(const TypeEngine&) = delete;
 
-    // Stores whether the document uses markup. Rasters and the average width keep the sizes
-    // chosen at construction; lineHeight follows the flag at once.
+    // Stores whether the document uses markup; a document with markup has the four antialiased
+    // fonts made now (their failure is returned), the rasters grown to their cells. The average
+    // width keeps the size chosen at construction; lineHeight follows the flag at once.
     ErrorCode setMixedStyles(std::int16_t flag);
     // The engine holds at most one palette: 21 "Need To Release" for a second one.
     ErrorCode attachPalette(RampPalette* newPalette);
@@ -114,10 +119,21 @@ public:
     int sizingFont() const { return mixedStyles_ ? 3 : defaultStyle_; }
 
     // ---- State, read-only (names of the design) ----
-    const FontRec* fonts() const { return fonts_; }  // kFontCount fonts
+    // The kFontCount fonts, every one made first (what it needs is known only to the caller).
+    const FontRec* fonts() const {
+        makeAllFonts();
+        return fonts_;
+    }
     // The same fonts open to change: tests of the pitch and fitting rules set synthetic
     // metrics through it. Program code reads the fonts through the engine's operations.
-    FontRec* fonts() { return fonts_; }
+    FontRec* fonts() {
+        makeAllFonts();
+        return fonts_;
+    }
+    // Makes every font not made yet; the first failure in font order.
+    ErrorCode makeAllFonts() const;
+    // Whether font index (0..7) has been made, successfully or not.
+    bool fontMade(int index) const { return (fontsMade_ >> (index & (kFontCount - 1))) & 1U; }
     const CHOOSEFONT& fontChoice() const { return fontChoice_; }
     const LOGFONT& logFont() const { return logFont_; }
     const std::uint8_t* grayToIndex() const { return grayToIndex_; }
@@ -145,7 +161,18 @@ public:
 private:
     // ---- Steps ----
     ErrorCode buildFonts(HDC hdc);
-    ErrorCode sizeRasters();
+    // Font index (0..7) made from the choice in its style and kind when it has not been; the
+    // outcome of that one attempt, which later calls return again. Callable from the measuring
+    // paths (const): a new antialiased font marks the rasters for fitRasters.
+    ErrorCode ensureFont(int index) const;
+    // ensureFont, and the rasters grown to the font's cell: for the paths that draw glyphs.
+    ErrorCode useFont(int index);
+    // The four antialiased fonts made, the rasters grown to them: for text with markup, which
+    // may use any style (text without it uses the default style's, made at construction).
+    ErrorCode useStyleFonts();
+    // The rasters sized for the sizing font's box and every antialiased font made so far;
+    // reallocated only when that size differs from the current one.
+    ErrorCode fitRasters();
     // Generates one glyph of font 0..3 in hdc (font and monoBitmap selected); 0 at once when
     // the glyph exists.
     ErrorCode makeGlyph(HDC hdc, int code, int font, GlyphRec& glyph);
@@ -183,6 +210,7 @@ private:
     const WideChar& wideChar(int font, char32_t c) const;
     // The advance of any character in font, in the font's own units.
     std::int32_t advanceOf(int font, char32_t c) const {
+        // The font is made by the caller's entry point (ensureFont), out of this loop's way.
         if (c < kAsciiEnd) [[likely]] return fonts_[font & (kFontCount - 1)].advancesByCode().byCode[c];
         return advanceBeyondAscii(font, c);
     }
@@ -223,7 +251,14 @@ private:
     LOGFONT logFont_ = {};        // private copy of the chosen logical font
     std::uint8_t grayToIndex_[18] = {};  // palette index per gray level 0..16
     std::uint8_t selectedToIndex_[18] = {};  // the same through the selection's ramp
-    FontRec fonts_[kFontCount];
+    // Made when first needed, from const measuring paths too (ensureFont).
+    mutable FontRec fonts_[kFontCount];
+    mutable std::uint8_t fontsMade_ = 0;  // one bit per font: made (or tried and failed)
+    mutable ErrorCode fontErrors_[kFontCount] = {};  // each font's outcome when it was made
+    // An antialiased font was made since the rasters were sized last.
+    mutable bool rastersStale_ = false;
+    RasterSize rasterSize_;  // the size the rasters have now; all zero before the first
+    std::int16_t rasterFont_ = 0;  // the sizing font at construction: its box sizes the rasters
     std::int16_t defaultStyle_ = 0;     // style of text without markup, 0..3
     std::int16_t avgCharWidth10_ = 1;   // tenths of a screen pixel
     std::uint32_t monoSize_ = 0;        // bytes of monoBits_

@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 // Initialised before any other object of the program, so that it stands for the start.
 __attribute__((init_priority(101))) const Clock::time_point g_processStart = Clock::now();
 
-bool g_armed = false;
+bool g_presented = false;  // the first page has been seen on the screen
 
 bool exitRequested() {
     const char* value = std::getenv(kExitVariable);
@@ -35,10 +35,16 @@ void reportAndExit(HWND) {
     std::_Exit(EXIT_SUCCESS);
 }
 
+// The host's notice of a shown frame, wanted only until the first page is seen.
+void firstPagePresented(HWND hwnd) {
+    if (exitRequested()) reportAndExit(hwnd);
+    g_presented = true;
+    platform::setPresentedHook(nullptr);
+    PostMessage(hwnd, kFirstPagePresented, 0, 0);
+}
+
 }  // namespace
 
 void documentPageDrawn(HWND) {
-    if (g_armed || !exitRequested()) return;
-    g_armed = true;
-    platform::setPresentedHook(reportAndExit);
+    if (!g_presented) platform::setPresentedHook(firstPagePresented);
 }

@@ -77,7 +77,7 @@ MainWindow::MainWindow() {
         endProgram();
     }
     UpdateWindow(hwnd);
-    loadRecentFiles();
+    // The recent files wait until the first page is on the screen (ensureRecentFiles).
 }
 
 MainWindow::~MainWindow() {

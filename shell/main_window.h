@@ -10,6 +10,7 @@
 #include "base/error_code.h"
 #include "base/scroll_scale.h"
 #include "platform/win.h"
+#include "shell/first_paint.h"
 #include "shell/window.h"
 #include "view/aa_browse.h"
 #include "view/document_accessible.h"
@@ -79,8 +80,15 @@ public:
     void onDropFiles(HDROP drop);
 
     // ---- Recent files (recent_files.cpp) ----
+    // Reads the list from the settings and shows it in the File menu, once. Start-up leaves it
+    // until the first page of its document is on the screen (kFirstPagePresented), the File
+    // menu opens, another document is opened or the window closes, whichever comes first.
+    void ensureRecentFiles();
     void loadRecentFiles();
+    // Enters name at the top of the list, the list read first when it has not been.
     void addRecentFile(const char* name);
+    // The same, left until the list is read: for the document start-up opens.
+    void addRecentFileLater(const char* name);
     void appendRecentMenu();
     void removeRecentMenu();
 
@@ -140,6 +148,8 @@ public:
     char recentFiles[kRecentFileCount][kRecentNameSize] = {};
 
 private:
+    bool recentLoaded_ = false;  // ensureRecentFiles has read the list
+    std::string recentLater_;    // a name addRecentFileLater keeps until the list is read
     // The rows of handleMessage that are more than one call (messages.cpp).
     LRESULT onClose();
     LRESULT onEraseBackground();

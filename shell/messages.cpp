@@ -33,7 +33,11 @@ bool scrollCodeOfCommand(WPARAM command, WPARAM& code) {
 LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE: readFontSettings(); return 0;
-        case WM_DESTROY: PostQuitMessage(0); return 0;
+        case WM_DESTROY:
+            ensureRecentFiles();  // a name start-up left for later is kept all the same
+            PostQuitMessage(0);
+            return 0;
+        case kFirstPagePresented: ensureRecentFiles(); return 0;
         case WM_PAINT: paintWindow(); return 0;
         case WM_CLOSE: return onClose();
         case WM_ERASEBKGND: return onEraseBackground();
@@ -167,6 +171,7 @@ LRESULT MainWindow::onMouseWheel(WPARAM wParam) {
 }
 
 LRESULT MainWindow::onInitMenu() {
+    ensureRecentFiles();  // the File menu shows them however early it is opened
     // The window's own menu, not wParam: Paste is offered only while the clipboard has text.
     UINT state = IsClipboardFormatAvailable(CF_UNICODETEXT) ? MF_ENABLED : MF_GRAYED;
     EnableMenuItem(GetMenu(hwnd), IDM_PASTE, MF_BYCOMMAND | state);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "resources/resource_ids.h"
 #include "shell/main_window.h"
@@ -38,8 +39,29 @@ void MainWindow::loadRecentFiles() {
     appendRecentMenu();
 }
 
+void MainWindow::ensureRecentFiles() {
+    if (recentLoaded_) return;
+    recentLoaded_ = true;
+    loadRecentFiles();
+    if (!recentLater_.empty()) {
+        const std::string name = std::move(recentLater_);
+        recentLater_.clear();
+        addRecentFile(name.c_str());
+    }
+}
+
+void MainWindow::addRecentFileLater(const char* name) {
+    if (name == nullptr || name[0] == '\0') return;
+    if (recentLoaded_) {
+        addRecentFile(name);
+        return;
+    }
+    recentLater_ = name;
+}
+
 void MainWindow::addRecentFile(const char* name) {
     if (name == nullptr || name[0] == '\0') return;
+    ensureRecentFiles();
     // A cut name would name another file, or none: such a name is not kept at all.
     if (std::strlen(name) >= std::size_t(kRecentNameSize)) return;
     char newest[kRecentNameSize];

@@ -52,9 +52,12 @@ int WinMain(HINSTANCE instance, HINSTANCE prevInstance, const char* cmdLine, int
             return 0;  // the MainWindow's destructor takes the window down with it
         }
     } else if (cmdLine != nullptr && cmdLine[0] != '\0') {
-        // The whole tail is one file name: no splitting, no quote handling.
-        if (ErrorCode code = mainWindow.openFileByName(cmdLine, true); code != kNoProblem)
+        // The whole tail is one file name: no splitting, no quote handling. It enters the
+        // recent files once they are read, after the first page.
+        if (ErrorCode code = mainWindow.openFileByName(cmdLine, false); code != kNoProblem)
             reportProblem("Bad file name on command line", code);
+        else
+            mainWindow.addRecentFileLater(cmdLine);
     }
 
     shell.dropList = nullptr;

@@ -118,7 +118,11 @@ void ClientView::paintEvent(QPaintEvent* event) {
     // this event is over.
     if (user::presentNoticeWanted()) {
         const HWND hwnd = window_->hwnd();
-        QTimer::singleShot(0, this, [hwnd] { user::surfacePresented(hwnd); });
+        // The notice may post the program a message: the wait for input ends for it.
+        QTimer::singleShot(0, this, [hwnd] {
+            user::surfacePresented(hwnd);
+            delivered();
+        });
     }
 }
 
@@ -237,7 +241,8 @@ HostWindow::HostWindow(HWND hwnd) : QWidget(nullptr), hwnd_(hwnd) {
     row->addWidget(scroll_, 0);
     column->addLayout(row, 1);
     setFocusProxy(client_);
-    refresh();
+    // The program goes on to show, title and size the window in the same burst.
+    scheduleRefresh();
 }
 
 HostWindow::~HostWindow() = default;
@@ -252,7 +257,19 @@ FindBar* HostWindow::findBar() {
     return findBar_;
 }
 
+void HostWindow::scheduleRefresh() {
+    if (refreshPending_) return;
+    refreshPending_ = true;
+    // Dropped with the window if it goes first.
+    QMetaObject::invokeMethod(this, [this] { flushRefresh(); }, Qt::QueuedConnection);
+}
+
+void HostWindow::flushRefresh() {
+    if (refreshPending_) refresh();
+}
+
 void HostWindow::refresh() {
+    refreshPending_ = false;
     const user::WindowView view = user::viewOf(hwnd_);
     setWindowTitle(fromProgramText(view.title));
     if (view.icon != shownIcon_) {

@@ -73,6 +73,13 @@ public:
     HWND hwnd() const { return hwnd_; }
     // Reads title, icon, menu, scroll bar, visibility and geometry again.
     void refresh();
+    // A refresh once the host next runs its events (or flushRefresh), however many changes
+    // the program makes before then: a start-up sets title, menu, scroll bar and size in a
+    // burst, and the window is read once for all of them.
+    void scheduleRefresh();
+    // The scheduled refresh now, if one waits; for a host call that reads or shows over the
+    // window's state (a dialog centred on it, a modal loop).
+    void flushRefresh();
     // Repaints a rectangle of the surface (client device pixels).
     void surfaceChanged(const RECT& rect);
     void recolour();
@@ -128,6 +135,7 @@ private:
     // place; a window manager's frame, which Qt may account for only once it has appeared,
     // must not turn a resize in place into a move.
     std::optional<QPoint> knownPos_;
+    bool refreshPending_ = false;  // scheduleRefresh was called and refresh has not run since
     bool geometryPending_ = false;  // a geometry waits for the window to be on the screen
     bool applying_ = false;  // geometry is being set from the platform: do not report it back
     bool zoomedShown_ = false;   // the program's last zoomed state that was applied

@@ -206,7 +206,11 @@ void QtHost::windowChanged(HWND hwnd) {
         windowCreated(hwnd);
         return;
     }
-    found->second->refresh();
+    found->second->scheduleRefresh();
+}
+
+void QtHost::flushRefreshes() {
+    for (const auto& [hwnd, window] : impl_->windows) window->flushRefresh();
 }
 
 void QtHost::surfaceChanged(HWND hwnd, const RECT& rect) {
@@ -236,6 +240,8 @@ void QtHost::cursorChanged(HCURSOR cursor) {
 
 bool QtHost::waitForInput() {
     const std::uint64_t start = qt::deliveryCount();
+    // Every window as the program left it, before Qt paints or delivers anything.
+    flushRefreshes();
     while (qt::deliveryCount() == start) {
         if (impl_->windows.empty()) return false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -247,24 +253,29 @@ bool QtHost::waitForInput() {
 
 int QtHost::messageBox(HWND owner, const std::string& text, const std::string& caption,
                        UINT style) {
+    flushRefreshes();  // the dialog is placed over its owner as the program left it
     return qt::runMessageBox(qt::ownerWidget(owner), text, caption, style);
 }
 
 bool QtHost::openFileDialog(OPENFILENAME& dialog) {
+    flushRefreshes();  // the dialog is placed over its owner as the program left it
     return qt::runOpenFileDialog(qt::ownerWidget(dialog.hwndOwner), dialog);
 }
 
 bool QtHost::fontDialog(CHOOSEFONT& dialog, const std::vector<FontFace>& faces) {
+    flushRefreshes();  // the dialog is placed over its owner as the program left it
     int logPixelsY = dialog.hDC ? GetDeviceCaps(dialog.hDC, LOGPIXELSY) : 0;
     if (logPixelsY <= 0) logPixelsY = int(std::lround(qt::kBaseDpi * qt::devicePixelRatio()));
     return qt::runFontDialog(qt::ownerWidget(dialog.hwndOwner), dialog, faces, logPixelsY);
 }
 
 bool QtHost::colorDialog(CHOOSECOLOR& dialog) {
+    flushRefreshes();  // the dialog is placed over its owner as the program left it
     return qt::runColorDialog(qt::ownerWidget(dialog.hwndOwner), dialog);
 }
 
 void QtHost::runDialog(HWND dialog, const DialogLayout& layout) {
+    flushRefreshes();  // the dialog is placed over its owner as the program left it
     qt::runTemplateDialog(qt::ownerWidget(nullptr), dialog, layout);
 }
 

@@ -46,6 +46,8 @@ public:
     void focusFindBar(HWND bar) override;
     void hideFindBar(HWND bar) override;
 
+    // Runs the refresh every window has waiting.
+    void flushRefreshes();
     struct Impl;
 
 private:

@@ -228,6 +228,58 @@ TEST_F(EngineTest, AFaceWithoutOutlinesHasNoMetrics) {
     DeleteObject(reinterpret_cast<HGDIOBJ>(bitmapOnly));
 }
 
+// A plain document's engine makes only its own style's antialiased font; the others are made
+// when a line first needs them, each the font an engine that made all eight would have, and the
+// markup flag makes the four antialiased ones with the rasters grown to all of their cells.
+TEST_F(EngineTest, FontsAreMadeWhenFirstNeededAsTheyWouldBeAtTheStart) {
+    const LOGFONT chosen = chosenFont("Times New Roman", 12, 700, false);
+    ErrorCode error = -1;
+    auto lazy = makeEngine(chosen, 0, error);
+    ASSERT_EQ(error, kNoProblem);
+    auto all = makeEngine(chosen, 0, error);
+    ASSERT_EQ(error, kNoProblem);
+    ASSERT_EQ(all->makeAllFonts(), kNoProblem);
+    for (int i = 0; i < kFontCount; ++i) EXPECT_EQ(lazy->fontMade(i), i == 1) << i;
+    EXPECT_EQ(lazy->logFont().lfWeight, 700) << "the engine's copy of the choice stays as chosen";
+    EXPECT_EQ(lazy->logFont().lfItalic, 0);
+
+    // Regular, plain italic and antialiased italic runs: measured in fonts 0, 6 and 2.
+    auto store = storeOf(markupDocument("Wavy\x1bT\x1bIlines\x1b" "A\x1bImove"));
+    const ParagraphText line = store->cursorText();
+    ASSERT_NE(line.attrs, nullptr);
+    std::vector<std::int16_t> lazyAt(std::size_t(line.length)), allAt(std::size_t(line.length));
+    std::int16_t lazyCount = 0, allCount = 0;
+    SIZE lazySize{}, allSize{};
+    EXPECT_TRUE(lazy->fitLine(line, line.length, 1000, lazyCount, lazyAt.data(), lazySize));
+    EXPECT_TRUE(all->fitLine(line, line.length, 1000, allCount, allAt.data(), allSize));
+    EXPECT_EQ(lazyCount, line.length);
+    EXPECT_EQ(lazyAt, allAt);
+    EXPECT_EQ(lazySize.cy, allSize.cy);
+    EXPECT_GT(lazyAt.back(), lazyAt[4]);
+    for (int i : {0, 2, 6}) EXPECT_TRUE(lazy->fontMade(i)) << i;
+    for (int i : {3, 4, 5, 7}) EXPECT_FALSE(lazy->fontMade(i)) << i;
+
+    ASSERT_EQ(lazy->setMixedStyles(1), kNoProblem);
+    for (int i = 0; i < kStyleCount; ++i) EXPECT_TRUE(lazy->fontMade(i)) << i;
+    EXPECT_FALSE(lazy->fontMade(4));
+    // The sizing font stays the one the engine was made with; every style's cell fits.
+    RasterSize want = rasterSizeForBox(all->fonts()[1].box);
+    for (int i = 0; i < kStyleCount; ++i)
+        want = growToCell(want, all->fonts()[i].cellWidth, all->fonts()[i].cellHeight);
+    EXPECT_EQ(lazy->grayPitch(), want.grayPitch);
+    EXPECT_EQ(lazy->grayRows(), want.grayRows);
+    for (int i = 0; i < kFontCount; ++i) {
+        SCOPED_TRACE(i);
+        const FontRec& late = lazy->fonts()[i];
+        const FontRec& early = all->fonts()[i];
+        EXPECT_EQ(late.kind, early.kind);
+        EXPECT_EQ(late.boxHeight, early.boxHeight);
+        EXPECT_EQ(late.cellHeight, early.cellHeight);
+        EXPECT_EQ(late.textHeight, early.textHeight);
+        EXPECT_EQ(late.advanceOf('m'), early.advanceOf('m'));
+    }
+}
+
 TEST_F(EngineTest, HoldsOnePaletteAndFillsTheTableFromIt) {
     ErrorCode error = -1;
     auto engine = makeEngine(chosenFont("Times New Roman", 10), 0, error);

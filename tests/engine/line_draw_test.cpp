@@ -104,6 +104,24 @@ TEST_F(LineTest, PlainRunsAreDrawnOverTheLineInTheTwoEndColours) {
     EXPECT_GT(ramp, 0);
 }
 
+// A line of a style and of a plain TrueType run an engine has not made yet is drawn as an
+// engine with all eight fonts made draws it.
+TEST_F(LineTest, FontsFirstNeededByALineAreMadeForItAndDrawItAsEver) {
+    auto store = storeOf(markupDocument("Hm\x1b" "BHm\x1bTHm\x1b" "A\x1bNHm"));
+    openWindow(300, 60, chosenFont("DejaVu Sans", 12));
+    ASSERT_EQ(drawParagraph(*store, 0, 10, 10, 280), kNoProblem);
+    EXPECT_TRUE(engine->fontMade(1) && engine->fontMade(5));
+    EXPECT_FALSE(engine->fontMade(2) || engine->fontMade(4));
+    const std::vector<std::uint8_t> lazy = rowsOf(0, 60);
+
+    TearDown();
+    openWindow(300, 60, chosenFont("DejaVu Sans", 12));
+    ASSERT_EQ(engine->makeAllFonts(), kNoProblem);
+    ASSERT_EQ(drawParagraph(*store, 0, 10, 10, 280), kNoProblem);
+    EXPECT_EQ(rowsOf(0, 60), lazy);
+    EXPECT_TRUE(indicesIn(0, 0, 300, 60).count(ink()));
+}
+
 TEST_F(LineTest, SpacesPaintOnlyTheBackgroundAndUnknownCodesKeepTheirNeighboursPlaces) {
     openWindow(300, 120, chosenFont("DejaVu Sans", 12));
     auto spaces = storeOf("        ");

@@ -196,9 +196,14 @@ TEST_F(QtWindowTest, PresentsTitleIconMenuAndThePaintedSurface) {
     EXPECT_EQ(picture.pixel(5, 5), qRgb(255, 255, 255));
     EXPECT_EQ(picture.pixel(100, 100), qRgb(255, 255, 255));
 
-    // A program title naming a file in UTF-8 shows as the file system's name.
+    // A program title naming a file in UTF-8 shows as the file system's name, with the rest
+    // of the burst of changes it came in: once the host runs its events, not at each call.
     SetWindowText(hwnd, "Host Test: /tmp/r\xc3\xa9sum\xc3\xa9.txt");
+    SetScrollRange(hwnd, SB_VERT, 0, 700, TRUE);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Host Test"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Host Test: /tmp/r\u00e9sum\u00e9.txt"));
+    EXPECT_EQ(window->scrollBar()->maximum(), 700);
 }
 
 TEST_F(QtWindowTest, APaletteChangeRecoloursWhatIsAlreadyOnTheScreen) {
@@ -259,6 +264,7 @@ TEST_F(QtWindowTest, APopupAsksTheProgramFirstAndItsItemsPostCommands) {
     // Appending items (as recent files are) rebuilds the popup.
     AppendMenu(GetSubMenu(GetMenu(hwnd), 0), MF_STRING, 240, "&1 /tmp/a.txt");
     DrawMenuBar(hwnd);
+    desktop.flushRefreshes();
     QMenu* file = window->menuBar()->actions()[0]->menu();
     ASSERT_EQ(file->actions().size(), 4);
     EXPECT_EQ(file->actions()[3]->text(), QStringLiteral("&1 /tmp/a.txt"));
@@ -286,6 +292,7 @@ void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons b
 TEST_F(QtWindowTest, TheScrollBarReportsActionsAndMovesItsThumbOnlyWhileDragged) {
     SetScrollRange(hwnd, SB_VERT, 0, 5000, FALSE);
     SetScrollPos(hwnd, SB_VERT, 1000, TRUE);
+    desktop.flushRefreshes();
     host::qt::VScrollBar* bar = window->scrollBar();
     ASSERT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->maximum(), 5000);
@@ -336,6 +343,7 @@ TEST_F(QtWindowTest, TheScrollBarReportsActionsAndMovesItsThumbOnlyWhileDragged)
     EXPECT_EQ(codes.back().first, SB_ENDSCROLL);
     EXPECT_EQ(bar->value(), 1000) << "after the drag the thumb shows the program's position";
     SetScrollPos(hwnd, SB_VERT, 2500, TRUE);
+    desktop.flushRefreshes();
     EXPECT_EQ(bar->value(), 2500);
 
     // A click on the arrow is one line and, when the button comes up, the end of the action.
@@ -508,6 +516,7 @@ TEST_F(QtWindowTest, AGeometrySetBeforeTheWindowIsOnTheScreenWaitsForIt) {
                                500, 400, nullptr, nullptr, instance, nullptr);
     ASSERT_TRUE(second);
     ShowWindow(second, SW_SHOWNORMAL);
+    desktop.flushRefreshes();  // shown as the host next runs, before the window system answers
     host::qt::HostWindow* shown = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->property("vx-hwnd").value<quintptr>() == quintptr(second))
@@ -517,6 +526,7 @@ TEST_F(QtWindowTest, AGeometrySetBeforeTheWindowIsOnTheScreenWaitsForIt) {
     ASSERT_FALSE(shown->windowHandle()->isExposed()) << "the window system has not answered yet";
     const QSize before = shown->size();
     MoveWindow(second, 40, 40, 640, 400, TRUE);
+    desktop.flushRefreshes();
     EXPECT_EQ(shown->size(), before) << "nothing is sent before the window is on the screen";
     RECT client;
     GetClientRect(second, &client);

@@ -147,6 +147,9 @@ TEST(ProgramInQt, OpensTheCommandLineDocumentPaintsItAntialiasedAndClosesWithZer
             for (QAction* a : popups[i]->menu()->actions()) items << (a->isSeparator() ? QStringLiteral("-") : a->text());
             return items;
         };
+        // The recent files are read after the first page, and at the latest when the File menu
+        // opens: opened now, it shows the document.
+        emit popups[0]->menu()->aboutToShow();
         EXPECT_EQ(itemsOf(0), (QStringList{"&Open", "&Reload", "E&xit", "-", QString::fromStdString("&1 " + path)}));
         EXPECT_EQ(itemsOf(1), (QStringList{"&Paste", "-", "&Copy", "Select &All", "-", "&Find",
                                            "Find &Next", "Find &Previous"}));

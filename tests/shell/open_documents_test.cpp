@@ -97,11 +97,42 @@ TEST_F(RecentFilesTest, LoadingStopsAtTheFirstMissingKey) {
     setSetting("Files", "LastFile1", "/first/name.txt");
     setSetting("Files", "LastFile3", "/third/name.txt");
     start();
+    EXPECT_EQ(window->recentCount, 0) << "read when first needed, not before the first page";
+    SendMessage(hwnd(), WM_INITMENU, WPARAM(GetMenu(hwnd())), 0);  // the File menu opens
     EXPECT_EQ(window->recentCount, 1);
     EXPECT_STREQ(window->recentFiles[0], "/first/name.txt");
     EXPECT_STREQ(window->recentFiles[2], "");
     EXPECT_EQ(menuItems(hwnd()),
               (std::vector<std::string>{"&Open", "&Reload", "E&xit", "-", "&1 /first/name.txt"}));
+}
+
+// The command line's document enters the list once its first page is on the screen; a window
+// closed before that keeps it all the same.
+TEST_F(RecentFilesTest, TheStartDocumentEntersTheListAfterItsFirstPageOrAtTheLatestOnClose) {
+    const std::string earlier = writeLines("earlier.txt", 2), start = writeLines("start.txt", 3);
+    for (bool presented : {true, false}) {
+        SCOPED_TRACE(presented);
+        setSetting("Files", "LastFile1", earlier.c_str());
+        setSetting("Files", "LastFile2", "");
+        std::vector<std::string> beforeFirstPage, afterFirstPage;
+        host->script.push_back([&] {
+            EXPECT_EQ(title(), "Vellumix: " + start);
+            EXPECT_EQ(setting("Files", "LastFile1"), earlier);
+            beforeFirstPage = menuItems(hwnd());
+            if (presented) user::surfacePresented(hwnd());  // the host showed the page
+        });
+        host->script.push_back([&] {
+            afterFirstPage = menuItems(hwnd());
+            user::closeRequested(hwnd());
+        });
+        EXPECT_EQ(runWinMain(start.c_str()), 0);
+        EXPECT_EQ(beforeFirstPage, (std::vector<std::string>{"&Open", "&Reload", "E&xit"}));
+        if (presented)
+            EXPECT_EQ(afterFirstPage, (std::vector<std::string>{"&Open", "&Reload", "E&xit", "-",
+                                                                "&1 " + start, "&2 " + earlier}));
+        EXPECT_EQ(keys(), (std::vector<std::string>{start, earlier, "", ""}));
+        EXPECT_TRUE(host->messageBoxes.empty());
+    }
 }
 
 TEST_F(RecentFilesTest, AnEmptyKeyEndsTheListAndAFailedOpenLeavesItAlone) {

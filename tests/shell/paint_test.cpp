@@ -4,6 +4,7 @@
 #include "engine/type_engine.h"
 #include "platform/internal/surface.h"
 #include "render/ramp_palette.h"
+#include "resources/resource_ids.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -138,6 +139,45 @@ TEST(ScrollThumb, PositionsMapToTheBarWithFourPixelsOfMargin) {
     for (const Row& row : rows)
         EXPECT_EQ(thumbPosition(row.position, row.height), row.thumb)
             << row.position << " in " << row.height;
+}
+
+// The pages a plain document, the font dialog's bold choice and a markup document show first
+// are what the same engines draw once all eight fonts are made: no font a page needs is missing
+// when it is drawn, and the plain document made only its own style's antialiased font.
+TEST_F(PaintTest, FirstPagesNeedOnlyTheirFontsAndDrawAsWithAllFontsMade) {
+    const auto repaintedWithAllFonts = [&] {
+        EXPECT_EQ(window->view.engine()->makeAllFonts(), kNoProblem);
+        shell.viewIsCurrent = false;
+        InvalidateRect(hwnd(), nullptr, FALSE);
+        pump();
+        return user::surfaceOf(hwnd())->pixels;
+    };
+    const TypeEngine* engine = window->view.engine();
+    for (int i = 0; i < kFontCount; ++i) EXPECT_EQ(engine->fontMade(i), i == 0) << i;
+    const std::vector<std::uint8_t> regular = user::surfaceOf(hwnd())->pixels;
+    EXPECT_EQ(repaintedWithAllFonts(), regular);
+
+    LOGFONT bold = shell.currentFont;
+    bold.lfWeight = FW_BOLD;
+    host->fontAnswers.push_back(host::HeadlessHost::FontAnswer{bold, 120});
+    SendMessage(hwnd(), WM_COMMAND, IDM_FONTS, 0);
+    pump();
+    engine = window->view.engine();
+    ASSERT_EQ(engine->defaultStyle(), 1);
+    for (int i = 0; i < kFontCount; ++i) EXPECT_EQ(engine->fontMade(i), i == 1) << i;
+    const std::vector<std::uint8_t> boldPage = user::surfaceOf(hwnd())->pixels;
+    EXPECT_NE(boldPage, regular);
+    EXPECT_EQ(repaintedWithAllFonts(), boldPage);
+
+    const std::string markup = writeDocument(
+        "styles.txt", "\x1b" "E\x1b" "A\x1bNregular \x1b" "Bbold \x1bIitalic \x1bT\x1bNplain\r\n");
+    ASSERT_EQ(window->openFileByName(markup.c_str(), false), 0);
+    pump();
+    engine = window->view.engine();
+    for (int i = 0; i < kStyleCount; ++i) EXPECT_TRUE(engine->fontMade(i)) << i;
+    EXPECT_TRUE(engine->fontMade(kPlainFontOffset));
+    const std::vector<std::uint8_t> markupPage = user::surfaceOf(hwnd())->pixels;
+    EXPECT_EQ(repaintedWithAllFonts(), markupPage);
 }
 
 }  // namespace

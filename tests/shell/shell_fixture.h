@@ -20,8 +20,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Registers the class and builds the MainWindow (window created, shown, first font made,
-    // recent files loaded), as WinMain's first steps do.
+    // Registers the class and builds the MainWindow (window created, shown, first font made;
+    // the recent files are read when first needed), as WinMain's first steps do.
     MainWindow& start();
     // Runs WinMain with the given command line on the host's script; the window is gone after.
     int runWinMain(const char* cmdLine);
