@@ -4,11 +4,11 @@
 // (the floor of drawing at 4x and counting blocks). Figures are glyphs per second and seconds
 // per glyph.
 //
-// The platform keeps each font size's monochrome images once rendered (and keeps the last
-// sizes open after their fonts are deleted), so the engine's figure is taken twice: "cold" (a
-// fresh engine whose fonts the platform has let go of, which pays for FreeType's 4x rendering
-// every time) and "warm" (the same glyphs generated again by fresh records, which pays only for
-// the engine's own raster work). Sizes are in pixels (the em height).
+// The platform keeps the last font sizes open after their fonts are deleted, so the engine's
+// figure is taken twice: "cold" (a fresh engine whose fonts the platform has let go of) and
+// "warm" (the same glyphs generated again by fresh records, in fonts already open). Both pay
+// for FreeType's 4x rendering of every glyph: the platform draws 1-bit text straight from the
+// outline and keeps no image of it. Sizes are in pixels (the em height).
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>

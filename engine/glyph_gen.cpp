@@ -82,6 +82,26 @@ std::size_t cellMonoBytes(std::int32_t cellRows, std::int32_t grayRows, std::int
                                                std::size_t(std::max<std::int32_t>(monoRowBytes, 0)));
 }
 
+// Makes 0 every gray pixel a reduction of the whole cell writes that lies outside `band`
+// (gray pixels, right and bottom exclusive): the levels of a cell whose ink lies in the band.
+void clearOutsideBand(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows,
+                      const RECT& band) {
+    const std::int32_t rows = std::min(cellRows, r.grayRows);
+    const std::int32_t cols =
+        kGrayPerMonoByte * std::min((std::max(cellCols, 0) + 1) / kGrayPerMonoByte,
+                                    std::min(r.monoRowBytes, r.grayPitch / kGrayPerMonoByte));
+    for (std::int32_t y = 0; y < rows; ++y) {
+        std::uint8_t* row = r.gray + std::size_t(y) * std::size_t(r.grayPitch);
+        if (y < band.top || y >= band.bottom) {
+            std::memset(row, 0, std::size_t(std::max(cols, 0)));
+            continue;
+        }
+        std::memset(row, 0, std::size_t(std::clamp<std::int32_t>(band.left, 0, cols)));
+        const std::int32_t from = std::clamp<std::int32_t>(band.right, 0, cols);
+        std::memset(row + from, 0, std::size_t(cols - from));
+    }
+}
+
 }  // namespace
 
 void TypeEngine::noteMonoInk(std::int32_t left, std::int32_t top, std::int32_t right,
@@ -174,13 +194,30 @@ ReducedInk TypeEngine::reduceInk(const GrayRasters& rasters, std::int32_t cellCo
         rasters.grayPitch, rasters.grayRows - top};
     // The band's columns never pass the cell's: an odd cell still reduces (and boxes) as one.
     const std::int32_t bandCols = std::min(bandBytes * kGrayPerMonoByte, cellCols - left);
-    ReducedInk ink = reduceToGray(band, bandCols, bottom - top);
+    // The mono bytes and gray pixels the band's reduction covers (as reduceToGray bounds them).
+    const std::int32_t bandRows = std::min(bottom - top, band.grayRows);
+    const std::int32_t bandByteCols =
+        std::min((bandCols + 1) / kGrayPerMonoByte,
+                 std::min(rasters.monoRowBytes, rasters.grayPitch / kGrayPerMonoByte));
+    // Where the band holds all the drawing's ink, its reduction makes the bytes it read paper
+    // again, and the next glyph finds the raster clean without a clear of its own.
+    const bool covers = m.left >= firstByte * kMonoBitsPerByte &&
+                        m.right <= (firstByte + bandByteCols) * kMonoBitsPerByte &&
+                        m.top >= top * units::kSubPerPx &&
+                        m.bottom <= (top + bandRows) * units::kSubPerPx;
+    std::uint8_t* const paperAfter =
+        covers && rasters.mono == monoBits_ ? monoBits_ + (band.mono - rasters.mono) : nullptr;
+    ReducedInk ink = reduceToGrayClearing(band, bandCols, bottom - top, paperAfter);
+    if (paperAfter != nullptr) monoInk_ = RECT{0, 0, 0, 0};
     if (!ink.inked) return ink;
     ink.box = InkBox{ink.box.left + left, ink.box.top + top, ink.box.right + left,
                      ink.box.bottom + top};
     // Ink above the pen is folded down through the whole cell's columns and rows, which must
-    // then all hold their levels.
-    if (ink.box.top < penY) return reduceToGray(rasters, cellCols, cellRows);
+    // then all hold their levels: what the band did not reduce is paper, 0.
+    if (ink.box.top < penY) {
+        clearOutsideBand(rasters, cellCols, cellRows,
+                         RECT{left, top, left + bandByteCols * kGrayPerMonoByte, top + bandRows});
+    }
     return ink;
 }
 

@@ -1,6 +1,8 @@
 // 4 x 4 supersampling reduction, ink box and crop. The reduction treats sixteen (with SSE2) or
-// eight mono bytes of each of the four rows of a block row at once: the bits of each nibble are
-// counted in place and the four rows summed, giving thirty-two or sixteen gray pixels per step.
+// eight mono bytes of each of the four rows of a block row at once: the bits of each nibble of
+// every row are counted in place, three rows' counts summed in their nibbles (at most 12, so no
+// nibble carries into the next) and the fourth row's added as the nibbles are parted into gray
+// pixels, giving thirty-two or sixteen gray pixels per step.
 #include "engine/gray_reduce.h"
 
 #include <algorithm>
@@ -34,12 +36,22 @@ inline void countByte(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8
     lo = static_cast<std::uint8_t>(__builtin_popcount(ink & 0x0F0F0F0Fu));
 }
 
-// Per-byte counts of the bits of the upper and lower nibbles of eight bytes.
-inline void nibbleCounts(std::uint64_t ink, std::uint64_t& hi, std::uint64_t& lo) {
+constexpr std::uint64_t kLowNibbles = 0x0F0F0F0F0F0F0F0Full;
+
+// The bits of each nibble of eight bytes, counted in that nibble (0..4).
+inline std::uint64_t nibbleCounts(std::uint64_t ink) {
     std::uint64_t x = ink - ((ink >> 1) & 0x5555555555555555ull);
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    lo = x & 0x0F0F0F0F0F0F0F0Full;
-    hi = (x >> 4) & 0x0F0F0F0F0F0F0F0Full;
+    return (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+}
+
+// The ink subpixels of the upper and lower nibbles of eight byte columns of four inverted rows,
+// one count a byte.
+inline void blockCounts(std::uint64_t i0, std::uint64_t i1, std::uint64_t i2, std::uint64_t i3,
+                        std::uint64_t& hi, std::uint64_t& lo) {
+    const std::uint64_t three = nibbleCounts(i0) + nibbleCounts(i1) + nibbleCounts(i2);
+    const std::uint64_t fourth = nibbleCounts(i3);
+    lo = (three & kLowNibbles) + (fourth & kLowNibbles);
+    hi = ((three >> 4) & kLowNibbles) + ((fourth >> 4) & kLowNibbles);
 }
 
 inline std::uint64_t load64(const std::uint8_t* p) {
@@ -50,16 +62,20 @@ inline std::uint64_t load64(const std::uint8_t* p) {
 
 // Writes the sixteen gray pixels of eight byte columns (upper nibble left of lower) and returns
 // which of them hold ink, as bits from the leftmost.
+template <bool kWide>
 inline std::uint32_t storeInterleaved(std::uint8_t* out, std::uint64_t hi, std::uint64_t lo) {
 #if defined(__SSE2__)
-    const __m128i h = _mm_cvtsi64_si128(static_cast<long long>(hi));
-    const __m128i l = _mm_cvtsi64_si128(static_cast<long long>(lo));
-    const __m128i pixels = _mm_unpacklo_epi8(h, l);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), pixels);
-    constexpr std::uint32_t kSixteenColumns = 0xFFFF;
-    const auto paper = std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, _mm_setzero_si128())));
-    return ~paper & kSixteenColumns;
-#else
+    if constexpr (kWide) {
+        const __m128i h = _mm_cvtsi64_si128(static_cast<long long>(hi));
+        const __m128i l = _mm_cvtsi64_si128(static_cast<long long>(lo));
+        const __m128i pixels = _mm_unpacklo_epi8(h, l);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), pixels);
+        constexpr std::uint32_t kSixteenColumns = 0xFFFF;
+        const auto paper =
+            std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, _mm_setzero_si128())));
+        return ~paper & kSixteenColumns;
+    }
+#endif
     std::uint32_t columns = 0;
     for (int k = 0; k < kBytesPerStep; ++k) {
         out[2 * k] = static_cast<std::uint8_t>(hi >> (8 * k));
@@ -68,20 +84,17 @@ inline std::uint32_t storeInterleaved(std::uint8_t* out, std::uint64_t hi, std::
         columns |= (out[2 * k + 1] != 0 ? 1u : 0u) << (2 * k + 1);
     }
     return columns;
-#endif
 }
 
 #if defined(__SSE2__)
 // Mono bytes per row in one wide step: sixteen, giving thirty-two gray pixels.
 constexpr int kBytesPerWideStep = 16;
 
-// Per-byte counts of the ink bits of the upper and lower nibbles of sixteen inverted bytes.
-inline void nibbleCounts16(__m128i ink, __m128i& hi, __m128i& lo) {
-    const __m128i m55 = _mm_set1_epi8(0x55), m33 = _mm_set1_epi8(0x33), m0f = _mm_set1_epi8(0x0F);
-    __m128i x = _mm_sub_epi8(ink, _mm_and_si128(_mm_srli_epi16(ink, 1), m55));
-    x = _mm_add_epi8(_mm_and_si128(x, m33), _mm_and_si128(_mm_srli_epi16(x, 2), m33));
-    lo = _mm_and_si128(x, m0f);
-    hi = _mm_and_si128(_mm_srli_epi16(x, 4), m0f);
+// The bits of each nibble of sixteen bytes, counted in that nibble (0..4).
+inline __m128i nibbleCounts16(__m128i ink) {
+    const __m128i m55 = _mm_set1_epi8(0x55), m33 = _mm_set1_epi8(0x33);
+    const __m128i x = _mm_sub_epi8(ink, _mm_and_si128(_mm_srli_epi16(ink, 1), m55));
+    return _mm_add_epi8(_mm_and_si128(x, m33), _mm_and_si128(_mm_srli_epi16(x, 2), m33));
 }
 
 inline __m128i loadInverted(const std::uint8_t* p) {
@@ -97,9 +110,13 @@ inline std::uint32_t inkedOf(__m128i pixels) {
 
 // Reduces sixteen mono bytes of the four rows from m0 + b into the 32 gray pixels at out;
 // returns which of them hold ink, as bits from the leftmost.
+// With kClear the four rows' sixteen bytes at c0 + b.. (the same bytes, writable) are made
+// paper once read.
+template <bool kClear>
 inline std::uint32_t reduceWideStep(const std::uint8_t* m0, const std::uint8_t* m1,
                                     const std::uint8_t* m2, const std::uint8_t* m3,
-                                    std::uint8_t* out) {
+                                    std::uint8_t* out, std::uint8_t* const (&c)[4],
+                                    std::int32_t b) {
     const __m128i i0 = loadInverted(m0), i1 = loadInverted(m1);
     const __m128i i2 = loadInverted(m2), i3 = loadInverted(m3);
     const __m128i any = _mm_or_si128(_mm_or_si128(i0, i1), _mm_or_si128(i2, i3));
@@ -109,14 +126,17 @@ inline std::uint32_t reduceWideStep(const std::uint8_t* m0, const std::uint8_t* 
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kBytesPerWideStep), _mm_setzero_si128());
         return 0;
     }
-    __m128i h0, l0, h1, l1, h2, l2, h3, l3;
-    nibbleCounts16(i0, h0, l0);
-    nibbleCounts16(i1, h1, l1);
-    nibbleCounts16(i2, h2, l2);
-    nibbleCounts16(i3, h3, l3);
-    // Each byte lane sums four counts of at most 4.
-    const __m128i hi = _mm_add_epi8(_mm_add_epi8(h0, h1), _mm_add_epi8(h2, h3));
-    const __m128i lo = _mm_add_epi8(_mm_add_epi8(l0, l1), _mm_add_epi8(l2, l3));
+    if constexpr (kClear) {
+        const __m128i paper = _mm_set1_epi8(-1);
+        for (std::uint8_t* row : c) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + b), paper);
+    }
+    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i three =
+        _mm_add_epi8(_mm_add_epi8(nibbleCounts16(i0), nibbleCounts16(i1)), nibbleCounts16(i2));
+    const __m128i fourth = nibbleCounts16(i3);
+    const __m128i lo = _mm_add_epi8(_mm_and_si128(three, low), _mm_and_si128(fourth, low));
+    const __m128i hi = _mm_add_epi8(_mm_and_si128(_mm_srli_epi16(three, 4), low),
+                                    _mm_and_si128(_mm_srli_epi16(fourth, 4), low));
     const __m128i left = _mm_unpacklo_epi8(hi, lo), right = _mm_unpackhi_epi8(hi, lo);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), left);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kBytesPerWideStep), right);
@@ -125,9 +145,12 @@ inline std::uint32_t reduceWideStep(const std::uint8_t* m0, const std::uint8_t* 
 }
 #endif
 
-}  // namespace
-
-ReducedInk reduceToGray(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows) {
+// The reduction, with the sixteen-byte vector steps or only the eight-byte word steps and the
+// byte tail (the form of a target without SSE2); with kClear it makes the mono bytes it read
+// paper again through paperAfter (the writable form of r.mono).
+template <bool kWide, bool kClear>
+ReducedInk reduce(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows,
+                  std::uint8_t* paperAfter) {
     // Whatever of the cell lies outside the rasters counts as paper.
     const std::int32_t rows = std::min(cellRows, r.grayRows);
     const std::int32_t byteCols =
@@ -155,12 +178,19 @@ ReducedInk reduceToGray(const GrayRasters& r, std::int32_t cellCols, std::int32_
         const std::uint8_t* m2 = m1 + r.monoRowBytes;
         const std::uint8_t* m3 = m2 + r.monoRowBytes;
         std::uint8_t* g = r.gray + std::size_t(i) * r.grayPitch;
+        // The same four rows, writable, when they are made paper.
+        std::uint8_t* c0 = kClear ? paperAfter + (m0 - r.mono) : nullptr;
+        std::uint8_t* const c[4] = {c0, c0 + (kClear ? r.monoRowBytes : 0),
+                                    c0 + (kClear ? 2 * r.monoRowBytes : 0),
+                                    c0 + (kClear ? 3 * r.monoRowBytes : 0)};
         std::int32_t b = 0;
 #if defined(__SSE2__)
-        for (; b + kBytesPerWideStep <= byteCols; b += kBytesPerWideStep) {
-            const std::uint32_t columns =
-                reduceWideStep(m0 + b, m1 + b, m2 + b, m3 + b, g + kGrayPerMonoByte * b);
-            if (columns != 0) note(i, kGrayPerMonoByte * b, columns);
+        if constexpr (kWide) {
+            for (; b + kBytesPerWideStep <= byteCols; b += kBytesPerWideStep) {
+                const std::uint32_t columns = reduceWideStep<kClear>(
+                    m0 + b, m1 + b, m2 + b, m3 + b, g + kGrayPerMonoByte * b, c, b);
+                if (columns != 0) note(i, kGrayPerMonoByte * b, columns);
+            }
         }
 #endif
         for (; b + kBytesPerStep <= byteCols; b += kBytesPerStep) {
@@ -170,14 +200,12 @@ ReducedInk reduceToGray(const GrayRasters& r, std::int32_t cellCols, std::int32_
                 std::memset(g + kGrayPerMonoByte * b, 0, kGrayPerMonoByte * kBytesPerStep);
                 continue;
             }
-            std::uint64_t h0, l0, h1, l1, h2, l2, h3, l3;
-            nibbleCounts(i0, h0, l0);
-            nibbleCounts(i1, h1, l1);
-            nibbleCounts(i2, h2, l2);
-            nibbleCounts(i3, h3, l3);
-            // Each byte lane sums four counts of at most 4: no lane overflows into the next.
-            const std::uint64_t hi = h0 + h1 + h2 + h3, lo = l0 + l1 + l2 + l3;
-            note(i, kGrayPerMonoByte * b, storeInterleaved(g + kGrayPerMonoByte * b, hi, lo));
+            if constexpr (kClear) {
+                for (std::uint8_t* row : c) std::memset(row + b, kPaperByte, kBytesPerStep);
+            }
+            std::uint64_t hi, lo;
+            blockCounts(i0, i1, i2, i3, hi, lo);
+            note(i, kGrayPerMonoByte * b, storeInterleaved<kWide>(g + kGrayPerMonoByte * b, hi, lo));
         }
         for (; b < byteCols; ++b) {
             std::uint8_t* pair = g + kGrayPerMonoByte * b;
@@ -186,11 +214,30 @@ ReducedInk reduceToGray(const GrayRasters& r, std::int32_t cellCols, std::int32_
                 continue;
             }
             countByte(m0[b], m1[b], m2[b], m3[b], pair[0], pair[1]);
+            if constexpr (kClear) {
+                for (std::uint8_t* row : c) row[b] = kPaperByte;
+            }
             note(i, kGrayPerMonoByte * b, (pair[0] != 0 ? 1u : 0u) | (pair[1] != 0 ? 2u : 0u));
         }
     }
     if (top >= 0) found = ReducedInk{true, InkBox{left, top, right, bottom}};
     return found;
+}
+
+}  // namespace
+
+ReducedInk reduceToGray(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows) {
+    return reduce<true, false>(r, cellCols, cellRows, nullptr);
+}
+
+ReducedInk reduceToGrayPortable(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows) {
+    return reduce<false, false>(r, cellCols, cellRows, nullptr);
+}
+
+ReducedInk reduceToGrayClearing(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows,
+                                std::uint8_t* paperAfter) {
+    if (paperAfter == nullptr) return reduce<true, false>(r, cellCols, cellRows, nullptr);
+    return reduce<true, true>(r, cellCols, cellRows, paperAfter);
 }
 
 bool foldAbovePen(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows,

@@ -41,6 +41,15 @@ struct ReducedInk {
 // An odd cellCols writes one column more (not part of the box). A cell larger than the rasters
 // is reduced only where it lies inside them.
 ReducedInk reduceToGray(const GrayRasters& rasters, std::int32_t cellCols, std::int32_t cellRows);
+// The same reduction without vector instructions, as a target without SSE2 runs it: the same
+// gray pixels and the same result, to hold the vector form against.
+ReducedInk reduceToGrayPortable(const GrayRasters& rasters, std::int32_t cellCols,
+                                std::int32_t cellRows);
+// The same reduction, which also makes every mono byte it reads paper again: paperAfter is
+// rasters.mono's own bytes, writable. The bytes read are the first (cellCols + 1) / 2 of each
+// of the first 4 x cellRows mono rows, as far as the rasters reach.
+ReducedInk reduceToGrayClearing(const GrayRasters& rasters, std::int32_t cellCols,
+                                std::int32_t cellRows, std::uint8_t* paperAfter);
 
 // Ink that hinting lifted above the pen row (the top of the line's cell, and so of the line
 // buffer) is added into the pen row column by column, and the rows above it are cleared; what

@@ -427,17 +427,18 @@ ErrorCode TypeEngine::makeIndexGlyph(HDC hdc, std::uint16_t faceSlot, std::uint3
     beginMonoDraw(hdc);
     GlyphOutW(hdc, rec.originX + phaseXSub, rec.originY + phaseYSub, faceSlot, glyphIndex);
     endMonoDraw(hdc);
-    std::memset(grayRaster_, 0, std::size_t(graySize_));
     const GrayRasters rasters{monoBits_, monoRowBytes_, grayRaster_, grayPitch_, grayRows_};
     // A glyph moved right may reach one pixel past the cell, which the rasters hold where they
     // are wider than it (the reduction keeps to them); the room below the lowest descender
-    // takes a move down.
+    // takes a move down. Only the blocks under the drawing's bounds are counted, and the crop
+    // takes the ink box the count found.
     const std::int32_t cellCols = units::subToPx(rec.cellWidth) + (phaseXSub > 0 ? 1 : 0);
     const std::int32_t cellRows = units::subToPx(rec.cellHeight);
-    reduceToGray(rasters, cellCols, cellRows);
+    const std::int32_t penY = units::subToPx(rec.originY);
+    const ReducedInk ink = reduceInk(rasters, cellCols, cellRows, penY);
     constexpr int kNoCode = -1;  // found by its key, not by a code of the font's range
     const ErrorCode stored = storeGlyph(rasters, glyph, kNoCode, cellCols, cellRows,
-                                        units::subToPx(rec.originX), units::subToPx(rec.originY));
+                                        units::subToPx(rec.originX), penY, ink);
     glyph.made = stored == kNoProblem;
     return stored;
 }

@@ -3,6 +3,7 @@
 #include "engine/type_engine.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -23,14 +24,15 @@ constexpr int kWidthSampleLength = 24;
 static_assert(sizeof(kWidthSample) - 1 == kWidthSampleLength);
 constexpr int kTenths = 10;
 
-// The header and two-colour table of the mono raster's DIB section: entry 0 black (ink, 0
-// bits), entry 1 white (paper, 1 bits).
+// The header and two-colour table of the mono raster's DIB section: BITMAPINFO holds the
+// table's first entry, black (ink, 0 bits); the second, white (paper, 1 bits), follows it.
 struct MonoDibInfo {
-    BITMAPINFOHEADER header;
-    RGBQUAD colours[2];
+    BITMAPINFO info;
+    RGBQUAD paper;
 };
+static_assert(offsetof(MonoDibInfo, paper) == sizeof(BITMAPINFOHEADER) + sizeof(RGBQUAD),
+              "the colour table's two entries lie together after the header");
 constexpr DWORD kMonoColours = 2;
-constexpr int kMonoPaper = 1;
 constexpr BYTE kFullIntensity = 255;
 constexpr std::int32_t kDibRowBits = 32, kDibRowBytes = 4;  // rows of whole 32-bit words
 constexpr std::uint8_t kPaperByte = 0xFF;
@@ -158,18 +160,18 @@ ErrorCode TypeEngine::fitRasters() {
     monoBits_ = nullptr;
     // A 1-bit DIB section, black ink on white paper: the platform draws glyphs straight into
     // the bits the reduction reads.
-    MonoDibInfo info{};
-    info.header.biSize = sizeof(BITMAPINFOHEADER);
-    info.header.biWidth = size.widthSub;
-    info.header.biHeight = -size.heightSub;  // top-down
-    info.header.biPlanes = 1;
-    info.header.biBitCount = 1;
-    info.header.biCompression = BI_RGB;
-    info.header.biClrUsed = kMonoColours;
-    info.colours[kMonoPaper] = RGBQUAD{kFullIntensity, kFullIntensity, kFullIntensity, 0};
+    MonoDibInfo dib{};
+    BITMAPINFOHEADER& header = dib.info.bmiHeader;
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = size.widthSub;
+    header.biHeight = -size.heightSub;  // top-down
+    header.biPlanes = 1;
+    header.biBitCount = 1;
+    header.biCompression = BI_RGB;
+    header.biClrUsed = kMonoColours;
+    dib.paper = RGBQUAD{kFullIntensity, kFullIntensity, kFullIntensity, 0};
     void* bits = nullptr;
-    monoBitmap_ = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info),
-                                   DIB_RGB_COLORS, &bits, nullptr, 0);
+    monoBitmap_ = CreateDIBSection(nullptr, &dib.info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (monoBitmap_ == nullptr || bits == nullptr) return kNullPointer;
     monoBits_ = static_cast<std::uint8_t*>(bits);
     monoRowBytes_ = (size.widthSub + kDibRowBits - 1) / kDibRowBits * kDibRowBytes;

@@ -193,7 +193,9 @@ private:
     void endMonoDraw(HDC hdc);
     void noteMonoInk(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
     // The gray levels and ink box of the glyph just drawn, from the blocks under monoInk_
-    // alone (from the whole cell when ink lies above the pen row penY, which folds it down).
+    // alone (the rest of the cell made 0 when ink lies above the pen row penY, which folds it
+    // down). Blocks that hold all of monoInk_ are made paper again as they are counted, and
+    // monoInk_ is then empty.
     ReducedInk reduceInk(const GrayRasters& rasters, std::int32_t cellCols, std::int32_t cellRows,
                          std::int32_t penY);
     // The glyphs of length characters in font (0..3) in one batch; with `oneLineEach` every

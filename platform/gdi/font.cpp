@@ -52,6 +52,8 @@ struct FontInstance::Impl {
     bool hasChain = false;  // the instance may fall back (fallback instances themselves do not)
     std::vector<std::unique_ptr<FontInstance>> fallbacks;
     std::vector<bool> fallbackTried;
+    // The bitmap a glyph is drawn into on its way into a 1-bit raster's rows.
+    std::vector<std::uint8_t> directBits;
 
     ~Impl() {
         if (size) FT_Done_Size(size);
@@ -60,7 +62,9 @@ struct FontInstance::Impl {
     // Loads a glyph at this instance's size with the simulations applied; false on error.
     bool load(FT_UInt index) {
         FT_Face f = face->face;
-        if (FT_Activate_Size(size) != 0) return false;
+        // Instances of one face share its FreeType face: its size changes only when another
+        // instance loaded last.
+        if (f->size != size && FT_Activate_Size(size) != 0) return false;
         if (FT_Load_Glyph(f, index, kLoadFlags) != 0) return false;
         FT_GlyphSlot slot = f->glyph;
         if (oblique && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
@@ -463,6 +467,94 @@ const FontInstance::Glyph& FontInstance::glyph(std::uint8_t code) {
     if (impl->load(impl->glyphIndex[code]))
         renderSlot(impl->face->face->glyph, impl->outlineMoved(), g);
     return g;
+}
+
+std::uint32_t FontInstance::glyphIndexOf(std::uint8_t code) const { return impl->glyphIndex[code]; }
+
+FontInstance::DirectDraw FontInstance::drawOutlineInto(std::uint32_t index, const MonoRows& r,
+                                                       std::int64_t penXPx, std::int64_t baselinePx,
+                                                       bool inkClears, PixelBox& inked) {
+    Impl& im = *impl;
+    // The simulations move the outline off the pixel box the load placed for it, and only
+    // FreeType's own rendering places it anew: such a glyph is drawn from its image.
+    if (im.outlineMoved()) return DirectDraw::kUseImage;
+    if (!im.load(index)) return DirectDraw::kUseImage;
+    FT_GlyphSlot slot = im.face->face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
+        return DirectDraw::kUseImage;
+    if (slot->bitmap.width == 0 || slot->bitmap.rows == 0) return DirectDraw::kNothing;
+    // The box the load placed, from the pen: the image's box. The raster clips to it, and
+    // where a dropout pixel would fall outside it puts it inside, so the drawing may not
+    // use another box; a glyph the raster's edge cuts is drawn from its image.
+    const std::int64_t left = penXPx + slot->bitmap_left, top = baselinePx - slot->bitmap_top;
+    const std::int64_t right = left + std::int64_t(slot->bitmap.width);
+    const std::int64_t bottom = top + std::int64_t(slot->bitmap.rows);
+    if (right <= 0 || bottom <= 0 || left >= r.widthPx || top >= r.heightPx) return DirectDraw::kNothing;
+    if (left < 0 || top < 0 || right > r.widthPx || bottom > r.heightPx) return DirectDraw::kUseImage;
+
+    // FreeType's bitmaps start on a whole byte: the glyph is drawn into a bitmap of whole
+    // raster bytes from the one holding its left pixel, ending at its right pixel, and its
+    // bytes are combined with the raster's in place, no bit shifted. Pixels the raster set
+    // left of the box would have gone elsewhere in the image's own box: then the image draws.
+    constexpr int kBitsPerByte = 8;
+    constexpr unsigned kAllBits = 0xFF;
+    constexpr std::ptrdiff_t kWordBytes = 8;  // bytes combined at a time
+    const std::ptrdiff_t firstByte = std::ptrdiff_t(left / kBitsPerByte);
+    const std::ptrdiff_t endByte = std::ptrdiff_t((right + kBitsPerByte - 1) / kBitsPerByte);
+    const std::ptrdiff_t bytesPerRow = endByte - firstByte;
+    // The bitmap's rows are whole words, combined a word at a time; its bytes beyond the
+    // glyph's stay 0, so a word that passes the glyph's last byte changes nothing there.
+    const std::ptrdiff_t words = (bytesPerRow + kWordBytes - 1) / kWordBytes;
+    const std::ptrdiff_t pitch = words * kWordBytes;
+    const int rows = int(bottom - top);
+    im.directBits.assign(std::size_t(pitch) * std::size_t(rows), 0);
+    FT_Bitmap target{};
+    target.rows = unsigned(rows);
+    target.width = unsigned(right - std::int64_t(firstByte) * kBitsPerByte);
+    target.pitch = int(pitch);
+    target.buffer = im.directBits.data();
+    target.num_grays = 2;
+    target.pixel_mode = FT_PIXEL_MODE_MONO;
+    // The bitmap's origin is its bottom-left corner, y upward. The outline is not moved
+    // back: the slot is loaded afresh for every use.
+    FT_Outline_Translate(&slot->outline,
+                         FT_Pos(penXPx - std::int64_t(firstByte) * kBitsPerByte) * kPixel26_6,
+                         FT_Pos(bottom - baselinePx) * kPixel26_6);
+    if (FT_Outline_Get_Bitmap(slot->library, &slot->outline, &target) != 0)
+        return DirectDraw::kUseImage;
+    const std::uint8_t firstInside = std::uint8_t(kAllBits >> (left % kBitsPerByte));
+    const int lastBits = int(right % kBitsPerByte);
+    const std::uint8_t lastInside =
+        std::uint8_t(lastBits == 0 ? kAllBits : (kAllBits << (kBitsPerByte - lastBits)) & kAllBits);
+    std::uint8_t* ink = im.directBits.data();
+    for (int y = 0; y < rows; ++y) {
+        if (ink[std::ptrdiff_t(y) * pitch] & ~firstInside) return DirectDraw::kUseImage;
+        // Nothing beyond the right pixel is ink, whatever the last byte's spare bits hold.
+        ink[std::ptrdiff_t(y) * pitch + bytesPerRow - 1] &= lastInside;
+    }
+    // Whole words as far as the raster's row has room for them, the rest byte by byte.
+    const std::ptrdiff_t wordsInRow = std::min(words, (r.bytesPerRow - firstByte) / kWordBytes);
+    auto combine = [&](auto op) {
+        for (int y = 0; y < rows; ++y, ink += pitch) {
+            std::uint8_t* dst = r.bits + std::ptrdiff_t(top + y) * r.bytesPerRow + firstByte;
+            for (std::ptrdiff_t w = 0; w < wordsInRow; ++w) {
+                std::uint64_t inkWord, bits;
+                std::memcpy(&inkWord, ink + w * kWordBytes, kWordBytes);
+                std::memcpy(&bits, dst + w * kWordBytes, kWordBytes);
+                bits = op(bits, inkWord);
+                std::memcpy(dst + w * kWordBytes, &bits, kWordBytes);
+            }
+            for (std::ptrdiff_t k = wordsInRow * kWordBytes; k < bytesPerRow; ++k)
+                dst[k] = std::uint8_t(op(std::uint64_t(dst[k]), std::uint64_t(ink[k])));
+        }
+    };
+    if (inkClears) {
+        combine([](std::uint64_t bits, std::uint64_t inkBits) { return bits & ~inkBits; });
+    } else {
+        combine([](std::uint64_t bits, std::uint64_t inkBits) { return bits | inkBits; });
+    }
+    inked = PixelBox{left, top, right, bottom};
+    return DirectDraw::kDrawn;
 }
 
 int codeOf1252(char32_t c) {

@@ -1,9 +1,11 @@
 // One opened face at one size: its metrics in pixels, its advance widths (each measured once,
-// when first asked for) and its bilevel glyph images (rendered on first use). Logical fonts asking for the same face,
-// size and simulation share one instance. Internal to gdi/; hides FreeType from its users.
+// when first asked for), its bilevel glyph images (rendered on first use) and glyphs drawn
+// from the outline straight into 1-bit rows. Logical fonts asking for the same face, size and
+// simulation share one instance. Internal to gdi/; hides FreeType from its users.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -91,6 +93,33 @@ public:
     const Glyph& glyphByIndex(std::uint32_t index);
     // The image that draws a character (see charGlyph).
     const Glyph& glyphOf(const CharGlyph& where);
+    // The glyph index that draws a code in this face (0, the missing glyph, for a code it
+    // does not cover).
+    std::uint32_t glyphIndexOf(std::uint8_t code) const;
+
+    // A 1-bit raster drawn into in place: top-down rows of bytesPerRow bytes, most significant
+    // bit leftmost.
+    struct MonoRows {
+        std::uint8_t* bits = nullptr;
+        std::ptrdiff_t bytesPerRow = 0;
+        int widthPx = 0;
+        int heightPx = 0;
+    };
+    // Pixel rectangle, right and bottom exclusive.
+    struct PixelBox {
+        std::int64_t left = 0, top = 0, right = 0, bottom = 0;
+    };
+    enum class DirectDraw {
+        kDrawn,        // drawn; `inked` holds the part of the raster it may have changed
+        kNothing,      // nothing of the glyph lies in the raster (or it has no ink)
+        kUseImage,     // not drawable from an outline here: draw its image instead
+    };
+    // Draws glyph `index` of this face from its outline straight into the rows, its pen at
+    // (penXPx, baselinePx) of the raster, with the bits its image would ink: ink clears bits
+    // when inkClears, else sets them; every other bit stays. The same pixels as inking the
+    // glyph's image there, without rendering or keeping the image.
+    DirectDraw drawOutlineInto(std::uint32_t index, const MonoRows& rows, std::int64_t penXPx,
+                               std::int64_t baselinePx, bool inkClears, PixelBox& inked);
     // The instance of a face slot as charGlyph names it: this one for 0, else the fallback
     // face opened at this size (null when the chain has no such face or it does not open).
     FontInstance* faceInSlot(std::uint16_t faceSlot);

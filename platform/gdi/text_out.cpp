@@ -1,7 +1,8 @@
 // TextOut, TextOutW and GlyphOutW: a run of Windows-1252 characters or of code points (or one
 // glyph by its index) drawn with the hinted bilevel glyphs of the DC's font (and its fallback
 // faces), top-left aligned (the cell top lies the ascent above the baseline). Into a 1-bit
-// bitmap only the ink bits change; onto 8-bit pixels opaque cells come first.
+// bitmap only the ink bits change (drawn straight from the outline); onto 8-bit pixels opaque
+// cells come first.
 #include <bit>
 #include <cstring>
 
@@ -87,11 +88,17 @@ void inkRow8(std::uint8_t* dst, int dstX, const std::uint8_t* src, int srcX, int
 
 }  // namespace
 
-// Draws `count` glyphs from the pen at (x, y): advanceAt(i) is the advance of glyph i and
-// glyphAt(i) its image, both in the DC's font.
-template <typename AdvanceAt, typename GlyphAt>
+// Which face draws a glyph, and its index there.
+struct GlyphSource {
+    FontInstance* face = nullptr;
+    std::uint32_t index = 0;
+};
+
+// Draws `count` glyphs from the pen at (x, y): advanceAt(i) is the advance of glyph i,
+// glyphAt(i) its image and sourceAt(i) where it comes from, all in the DC's font.
+template <typename AdvanceAt, typename GlyphAt, typename SourceAt>
 BOOL drawGlyphs(HDC hdc, gdi::FontInstance* font, int x, int y, int count, AdvanceAt advanceAt,
-                GlyphAt glyphAt) {
+                GlyphAt glyphAt, SourceAt sourceAt) {
     const gdi::Target t = gdi::targetOf(hdc);
     if (!t.pixels) return TRUE;
 
@@ -111,10 +118,28 @@ BOOL drawGlyphs(HDC hdc, gdi::FontInstance* font, int x, int y, int count, Advan
     const bool mono = t.bitsPerPixel == 1;
     const bool inkIsPaper = mono && gdi::monoBit(s.textColor) == 1;
     const std::uint8_t ink = mono ? 0 : gdi::nearestIndex(s.textColor);
+    // A 1-bit bitmap without a clip region takes each glyph straight from its outline into
+    // its rows: the same bits as inking the image, with no image rendered, kept or copied.
+    const bool direct = mono && !hdc->hasClip;
+    const FontInstance::MonoRows rows{t.pixels, t.bytesPerRow, t.widthPx, t.heightPx};
     std::int64_t pen = left;
     // The pen moves on after every character but the last, so a lone character is drawn
     // without measuring the font.
     for (int i = 0; i < count; ++i) {
+        if (direct) {
+            const GlyphSource source = sourceAt(i);
+            FontInstance::PixelBox inked;
+            const FontInstance::DirectDraw drawn =
+                source.face->drawOutlineInto(source.index, rows, pen, baseline, !inkIsPaper, inked);
+            if (drawn == FontInstance::DirectDraw::kDrawn && hdc->accumulateBounds) {
+                unionInto(hdc->bounds, RECT{LONG(inked.left), LONG(inked.top), LONG(inked.right),
+                                            LONG(inked.bottom)});
+            }
+            if (drawn != FontInstance::DirectDraw::kUseImage) {
+                if (i + 1 < count) pen += advanceAt(i);
+                continue;
+            }
+        }
         const gdi::FontInstance::Glyph& g = glyphAt(i);
         if (!g.bits.empty()) {
             const std::int64_t gx = pen + g.leftPx, gy = baseline - g.topPx;
@@ -151,7 +176,8 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int count) {
     const auto* codes = reinterpret_cast<const unsigned char*>(text);
     return gdi::drawGlyphs(
         hdc, font, x, y, count, [&](int i) { return font->advanceOf(codes[i]); },
-        [&](int i) -> const gdi::FontInstance::Glyph& { return font->glyph(codes[i]); });
+        [&](int i) -> const gdi::FontInstance::Glyph& { return font->glyph(codes[i]); },
+        [&](int i) { return gdi::GlyphSource{font, font->glyphIndexOf(codes[i])}; });
 }
 
 BOOL TextOutW(HDC hdc, int x, int y, const char32_t* text, int count) {
@@ -163,6 +189,10 @@ BOOL TextOutW(HDC hdc, int x, int y, const char32_t* text, int count) {
         hdc, font, x, y, count, [&](int i) { return font->charGlyph(text[i]).advancePx; },
         [&](int i) -> const gdi::FontInstance::Glyph& {
             return font->glyphOf(font->charGlyph(text[i]));
+        },
+        [&](int i) {
+            const gdi::FontInstance::CharGlyph where = font->charGlyph(text[i]);
+            return gdi::GlyphSource{where.face, where.glyphIndex};
         });
 }
 
@@ -175,5 +205,6 @@ BOOL GlyphOutW(HDC hdc, int x, int y, WORD faceSlot, DWORD glyphIndex) {
     // The cell's top is the selected font's, whichever face the glyph comes from.
     return gdi::drawGlyphs(
         hdc, font, x, y, 1, [](int) { return 0; },
-        [&](int) -> const gdi::FontInstance::Glyph& { return face->glyphByIndex(glyphIndex); });
+        [&](int) -> const gdi::FontInstance::Glyph& { return face->glyphByIndex(glyphIndex); },
+        [&](int) { return gdi::GlyphSource{face, glyphIndex}; });
 }

@@ -2,6 +2,7 @@
 // boxes, the 4 x 4 reduction, the ink box and the crop of mono rasters drawn by hand.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "engine/font_rec.h"
@@ -168,6 +169,74 @@ TEST(ReduceToGray, OverwritesAnEarlierGlyphAndFindsTheBoxInkBoxFinds) {
                   (std::vector<int>{want.left, want.top, want.right, want.bottom}))
             << c.cellCols << " x " << c.cellRows;
     }
+}
+
+TEST(ReduceToGray, VectorPortableAndClearingFormsGiveTheBlockCountsOnRandomRasters) {
+    // Random mono rasters of every cell width across the vector, word and byte steps, at every
+    // byte alignment of the rows' start, sparse to solid: every form must write each reduced
+    // gray pixel as the count of its block's ink subpixels, leave every other pixel alone and
+    // find the same ink; the clearing form also leaves the bytes it read paper, no others.
+    constexpr int kMaxCols = 100, kRows = 3, kMonoRowBytes = 64, kPitch = 104, kAlignments = 16;
+    constexpr std::uint8_t kEarlier = 7;  // an earlier glyph's level
+    std::mt19937 random(20261222);
+    int compared = 0;
+    for (int cols = 0; cols <= kMaxCols; ++cols) {
+        for (int offset = 0; offset < kAlignments; ++offset) {
+            // The chance of a paper bit: solid, dense, half and sparse ink.
+            const int paperPercent[] = {0, 20, 50, 97};
+            const int percent = paperPercent[(cols + offset) % 4];
+            std::vector<std::uint8_t> mono(std::size_t(kMonoRowBytes) * 4 * kRows + kAlignments);
+            for (std::uint8_t& byte : mono) {
+                byte = 0;
+                for (int bit = 0; bit < 8; ++bit)
+                    byte = std::uint8_t(byte << 1 | (int(random() % 100) < percent ? 1 : 0));
+            }
+            std::vector<std::uint8_t> vectorGray(std::size_t(kPitch) * kRows, kEarlier);
+            std::vector<std::uint8_t> portableGray = vectorGray;
+            const std::uint8_t* rows = mono.data() + offset;
+            const ReducedInk a = reduceToGray(
+                GrayRasters{rows, kMonoRowBytes, vectorGray.data(), kPitch, kRows}, cols, kRows);
+            const ReducedInk b = reduceToGrayPortable(
+                GrayRasters{rows, kMonoRowBytes, portableGray.data(), kPitch, kRows}, cols, kRows);
+            ASSERT_EQ(vectorGray, portableGray) << cols << " columns at offset " << offset;
+            // The clearing form gives the same and leaves exactly the bytes it read paper.
+            std::vector<std::uint8_t> cleared = mono;
+            std::vector<std::uint8_t> clearingGray(vectorGray.size(), kEarlier);
+            const ReducedInk c = reduceToGrayClearing(
+                GrayRasters{cleared.data() + offset, kMonoRowBytes, clearingGray.data(), kPitch, kRows},
+                cols, kRows, cleared.data() + offset);
+            ASSERT_EQ(clearingGray, vectorGray) << cols << " columns at offset " << offset;
+            ASSERT_EQ(c.inked, a.inked);
+            const int readBytes = (cols + 1) / 2;
+            for (std::size_t k = 0; k < mono.size(); ++k) {
+                const std::ptrdiff_t at = std::ptrdiff_t(k) - offset;
+                const bool read = at >= 0 && at < kMonoRowBytes * 4 * kRows &&
+                                  at % kMonoRowBytes < readBytes;
+                ASSERT_EQ(cleared[k], read ? 0xFF : mono[k])
+                    << cols << " columns at offset " << offset << ", byte " << k;
+            }
+            ASSERT_EQ(a.inked, b.inked) << cols << " columns at offset " << offset;
+            ASSERT_EQ((std::vector<int>{a.box.left, a.box.top, a.box.right, a.box.bottom}),
+                      (std::vector<int>{b.box.left, b.box.top, b.box.right, b.box.bottom}))
+                << cols << " columns at offset " << offset;
+            const int reducedCols = (cols + 1) / 2 * 2;
+            for (int y = 0; y < kRows; ++y) {
+                for (int x = 0; x < kPitch; ++x) {
+                    int want = kEarlier;
+                    if (x < reducedCols) {
+                        want = 0;
+                        for (int sy = 4 * y; sy < 4 * y + 4; ++sy)
+                            for (int sx = 4 * x; sx < 4 * x + 4; ++sx)
+                                want += (rows[std::size_t(sy) * kMonoRowBytes + sx / 8] >> (7 - sx % 8) & 1) ? 0 : 1;
+                    }
+                    ASSERT_EQ(vectorGray[std::size_t(y) * kPitch + x], want)
+                        << cols << " columns at offset " << offset << ", pixel " << x << "," << y;
+                }
+            }
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, (kMaxCols + 1) * kAlignments);
 }
 
 TEST(InkBox, SmallestAndLargestInkedColumnAndRowAcrossAWideCell) {

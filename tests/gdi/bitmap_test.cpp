@@ -495,20 +495,18 @@ TEST(DrawingBounds, CollectWhatDrawingChangedClippedAndInLogicalUnits) {
     // nothing more is collected.
     SelectObject(r.dc, GetStockObject(BLACK_BRUSH));
     SetWindowOrg(r.dc, 5, 0);
+    // The bounds held, as left, top, right, bottom.
+    auto held = [&] {
+        RECT b{};
+        EXPECT_EQ(GetBoundsRect(r.dc, &b, 0), DCB_SET);
+        return std::vector<LONG>{b.left, b.top, b.right, b.bottom};
+    };
     Rectangle(r.dc, 10, 10, 20, 20);
-    ASSERT_EQ(GetBoundsRect(r.dc, &got, 0), DCB_SET);
-    EXPECT_EQ(got.left, 10);
-    EXPECT_EQ(got.top, 10);
-    EXPECT_EQ(got.right, 20);
-    EXPECT_EQ(got.bottom, 20);
+    EXPECT_EQ(held(), (std::vector<LONG>{10, 10, 20, 20}));
     const RECT added{30, 2, 31, 3};
     EXPECT_EQ(SetBoundsRect(r.dc, &added, DCB_ACCUMULATE | DCB_DISABLE), DCB_SET | DCB_ENABLE);
     Rectangle(r.dc, 0, 30, 8, 38);
-    ASSERT_EQ(GetBoundsRect(r.dc, &got, 0), DCB_SET);
-    EXPECT_EQ(got.left, 10);
-    EXPECT_EQ(got.top, 2);
-    EXPECT_EQ(got.right, 31);
-    EXPECT_EQ(got.bottom, 20);
+    EXPECT_EQ(held(), (std::vector<LONG>{10, 2, 31, 20}));
     EXPECT_EQ(GetBoundsRect(r.dc, nullptr, 0), 0u);
     EXPECT_EQ(GetBoundsRect(nullptr, &got, 0), 0u);
     EXPECT_EQ(SetBoundsRect(nullptr, nullptr, DCB_ENABLE), 0u);

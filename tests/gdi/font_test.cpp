@@ -63,6 +63,15 @@ private:
 
 class FontAgainstFreeType : public ::testing::TestWithParam<FaceSize> {};
 
+// The logical font of a face and size and the instance it resolves to; false when either
+// cannot be made.
+bool openInstance(const FaceSize& p, HFONT& font, gdi::FontInstance*& inst) {
+    const LOGFONT lf = gditest::logFont(p.face, p.lfHeight);
+    font = CreateFontIndirect(&lf);
+    inst = font ? gdi::resolveFont(font) : nullptr;
+    return inst != nullptr;
+}
+
 TEST_P(FontAgainstFreeType, MetricsAdvancesAndInkAgree) {
     const FaceSize p = GetParam();
     const LOGFONT lf = gditest::logFont(p.face, p.lfHeight);
@@ -149,11 +158,9 @@ TEST_P(FontAgainstFreeType, MetricsAdvancesAndInkAgree) {
 // own hinted monochrome rendering of the glyph: the same box and the same bits, row by row.
 TEST_P(FontAgainstFreeType, GlyphImagesAreFreeTypeMonoRenderings) {
     const FaceSize p = GetParam();
-    const LOGFONT lf = gditest::logFont(p.face, p.lfHeight);
-    HFONT font = CreateFontIndirect(&lf);
-    ASSERT_NE(font, nullptr);
-    gdi::FontInstance* inst = gdi::resolveFont(font);
-    ASSERT_NE(inst, nullptr);
+    HFONT font = nullptr;
+    gdi::FontInstance* inst = nullptr;
+    ASSERT_TRUE(openInstance(p, font, inst)) << p.face;
     Reference ref(font);
     ASSERT_NE(ref.face(), nullptr);
 
@@ -192,6 +199,68 @@ TEST_P(FontAgainstFreeType, GlyphImagesAreFreeTypeMonoRenderings) {
         ASSERT_EQ(FT_Render_Glyph(ref.face()->glyph, FT_RENDER_MODE_MONO), 0);
         expectSame(got, ref.face()->glyph, int(index));
     }
+    EXPECT_TRUE(DeleteObject(font));
+}
+
+// Text drawn into a 1-bit bitmap changes exactly the pixels where the font's image of each
+// glyph has ink, to the text colour's bit, and no other: for every 8-bit code, at every bit
+// position of the pen within a byte, with ink that clears bits and ink that sets them, over a
+// background of both, and for glyphs the bitmap's edges cut.
+TEST_P(FontAgainstFreeType, OneBitTextInksExactlyTheGlyphImages) {
+    const FaceSize p = GetParam();
+    HFONT font = nullptr;
+    gdi::FontInstance* inst = nullptr;
+    ASSERT_TRUE(openInstance(p, font, inst)) << p.face;
+    const int em = -p.lfHeight;
+    Raster raster(3 * em + 16, 3 * em, font);
+    constexpr BYTE kBackground = 0xA5;  // alternate paper and ink pixels
+    const std::vector<BYTE> background(std::size_t(raster.rowBytes) * std::size_t(raster.h),
+                                       kBackground);
+    struct Colour {
+        COLORREF text;
+        bool inkBit;
+    };
+    // The pen positions: inside at each bit phase, then hanging over the left, top, right and
+    // bottom edges.
+    std::vector<POINT> pens;
+    for (int phase = 0; phase < 8; ++phase) pens.push_back(POINT{em + phase, em / 2});
+    for (POINT edge : {POINT{-em / 3, em / 2}, POINT{em, -em / 2}, POINT{raster.w - em / 3, em / 2},
+                       POINT{em, raster.h - em}})
+        pens.push_back(edge);
+    int compared = 0;
+    for (const Colour colour : {Colour{RGB(0, 0, 0), false}, Colour{RGB(255, 255, 255), true}}) {
+        SetTextColor(raster.dc, colour.text);
+        for (int c = 32; c <= 255; ++c) {
+            const auto code = static_cast<char>(c);
+            const gdi::FontInstance::Glyph& image = inst->glyph(std::uint8_t(c));
+            for (const POINT pen : pens) {
+                SetBitmapBits(raster.bitmap, DWORD(background.size()), background.data());
+                ASSERT_TRUE(TextOut(raster.dc, pen.x, pen.y, &code, 1));
+                // The expected bits: the background with the image's ink pixels set to the
+                // ink's bit.
+                std::vector<BYTE> want = background;
+                const int gx = pen.x + image.leftPx, gy = pen.y + inst->ascentPx - image.topPx;
+                for (int v = 0; v < image.rows; ++v) {
+                    for (int u = 0; u < image.widthPx; ++u) {
+                        const int x = gx + u, y = gy + v;
+                        const BYTE bits = image.bits[std::size_t(v) * std::size_t(image.bytesPerRow) +
+                                                     std::size_t(u / 8)];
+                        if (x < 0 || y < 0 || x >= raster.w || y >= raster.h || !((bits >> (7 - u % 8)) & 1))
+                            continue;
+                        BYTE& b = want[std::size_t(y) * std::size_t(raster.rowBytes) + std::size_t(x / 8)];
+                        const auto mask = BYTE(0x80 >> (x % 8));
+                        b = colour.inkBit ? BYTE(b | mask) : BYTE(b & ~mask);
+                    }
+                }
+                ASSERT_EQ(raster.bits(), want) << "code " << c << " pen " << pen.x << "," << pen.y
+                                               << " ink bit " << colour.inkBit;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(compared, 2 * 224 * int(pens.size()));
+    SelectObject(raster.dc, raster.oldFont);
+    raster.oldFont = GetStockObject(SYSTEM_FONT);
     EXPECT_TRUE(DeleteObject(font));
 }
 
