@@ -1,6 +1,7 @@
 // Splitting a document into paragraphs: 1 MB files of 4499 lines read by the paragraph reader
-// alone (into one paragraph buffer: bytes for Windows-1252, which the store keeps as bytes,
-// code points for the others) and loaded whole into the paragraph store,
+// alone (into one paragraph buffer, as the store reads them: bytes for Windows-1252 and for
+// UTF-8 paragraphs of letters below U+0300, which the store keeps as bytes, code points for the
+// rest) and loaded whole into the paragraph store,
 // in Windows-1252, in UTF-8 Latin (French and German, an accented letter every few words) and
 // in UTF-8 Japanese (three bytes a character); beside the anchor on the Windows-1252 file: the
 // same file read in the same blocks, its line ends found with memchr and each line copied once
@@ -93,21 +94,28 @@ void report(benchmark::State& state, int kind, long paragraphs) {
     state.counters["paragraphs"] = double(paragraphs) / double(state.iterations());
 }
 
-// The reader as the store uses it: a Windows-1252 file read as its bytes, the others decoded
-// into code points.
+// The reader as the store uses it: a Windows-1252 file read as its bytes; a UTF-8 one tried
+// as kept bytes a paragraph at a time and decoded into code points where they are not taken.
 void readerAlone(benchmark::State& state) {
     const int kind = int(state.range(0));
     std::unique_ptr<FileSrc> source(openSource(kind));
     std::unique_ptr<char32_t[]> line(new char32_t[kParagraphBufferSize]);
-    std::unique_ptr<char[]> bytes(new char[kParagraphBufferSize]);
+    // Room for a UTF-8 paragraph kept as bytes, two bytes a character at most.
+    std::unique_ptr<char[]> bytes(new char[2 * std::size_t(kParagraphBufferSize)]);
     long paragraphs = 0;
     for (auto _ : state) {
         std::uint32_t position = 0;
         std::int16_t endFlag = 0;
         for (;;) {
-            position = kind == kWindows1252
-                           ? source->readParagraphBytes(position, bytes.get(), kParagraphBufferSize, endFlag)
-                           : source->readParagraphW(position, line.get(), kParagraphBufferSize, endFlag);
+            bool kept = false;
+            if (kind == kWindows1252) {
+                position = source->readParagraphBytes(position, bytes.get(), kParagraphBufferSize, endFlag);
+                kept = true;
+            } else {
+                position = source->readParagraphUtf8Bytes(position, bytes.get(), kParagraphBufferSize, endFlag,
+                                                          nullptr, kept);
+            }
+            if (!kept) position = source->readParagraphW(position, line.get(), kParagraphBufferSize, endFlag);
             if (endFlag) break;
             ++paragraphs;
         }

@@ -5,7 +5,8 @@
 // the rules in bytes. The reader also reads the same file detected and forced to each
 // encoding, held against the reference decoder, and on Windows-1252 against the splitter; one
 // file source read as Windows-1252, then detected, then as Windows-1252 again must give what
-// each reading gives alone.
+// each reading gives alone. A UTF-8 text's paragraphs kept as bytes must decode to the
+// decoded ones.
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "store/markup.h"
 #include "store/text_container.h"
 #include "textsrc/file_src.h"
+#include "textsrc/plain_run.h"
 #include "textsrc/string_src.h"
 #include "platform/cp1252.h"
 #include "unicode/cp1252.h"
@@ -272,14 +274,45 @@ struct ReadWide {
 
 // Every paragraph of the decoding reader; of paragraph i the first keep[i] characters are kept
 // (its reference length and the NUL behind it), of any further one those before its first NUL.
+// A UTF-8 text is read as the store reads it: each paragraph first as kept bytes, which where
+// they are taken must decode to the paragraph before its first NUL with the same facts and
+// next position, and where they are not must leave the position where it was.
 std::vector<ReadWide> readAllW(TextSrc& source, std::size_t capacity,
                                const std::vector<RefWideParagraph>& ref) {
     std::vector<ReadWide> out;
     std::vector<char32_t> destination(capacity, char32_t(kUnwritten));
+    std::vector<char> bytes(2 * capacity, kUnwritten);
+    std::vector<char32_t> widened(capacity);
+    const bool utf8 = source.encoding().encoding == unicode::Encoding::Utf8;
     std::uint32_t position = 0;
     std::int16_t endFlag = 0;
     while (out.size() <= ref.size() + 2) {
-        position = source.readParagraphW(position, destination.data(), std::uint16_t(capacity), endFlag);
+        std::int16_t byteEnd = 0;
+        bool simple = false;
+        ParagraphFacts byteFacts, facts;
+        const std::uint32_t byteNext =
+            utf8 ? source.readParagraphUtf8Bytes(position, bytes.data(), std::uint16_t(capacity), byteEnd,
+                                                 &byteFacts, simple)
+                 : position;
+        const std::uint32_t asked = position;
+        position = source.readParagraphW(position, destination.data(), std::uint16_t(capacity), endFlag, &facts);
+        if (simple) {
+            expect(byteEnd == endFlag, "paragraph %zu kept as UTF-8 bytes: end %d, decoded %d", out.size(),
+                   int(byteEnd), int(endFlag));
+            if (endFlag == 0) {
+                const std::size_t n = textsrc::widenSimpleUtf8(
+                    reinterpret_cast<const std::uint8_t*>(bytes.data()), byteFacts.bytesBeforeNul, widened.data());
+                expect(byteNext == position && byteFacts.stored == facts.stored &&
+                           byteFacts.beforeNul == facts.beforeNul && byteFacts.lineEnded == facts.lineEnded &&
+                           n == facts.beforeNul &&
+                           std::equal(widened.begin(), widened.begin() + std::ptrdiff_t(n), destination.begin()),
+                       "paragraph %zu kept as UTF-8 bytes: next %u, %u stored, decoded next %u, %u stored",
+                       out.size(), byteNext, unsigned(byteFacts.stored), position, unsigned(facts.stored));
+            }
+        } else {
+            expect(byteNext == asked && byteEnd == 0,
+                   "paragraph %zu not kept as UTF-8 bytes moved the reader", out.size());
+        }
         if (endFlag != 0) {
             expect(destination[0] == 0, "the end of the decoded data leaves an empty destination");
             return out;

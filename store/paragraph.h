@@ -1,5 +1,5 @@
 // One paragraph of a document: its characters (code points, decoded by the text source, or
-// the bytes of a Windows-1252 paragraph until it is first asked for) and, for a markup
+// the bytes of a Windows-1252 paragraph or a simple UTF-8 one until it is first asked for) and, for a markup
 // document, one font index per character, all lent from the store's blocks.
 #pragma once
 
@@ -29,16 +29,19 @@ struct Paragraph {
 
 private:
     // The characters are read through the store (paragraphText, gotoParagraph, getText),
-    // which widens a Windows-1252 paragraph's bytes into code points the first time they are
+    // which widens a paragraph's bytes into code points the first time they are
     // asked for and keeps the code points here, so a paragraph is widened once and what was
     // lent stays where it is.
     friend class TextContainer;
     union Stored {
         const char32_t* wide;  // when widened: length code points and a NUL; null when empty
-        const char* bytes;     // when not: length Windows-1252 bytes and a NUL
+        // When not: byteLength_ bytes and a NUL, one Windows-1252 byte a character, or the
+        // UTF-8 of length characters (ASCII and two-byte sequences only).
+        const char* bytes;
     } stored_{nullptr};
     bool widened_ = true;
-    std::uint16_t byteBlock_ = 0;  // the store's byte block that holds `bytes`
+    std::uint16_t byteBlock_ = 0;   // the store's byte block that holds `bytes`
+    std::uint16_t byteLength_ = 0;  // bytes of the text at `bytes`, its NUL not counted
 };
 
 // What the engine is handed to measure, cache or draw: the characters of one paragraph from an

@@ -1,7 +1,8 @@
 // Loading a document into the paragraph table: skip to the line after the configured skip
 // text, read paragraph by paragraph, switch the markup on when the text begins with ESC E,
-// count paragraph lengths, and stop at the table's limit. A Windows-1252 document's paragraphs
-// are kept as bytes and widened into code points when first asked for.
+// count paragraph lengths, and stop at the table's limit. A Windows-1252 document's paragraphs,
+// and a UTF-8 document's paragraphs of ASCII and two-byte letters below U+0300, are kept as
+// bytes and widened into code points when first asked for.
 #include "store/text_container.h"
 
 #include <algorithm>
@@ -158,8 +159,14 @@ ErrorCode TextContainer::load() {
 
     encoding_ = source_->encoding().encoding;
     // A Windows-1252 document is kept as its bytes, a quarter of the memory written; each
-    // paragraph is widened when it is first asked for.
-    const bool keepBytes = encoding_ == unicode::Encoding::Windows1252;
+    // paragraph is widened when it is first asked for. So is each paragraph of a UTF-8 one
+    // that the source finds simple (ASCII and two-byte letters below U+0300, its own NFC
+    // form), from the first paragraph that could switch the markup on, once it has not: a
+    // markup paragraph's font indexes are made one per character as it is read.
+    const bool keep1252 = encoding_ == unicode::Encoding::Windows1252;
+    const bool utf8 = encoding_ == unicode::Encoding::Utf8;
+    // Bytes a paragraph may take kept as bytes: up to two a character in UTF-8.
+    const std::size_t byteRoom = utf8 ? 2 * std::size_t(kParagraphBufferSize) : kParagraphBufferSize;
     int limit = kInitialTableEntries;
     if ((error = reserve(limit)) != kNoProblem) return error;
     count_ = 0;
@@ -184,14 +191,23 @@ ErrorCode TextContainer::load() {
         ParagraphFacts facts;
         char32_t* wideLine = nullptr;
         char* byteLine = nullptr;
+        bool keepBytes = keep1252 || (utf8 && !first && markupEnabled == 0);
         if (keepBytes) {
-            if (!ensureBytes(kParagraphBufferSize, std::min(rest + kParagraphBufferSize, kMaxByteBlockBytes))) {
-                return kNewFailed;
-            }
+            if (!ensureBytes(byteRoom, std::min(rest + byteRoom, kMaxByteBlockBytes))) return kNewFailed;
             byteLine = freeBytes_;
-            position = source_->readParagraphBytes(position, byteLine, kParagraphBufferSize, endFlag, &facts);
-        } else {
-            if (!textBlocks_.ensure(kParagraphBufferSize, wanted)) return kNewFailed;
+            if (utf8) {
+                position = source_->readParagraphUtf8Bytes(position, byteLine, kParagraphBufferSize,
+                                                           endFlag, &facts, keepBytes);
+            } else {
+                position = source_->readParagraphBytes(position, byteLine, kParagraphBufferSize, endFlag, &facts);
+            }
+        }
+        if (!keepBytes) {
+            // Code points from the first: a UTF-8 document's text blocks hold only the
+            // paragraphs that are not simple besides the widened ones, so they come in
+            // widening-sized blocks.
+            const std::size_t wideWanted = utf8 && !first ? kWideBlockChars : wanted;
+            if (!textBlocks_.ensure(kParagraphBufferSize, wideWanted)) return kNewFailed;
             wideLine = textBlocks_.free;
             position = source_->readParagraphW(position, wideLine, kParagraphBufferSize, endFlag, &facts);
         }
@@ -230,18 +246,22 @@ ErrorCode TextContainer::load() {
             attrBlocks_.free += length;
             attrBlocks_.left -= length;
         }
-        const std::size_t used = skipped + length + 1;  // with its NUL
         if (keepBytes) {
+            // A UTF-8 paragraph kept as bytes has no markup, so nothing was removed from it.
+            const std::size_t textBytes = utf8 ? facts.bytesBeforeNul : length;
+            const std::size_t used = skipped + textBytes + 1;  // with its NUL
             freeBytes_ += used;
             bytesLeft_ -= used;
             ByteBlock& block = byteBlocks_.back();
-            block.storedBytes += length + 1;
-            block.unwidenedBytes += length + 1;
+            block.storedBytes += textBytes + 1;
+            block.unwidenedBytes += textBytes + 1;
             block.endParagraph = count_;
             paragraph.stored_.bytes = byteLine + skipped;
             paragraph.widened_ = false;
             paragraph.byteBlock_ = std::uint16_t(byteBlocks_.size() - 1);
+            paragraph.byteLength_ = std::uint16_t(textBytes);
         } else {
+            const std::size_t used = skipped + length + 1;  // with its NUL
             textBlocks_.free += used;
             textBlocks_.left -= used;
             paragraph.stored_.wide = wideLine + skipped;
@@ -261,13 +281,18 @@ bool TextContainer::widen(Paragraph& paragraph) const {
     if (!textBlocks_.ensure(n + 1, kWideBlockChars)) return false;
     char32_t* const out = textBlocks_.free;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(paragraph.stored_.bytes);
-    // A paragraph holds no byte a run stops at (its TABs are blanks, its line end and what
-    // follows a NUL are not kept), so this is one run; a stop would stand for itself.
-    for (std::size_t k = 0; k < n;) {
-        k += textsrc::widenRun1252(bytes + k, n - k, out + k);
-        if (k < n) {
-            out[k] = bytes[k];
-            ++k;
+    if (encoding_ == unicode::Encoding::Utf8) {
+        // Whole sequences only, as the source took them: exactly n characters.
+        textsrc::widenSimpleUtf8(bytes, paragraph.byteLength_, out);
+    } else {
+        // A paragraph holds no byte a run stops at (its TABs are blanks, its line end and what
+        // follows a NUL are not kept), so this is one run; a stop would stand for itself.
+        for (std::size_t k = 0; k < n;) {
+            k += textsrc::widenRun1252(bytes + k, n - k, out + k);
+            if (k < n) {
+                out[k] = bytes[k];
+                ++k;
+            }
         }
     }
     out[n] = 0;
@@ -276,7 +301,7 @@ bool TextContainer::widen(Paragraph& paragraph) const {
     paragraph.stored_.wide = out;
     paragraph.widened_ = true;
     ByteBlock& block = byteBlocks_[paragraph.byteBlock_];
-    block.unwidenedBytes -= n + 1;
+    block.unwidenedBytes -= std::size_t(paragraph.byteLength_) + 1;
     return true;
 }
 

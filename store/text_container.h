@@ -28,7 +28,7 @@ constexpr int kLengthCountEntries = 256;
 // Characters of the largest text block the store takes at once (4 MiB of code points); a
 // smaller document takes one block of its own size.
 constexpr std::size_t kMaxTextBlockChars = std::size_t(1) << 20;
-// A Windows-1252 document is kept as bytes in blocks of at most this many bytes (a smaller
+// A Windows-1252 document (and the simple paragraphs of a UTF-8 one) is kept as bytes in blocks of at most this many bytes (a smaller
 // document takes one of its own size); the code points its paragraphs are widened into on
 // first use come in blocks of this many characters (256 KiB), or one paragraph's room.
 constexpr std::size_t kMaxByteBlockBytes = std::size_t(256) << 10;
@@ -49,7 +49,7 @@ public:
     // a negative number), 19 "Bad Param" below 1, 6 "New Failed" when refused.
     ErrorCode reserve(int entries);
 
-    // Every call that hands out text gives code points: a Windows-1252 paragraph kept as bytes
+    // Every call that hands out text gives code points: a paragraph kept as bytes
     // is widened the first time (once; the text stays where it was lent while the store
     // lives). So these are const to their callers but not to the store's blocks, and the
     // store is for one thread. Text that cannot be widened (memory refused) reads as none.
@@ -91,7 +91,7 @@ public:
 
 private:
     // Blocks the paragraphs' characters and font indexes are lent from: each paragraph is
-    // decoded (or, in a Windows-1252 document, copied as bytes) straight into the free end of
+    // decoded (or, in a Windows-1252 document and for a simple UTF-8 paragraph, copied as bytes) straight into the free end of
     // the current block, so loading takes no allocation and no copy per paragraph. A block
     // of code points or font indexes is never reused or freed while the store lives, so every
     // lent pointer stays valid; bytes are never lent.
@@ -108,7 +108,8 @@ private:
         bool ensure(std::size_t room, std::size_t wanted);
     };
 
-    // A block of a Windows-1252 document's bytes, the paragraphs [firstParagraph,
+    // A block of paragraphs kept as bytes (Windows-1252, or UTF-8 of two bytes a character
+    // at most), the paragraphs [firstParagraph,
     // endParagraph) in it. Once at least half of their bytes have been widened, the rest are
     // widened too and the block is freed: the bytes never cost more than the code points
     // they stand for would, so the store never holds more than a store of code points, one
@@ -122,11 +123,11 @@ private:
     };
 
     std::unique_ptr<Paragraph[]> paragraphs_;  // capacity_ entries
-    // Code points: every paragraph of a UTF-8 or UTF-16 document, the widened paragraphs of a
-    // Windows-1252 one.
+    // Code points: every paragraph of a UTF-16 document, the paragraphs of a UTF-8 one that
+    // are not kept as bytes, and the widened paragraphs.
     mutable Blocks<char32_t> textBlocks_;
     Blocks<std::uint8_t> attrBlocks_;  // only for a markup document
-    mutable std::vector<ByteBlock> byteBlocks_;  // only for a Windows-1252 document
+    mutable std::vector<ByteBlock> byteBlocks_;  // only for a Windows-1252 or UTF-8 document
     char* freeBytes_ = nullptr;  // the last byte block's unused end
     std::size_t bytesLeft_ = 0;  // bytes at freeBytes_
     std::uint16_t capacity_ = 0;

@@ -389,9 +389,133 @@ std::uint32_t TextSrc::readParagraphBytes(std::uint32_t position, char* destinat
     if (facts != nullptr) {
         facts->stored = std::uint16_t(stored);
         facts->beforeNul = std::uint16_t(std::min(pass.firstNul, stored));
+        facts->bytesBeforeNul = facts->beforeNul;
         facts->lineEnded = pass.lineEnded;
     }
     return pass.next;
+}
+
+std::uint32_t TextSrc::readParagraphUtf8Bytes(std::uint32_t position, char* destination,
+                                              std::uint16_t capacity, std::int16_t& endFlag,
+                                              ParagraphFacts* facts, bool& simple) {
+    simple = true;
+    if (facts != nullptr) *facts = ParagraphFacts{};
+    auto endOfData = [&]() {
+        endFlag = 1;
+        if (destination != nullptr && capacity > 0) destination[0] = 0;
+        return position;
+    };
+    if (destination == nullptr || bufferSize == 0 || capacity < kMinParagraphCapacity) {
+        return endOfData();
+    }
+    const unicode::DetectedEncoding detected = encoding();
+    const std::uint32_t asked = position;
+    auto notSimple = [&]() {
+        simple = false;
+        if (facts != nullptr) *facts = ParagraphFacts{};
+        return asked;
+    };
+    if (detected.encoding != unicode::Encoding::Utf8) return notSimple();
+    position = std::max<std::uint32_t>(position, detected.bomBytes);
+    const std::size_t limit = std::size_t(capacity) - 2;
+
+    auto refill = [&](std::uint32_t at) { return fillBuffer(at) > 0; };
+    // The same buffer rules as the decoding reader: a fresh buffer for the first paragraph.
+    if (position == detected.bomBytes && !refill(position)) return endOfData();
+    if (position < bufferStart || bufferCount <= 0 ||
+        position - bufferStart >= std::uint32_t(bufferCount)) {
+        if (!refill(position)) return endOfData();
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer.get());
+    auto* out = reinterpret_cast<std::uint8_t*>(destination);
+    std::size_t offset = position - bufferStart;
+    std::size_t chars = 0;        // characters stored
+    std::size_t storedBytes = 0;  // their bytes in out
+    std::size_t nulChars = kNone, nulBytes = kNone;
+    bool atEnd = false;
+    bool lineEnded = false;
+    auto lastBlock = [&]() { return bufferStart + std::uint32_t(bufferCount) >= size; };
+    // Refills at offset; false (the data ends here) when the read finds nothing.
+    auto refillHere = [&]() {
+        const bool got = refill(bufferStart + std::uint32_t(offset));
+        offset = 0;
+        return got;
+    };
+
+    for (;;) {
+        const std::size_t have = std::size_t(std::max<std::int16_t>(bufferCount, 0)) - offset;
+        if (have == 0) {
+            if (lastBlock() || !refillHere()) {
+                atEnd = true;
+                break;
+            }
+            continue;
+        }
+        // Bytes that could still hold the characters left below the split.
+        const std::size_t room = 2 * (limit - chars);
+        std::size_t runChars = 0;
+        const std::size_t run = textsrc::copySimpleUtf8Run(bytes + offset, std::min(have, room),
+                                                           out + storedBytes, runChars);
+        offset += run;
+        storedBytes += run;
+        chars += runChars;
+        if (chars >= limit) return notSimple();  // the split decides where it ends
+        if (run == have) continue;
+        const std::uint8_t c = bytes[offset];
+        if (c == 0) {
+            // A NUL is stored as it stands.
+            if (nulChars == kNone) {
+                nulChars = chars;
+                nulBytes = storedBytes;
+            }
+            out[storedBytes++] = 0;
+            ++chars;
+            ++offset;
+            continue;
+        }
+        if (c == kTab) {
+            std::size_t spaces = chars == 0 ? kLeadingTabSpaces : 1;
+            spaces = std::min(spaces, std::size_t(capacity) - 1 - chars);
+            std::fill(out + storedBytes, out + storedBytes + spaces, std::uint8_t(' '));
+            storedBytes += spaces;
+            chars += spaces;
+            ++offset;
+            if (chars >= limit) return notSimple();
+            continue;
+        }
+        if (c != kLineFeed && c != kCarriageReturn) return notSimple();  // not simple, or cut
+        const std::size_t left = have - run;
+        if (left < 2 && !lastBlock()) {
+            // The line end's partner may be in the next block.
+            if (!refillHere()) {
+                atEnd = true;
+                break;
+            }
+            continue;
+        }
+        ++offset;
+        const char32_t partner = c == kCarriageReturn ? kLineFeed : kCarriageReturn;
+        if (left >= 2 && bytes[offset] == partner) ++offset;
+        lineEnded = true;
+        break;
+    }
+
+    if (atEnd && !lineEnded && chars > 0) {
+        // Trailing filler is ASCII: each byte of it is one character.
+        while (storedBytes > 0 && (out[storedBytes - 1] == kCtrlZ || out[storedBytes - 1] == 0)) {
+            --storedBytes;
+            --chars;
+        }
+        if (chars == 0) return endOfData();
+    }
+    out[storedBytes] = 0;
+    if (facts != nullptr) {
+        facts->stored = std::uint16_t(chars);
+        facts->beforeNul = std::uint16_t(std::min(nulChars, chars));
+        facts->bytesBeforeNul = std::uint16_t(std::min(nulBytes, storedBytes));
+        facts->lineEnded = lineEnded;
+    }
+    return bufferStart + std::uint32_t(offset);
 }
 
 std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destination,
@@ -450,6 +574,7 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
     if (facts != nullptr) {
         facts->stored = std::uint16_t(stored);
         facts->beforeNul = std::uint16_t(std::min(firstNul, stored));
+        facts->bytesBeforeNul = facts->beforeNul;
         facts->lineEnded = lineEnded;
     }
     return pass.next;

@@ -18,6 +18,9 @@ constexpr int kLeadingTabSpaces = 5;
 struct ParagraphFacts {
     std::uint16_t stored = 0;     // characters stored before the terminating NUL
     std::uint16_t beforeNul = 0;  // of them, those before the first NUL (all, without one)
+    // The bytes those beforeNul characters take in the destination: beforeNul, but for a
+    // UTF-8 paragraph kept as bytes, where a character takes one or two.
+    std::uint16_t bytesBeforeNul = 0;
     bool lineEnded = false;       // a line end closed the paragraph (not the split or the end)
 };
 
@@ -58,6 +61,17 @@ public:
     std::uint32_t readParagraphBytes(std::uint32_t position, char* destination,
                                      std::uint16_t capacity, std::int16_t& endFlag,
                                      ParagraphFacts* facts = nullptr);
+    // The same paragraph as readParagraphW gives for a UTF-8 text, kept as its UTF-8 bytes,
+    // when it is "simple": every character ASCII or a whole two-byte sequence for
+    // U+0080..U+02FF (which NFC leaves as they stand and which compose with nothing), no
+    // sequence cut by the read buffer's edge, and its end found before the split. `simple`
+    // then becomes true, `facts->stored` and `beforeNul` count characters and
+    // `bytesBeforeNul` their bytes. `destination` holds 2 * capacity bytes. Any other
+    // paragraph sets `simple` to false and returns `position` with nothing else changed (the
+    // caller reads it with readParagraphW); so does a text that is not UTF-8.
+    std::uint32_t readParagraphUtf8Bytes(std::uint32_t position, char* destination,
+                                         std::uint16_t capacity, std::int16_t& endFlag,
+                                         ParagraphFacts* facts, bool& simple);
     // Detection (the default) or the user's choice; takes effect before the first read.
     void setEncodingChoice(unicode::EncodingChoice choice);
     // The text's encoding, found from its first bytes on the first call after an open.

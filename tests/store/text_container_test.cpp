@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store_fixture.h"
+#include "unicode/utf8.h"
 
 namespace {
 
@@ -167,10 +168,54 @@ TEST_F(StoreTest, ParagraphsStayWholeAcrossTextBlocks) {
     }
 }
 
-// A Windows-1252 document is kept as bytes until its text is asked for. Every call that hands
-// out text gives code points (the bytes 0x80-0x9F are those whose code points differ), the
-// same pointer however often and through whichever call it is asked for, and what was lent
-// stays intact while the rest of the document is widened and its bytes are let go.
+// Every call that hands out text gives code points, the same pointer however often and
+// through whichever call it is asked for, and what was lent stays intact while the rest of the
+// document is widened and its bytes are let go. `expected` holds each paragraph's characters.
+void expectWidenedOnceAndKept(TextContainer& store, const std::vector<std::u32string>& expected) {
+    const int lines = int(expected.size());
+    ASSERT_EQ(store.count(), lines);
+    // The four ways text is handed out, each giving the paragraph's first character.
+    const auto ask = [&](int p, int way) -> const char32_t* {
+        switch (way % 4) {
+            case 0: return store.paragraphText(p, 0).text;
+            case 1: return store.gotoParagraph(p);
+            case 2: {
+                store.gotoParagraph(p);
+                store.setCurChar(1);
+                const char32_t* text = store.getText();
+                store.setCurChar(0);
+                return text ? text - 1 : nullptr;
+            }
+            default:
+                store.gotoParagraph(p);
+                store.setCurChar(0);
+                return store.cursorText().text;
+        }
+    };
+    std::vector<const char32_t*> lent(std::size_t(lines), nullptr);
+    // Twice over every paragraph, in an order that jumps between byte blocks, by another call
+    // the second time.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int k = 0; k < lines; ++k) {
+            const int p = int((long(k) * 7919) % lines);
+            const char32_t* text = ask(p, p + pass);
+            ASSERT_NE(text, nullptr) << p;
+            const int length = store.paragraphs()[p].length;
+            ASSERT_EQ(std::u32string(text, std::size_t(length)), expected[std::size_t(p)]) << p;
+            ASSERT_EQ(text[length], U'\0') << p;
+            if (lent[std::size_t(p)] == nullptr) lent[std::size_t(p)] = text;
+            ASSERT_EQ(text, lent[std::size_t(p)]) << "paragraph " << p << " widened again";
+        }
+    }
+    for (int p = 0; p < lines; ++p) {
+        ASSERT_EQ(std::u32string(lent[std::size_t(p)], std::size_t(store.paragraphs()[p].length)),
+                  expected[std::size_t(p)])
+            << "text lent before the rest was widened, paragraph " << p;
+    }
+}
+
+// A Windows-1252 document is kept as bytes until its text is asked for; the bytes 0x80-0x9F
+// are those whose code points differ.
 TEST_F(StoreTest, Windows1252TextIsWidenedOnceAndStaysWhereItWasLent) {
     constexpr int kLines = 3000;
     constexpr std::size_t kLineBytes = 250;
@@ -181,49 +226,53 @@ TEST_F(StoreTest, Windows1252TextIsWidenedOnceAndStaysWhereItWasLent) {
         return line;
     };
     std::string document;
-    for (int i = 0; i < kLines; ++i) document += lineOf(i) + "\r\n";
+    std::vector<std::u32string> expected;
+    for (int i = 0; i < kLines; ++i) {
+        document += lineOf(i) + "\r\n";
+        expected.push_back(vxtest::wideOf(lineOf(i)));
+    }
     auto store = load(document);
     ASSERT_EQ(store->encoding(), unicode::Encoding::Windows1252);
-    ASSERT_EQ(store->count(), kLines);
+    expectWidenedOnceAndKept(*store, expected);
+}
 
-    // The four ways text is handed out, each giving the paragraph's first character.
-    const auto ask = [&](int p, int way) -> const char32_t* {
-        switch (way % 4) {
-            case 0: return store->paragraphText(p, 0).text;
-            case 1: return store->gotoParagraph(p);
-            case 2: {
-                store->gotoParagraph(p);
-                store->setCurChar(1);
-                const char32_t* text = store->getText();
-                store->setCurChar(0);
-                return text ? text - 1 : nullptr;
-            }
-            default:
-                store->gotoParagraph(p);
-                store->setCurChar(0);
-                return store->cursorText().text;
-        }
+// A UTF-8 document's paragraphs of ASCII and two-byte letters are kept as bytes the same way
+// and decoded on first use, beside paragraphs that are decoded as they are read (a character
+// from U+0300 up, here one in five lines); a paragraph's length and its length count are in
+// characters.
+TEST_F(StoreTest, Utf8TextKeptAsBytesIsDecodedOnceAndStaysWhereItWasLent) {
+    constexpr int kLines = 3000;
+    constexpr std::size_t kLineChars = 200;
+    constexpr int kDecodedEvery = 5;
+    static_assert(kLines * kLineChars > 2 * kMaxByteBlockBytes, "several byte blocks");
+    const auto lineOf = [](int i) {
+        std::u32string line = U"\u00E9t\u00E9 " + vxtest::wideOf(std::to_string(i)) + U" \u0153uvre \u02BC ";
+        if (i % kDecodedEvery == 0) line += U"\u20AC ";
+        while (line.size() < kLineChars) line += (line.size() % 7 == 0) ? U'\u00FC' : char32_t('a' + (i + line.size()) % 26);
+        return line;
     };
-    std::vector<const char32_t*> lent(kLines, nullptr);
-    // Twice over every paragraph, in an order that jumps between byte blocks, by another call
-    // the second time.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int k = 0; k < kLines; ++k) {
-            const int p = int((long(k) * 7919) % kLines);
-            const char32_t* text = ask(p, p + pass);
-            ASSERT_NE(text, nullptr) << p;
-            const int length = store->paragraphs()[p].length;
-            ASSERT_EQ(std::u32string(text, std::size_t(length)), vxtest::wideOf(lineOf(p))) << p;
-            ASSERT_EQ(text[length], U'\0') << p;
-            if (lent[p] == nullptr) lent[p] = text;
-            ASSERT_EQ(text, lent[p]) << "paragraph " << p << " widened again";
-        }
+    std::string document;
+    std::vector<std::u32string> expected;
+    for (int i = 0; i < kLines; ++i) {
+        expected.push_back(lineOf(i));
+        unicode::appendUtf8(expected.back().data(), expected.back().size(), document);
+        document += "\r\n";
     }
-    for (int p = 0; p < kLines; ++p) {
-        ASSERT_EQ(std::u32string(lent[p], std::size_t(store->paragraphs()[p].length)),
-                  vxtest::wideOf(lineOf(p)))
-            << "text lent before the rest was widened, paragraph " << p;
-    }
+    auto store = load(document);
+    ASSERT_EQ(store->encoding(), unicode::Encoding::Utf8);
+    EXPECT_EQ(store->lengthCounts()[kLineChars], kLines);
+    expectWidenedOnceAndKept(*store, expected);
+}
+
+// A UTF-8 markup document: font indexes are one a character, a two-byte letter included.
+TEST_F(StoreTest, Utf8MarkupGivesOneFontIndexACharacter) {
+    resetMarkupState();
+    auto store = load("\x1B" "Eab\r\n\x1B" "Bcaf\xC3\xA9\x1B" "Nx\r\n");
+    ASSERT_EQ(store->encoding(), unicode::Encoding::Utf8);
+    ASSERT_EQ(store->count(), 2);
+    EXPECT_EQ(std::u32string(store->paragraphText(1, 0).text, 5), U"caf\u00E9x");
+    EXPECT_EQ(attrsOf(*store, 1), (std::vector<int>{1, 1, 1, 1, 0}));
+    resetMarkupState();
 }
 
 TEST_F(StoreTest, StopsAt4500ParagraphsWithAMessage) {

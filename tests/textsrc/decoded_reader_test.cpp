@@ -12,6 +12,7 @@
 
 #include "support/test_support.h"
 #include "textsrc/file_src.h"
+#include "textsrc/plain_run.h"
 #include "textsrc/string_src.h"
 #include "unicode/clusters.h"
 #include "unicode/cp1252.h"
@@ -42,13 +43,48 @@ struct FileOf {
     }
 };
 
-std::vector<Paragraph> readAllW(TextSrc& source, std::uint16_t capacity = kStoreCapacity) {
+// Every paragraph from the start, decoded. A UTF-8 text is read as the store reads it: each
+// paragraph first as kept bytes, then decoded from the same source; where the bytes were
+// taken they must decode to the same text before its first NUL, with the same facts and the
+// same position after it, and where they were not the position must not have moved.
+// `keptAsBytes`, when given, receives the number of paragraphs the bytes were taken for.
+std::vector<Paragraph> readAllW(TextSrc& source, std::uint16_t capacity = kStoreCapacity,
+                                std::size_t* keptAsBytes = nullptr) {
     std::vector<Paragraph> out;
     std::vector<char32_t> destination(capacity, U'\x7F');
+    std::vector<char> bytes(2 * std::size_t(capacity), '\x7F');
+    std::vector<char32_t> widened(capacity);
+    const bool utf8 = source.encoding().encoding == Encoding::Utf8;
+    if (keptAsBytes != nullptr) *keptAsBytes = 0;
     std::uint32_t position = 0;
     std::int16_t endFlag = 0;
     for (int guard = 0; guard < 200000; ++guard) {
-        position = source.readParagraphW(position, destination.data(), capacity, endFlag);
+        std::int16_t byteEnd = 0;
+        bool simple = false;
+        ParagraphFacts byteFacts;
+        const std::uint32_t byteNext =
+            utf8 ? source.readParagraphUtf8Bytes(position, bytes.data(), capacity, byteEnd, &byteFacts, simple)
+                 : position;
+        ParagraphFacts facts;
+        const std::uint32_t next = source.readParagraphW(position, destination.data(), capacity, endFlag, &facts);
+        if (simple) {
+            EXPECT_EQ(byteEnd, endFlag) << "at " << position;
+            if (!endFlag) {
+                EXPECT_EQ(byteNext, next) << "at " << position;
+                EXPECT_EQ(byteFacts.stored, facts.stored) << "at " << position;
+                EXPECT_EQ(byteFacts.beforeNul, facts.beforeNul) << "at " << position;
+                EXPECT_EQ(byteFacts.lineEnded, facts.lineEnded) << "at " << position;
+                const std::size_t n = textsrc::widenSimpleUtf8(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                                               byteFacts.bytesBeforeNul, widened.data());
+                EXPECT_EQ(std::u32string(widened.data(), n), std::u32string(destination.data(), facts.beforeNul))
+                    << "at " << position;
+                if (keptAsBytes != nullptr) ++*keptAsBytes;
+            }
+        } else {
+            EXPECT_EQ(byteNext, position) << "a paragraph that is not kept as bytes moved the reader";
+            EXPECT_EQ(byteEnd, 0);
+        }
+        position = next;
         if (endFlag) return out;
         out.push_back({std::u32string(destination.data()), position});
     }
@@ -316,6 +352,45 @@ TEST(ReadParagraphW, DetectionMarksAndChoicesGiveTheDocumentedParagraphs) {
     StringSrc memory;
     ASSERT_EQ(memory.open("\xE2\x82\xAC 5\r\n"), kNoProblem);
     EXPECT_EQ(textsOf(readAllW(memory)), std::vector<std::u32string>{U"\u20AC 5"});
+}
+
+// Which UTF-8 paragraphs are kept as bytes: ASCII and the two-byte letters up to U+02FF,
+// with TABs, NULs, controls and trailing filler, whole in one read buffer and ended before the
+// split. Everything else is decoded (readAllW holds both readings to the same paragraphs).
+TEST(ReadParagraphW, Utf8ParagraphsOfLettersBelowTheCombiningMarksAreKeptAsBytes) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::size_t keptAsBytes;
+        std::vector<std::u32string> paragraphs;
+    };
+    // The first paragraph below takes four bytes: a letter after `edge` straddles the edge of
+    // the first read buffer, in a paragraph shorter than the split.
+    constexpr std::size_t kFirstLine = 12000;
+    const std::string edge = std::string(kFirstLine, 'b') + "\r\n" +
+                             std::string(kReadBufferSize - 1 - 4 - (kFirstLine + 2), 'a');
+    const std::u32string edgeLast(kReadBufferSize - 1 - 4 - (kFirstLine + 2), U'a');
+    const std::u32string first(kFirstLine, U'b');
+    const Case cases[] = {
+        {"Latin, tabs, controls", "\tCaf\xC3\xA9 cr\xC3\xA8me\r\n\xC5\x93\tx\x01\x1B\n\r\xCB\xBF\xC2\x80\r\n", 3,
+         {U"     Caf\u00E9 cr\u00E8me", U"\u0153 x\x01\x1B", U"\u02FF\u0080"}},
+        {"a NUL and trailing filler", std::string("ab\0\xC3\xA9" "c\r\nlast\x1A\x1A\0", 16), 2, {U"ab", U"last"}},
+        {"a combining mark", "Cafe\xCC\x81\r\n\xC3\xA9\r\n", 1, {U"Caf\u00E9", U"\u00E9"}},
+        {"three-byte, invalid and overlong", "\xE2\x82\xAC\r\n\xC3(\r\n\xC0\x80\r\n\x80\r\nok\r\n", 1,
+         {U"\u20AC", U"\u00C3(", U"\u00C0\u20AC", U"\u20AC", U"ok"}},
+        {"a letter cut by the read buffer", edge + "\xC3\xA9z\r\nnext\r\n", 2,
+         {first, edgeLast + U"\u00E9z", U"next"}},
+        {"a line end pair cut by the read buffer", edge + "\r\nnext\r\n", 3, {first, edgeLast, U"next"}},
+        {"the split", std::string(16382, 'x') + "\xC3\xA9\r\n", 1, {std::u32string(16382, U'x'), U"\u00E9"}},
+    };
+    for (const Case& c : cases) {
+        FileOf file("\xC3\xA9\r\n" + c.bytes, EncodingChoice::Utf8);
+        std::size_t kept = 0;
+        std::vector<std::u32string> wanted{U"\u00E9"};
+        wanted.insert(wanted.end(), c.paragraphs.begin(), c.paragraphs.end());
+        EXPECT_EQ(textsOf(readAllW(file.source, kStoreCapacity, &kept)), wanted) << c.what;
+        EXPECT_EQ(kept, c.keptAsBytes + 1) << c.what;
+    }
 }
 
 TEST(ReadParagraphW, TheSplitCountsCharactersAndTenMegabytesWithoutALineEndLoseNothing) {

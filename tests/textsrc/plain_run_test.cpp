@@ -6,10 +6,13 @@
 // for Windows-1252, only characters some byte stands for).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "textsrc/plain_run.h"
+#include "unicode/utf8.h"
 
 namespace {
 
@@ -86,6 +89,86 @@ TEST(PlainRun, BlockPathMatchesTheOneByOneRulesOnRandomBytes) {
             for (std::size_t k = kGuard + placed + n; k < got.size(); ++k) {
                 ASSERT_EQ(got[k], kSentinel) << "past the destination, round " << round;
             }
+        }
+    }
+}
+
+// Bytes for the UTF-8 byte runs: ASCII, stops, the leads C2..CB with and without their
+// continuation, leads that are no part of a run (C0, C1, CC and up), stray continuations.
+std::vector<std::uint8_t> randomUtf8Bytes(std::mt19937& random, std::size_t n, int rare) {
+    static const std::uint8_t kSpecial[] = {0, 9, 10, 13, 26, 27, 0x7F, 0x80, 0xBF, 0xC0, 0xC1,
+                                            0xCC, 0xE3, 0xF0, 0xFF};
+    std::uniform_int_distribution<int> pick(0, rare - 1);
+    std::uniform_int_distribution<int> ascii(' ', '~');
+    std::uniform_int_distribution<int> lead(textsrc::kSimpleLeadFirst, textsrc::kSimpleLeadLast);
+    std::uniform_int_distribution<int> continuation(0x80, 0xBF);
+    std::uniform_int_distribution<std::size_t> special(0, std::size(kSpecial) - 1);
+    std::vector<std::uint8_t> out;
+    while (out.size() < n) {
+        const int what = pick(random);
+        if (what == 0) {
+            out.push_back(kSpecial[special(random)]);
+        } else if (what <= 3) {
+            // Mostly whole letters, the lead now and then alone.
+            out.push_back(std::uint8_t(lead(random)));
+            if (what != 3 || pick(random) != 0) out.push_back(std::uint8_t(continuation(random)));
+        } else {
+            out.push_back(std::uint8_t(ascii(random)));
+        }
+    }
+    out.resize(n);
+    return out;
+}
+
+// The UTF-8 byte run: the block path takes the same bytes (a lead whose continuation is in the
+// next block included), counts the same characters and writes inside its destination only;
+// the bytes it took decode, block path and one by one, to what the UTF-8 decoder gives.
+TEST(PlainRun, Utf8ByteRunMatchesTheOneByOneRulesAtEveryAlignment) {
+    std::mt19937 random(20261223);
+    std::uniform_int_distribution<std::size_t> lengthOf(0, 300);
+    constexpr std::uint8_t kByteSentinel = 0xEE;
+    for (int round = 0; round < 4000; ++round) {
+        const int rare = 4 + round % 200;
+        const std::size_t n = lengthOf(random);
+        const std::size_t from = std::size_t(round) % 16;
+        const std::size_t placed = std::size_t(round / 16) % 16;
+        const std::vector<std::uint8_t> bytes = randomUtf8Bytes(random, from + n, rare);
+        const std::uint8_t* p = bytes.data() + from;
+        std::vector<std::uint8_t> want(n + 1), got(kGuard + placed + n + kGuard, kByteSentinel);
+        std::uint8_t* out = got.data() + kGuard + placed;
+        std::size_t wantChars = 0, gotChars = 0;
+        const std::size_t expected = textsrc::portable::copySimpleUtf8Run(p, n, want.data(), wantChars);
+        const std::size_t actual = textsrc::copySimpleUtf8Run(p, n, out, gotChars);
+        ASSERT_EQ(actual, expected) << "round " << round;
+        ASSERT_EQ(gotChars, wantChars) << "round " << round;
+        ASSERT_TRUE(std::equal(out, out + expected, p)) << "round " << round;
+        for (std::size_t k = 0; k < kGuard + placed; ++k) ASSERT_EQ(got[k], kByteSentinel) << "round " << round;
+        for (std::size_t k = kGuard + placed + n; k < got.size(); ++k) ASSERT_EQ(got[k], kByteSentinel) << "round " << round;
+        // The run ends at a stop, a byte no run takes, a lead without its continuation, or n.
+        if (expected < n) {
+            const std::uint8_t b = p[expected];
+            ASSERT_TRUE(textsrc::stopsRun(b) || b >= textsrc::kAsciiEnd) << "round " << round;
+        }
+
+        std::vector<char32_t> reference;
+        for (std::size_t k = 0; k < expected;) {
+            const unicode::DecodeStep step = unicode::decodeUtf8(p + k, expected - k);
+            ASSERT_EQ(step.status, unicode::StepStatus::Valid) << "round " << round << " at " << k;
+            ASSERT_LT(step.c, textsrc::kFirstCombiningMark) << "round " << round;
+            reference.push_back(step.c);
+            k += step.length;
+        }
+        ASSERT_EQ(reference.size(), wantChars) << "round " << round;
+        std::vector<char32_t> wide(kGuard + placed + expected + kGuard, kSentinel);
+        char32_t* wideOut = wide.data() + kGuard + placed;
+        std::vector<char32_t> oneByOne(expected + 1);
+        ASSERT_EQ(textsrc::widenSimpleUtf8(p, expected, wideOut), wantChars) << "round " << round;
+        ASSERT_EQ(textsrc::portable::widenSimpleUtf8(p, expected, oneByOne.data()), wantChars);
+        ASSERT_TRUE(std::equal(reference.begin(), reference.end(), wideOut)) << "round " << round;
+        ASSERT_TRUE(std::equal(reference.begin(), reference.end(), oneByOne.begin())) << "round " << round;
+        for (std::size_t k = 0; k < kGuard + placed; ++k) ASSERT_EQ(wide[k], kSentinel) << "round " << round;
+        for (std::size_t k = kGuard + placed + wantChars; k < wide.size(); ++k) {
+            ASSERT_EQ(wide[k], kSentinel) << "round " << round;
         }
     }
 }
