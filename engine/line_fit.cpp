@@ -9,6 +9,7 @@
 #include "platform/gdi.h"
 #include "render/measure_run.h"
 #include "store/paragraph.h"
+#include "unicode/cp1252.h"
 
 BOOL TypeEngine::measureRun(const char32_t* text, int n, std::int32_t available,
                             std::int16_t& count, std::int32_t* positions, SIZE& size,
@@ -114,7 +115,25 @@ BOOL TypeEngine::fitLine(const ParagraphText& line, int length, int maxWidth,
     return measured;
 }
 
+namespace {
+// The character a fitted unit stands for: a code point as it is, a Windows-1252 byte by the
+// code page (ASCII as it stands, the common case kept free of the table).
+char32_t codePointOf(char32_t c) { return c; }
+char32_t codePointOf(std::uint8_t byte) {
+    return byte < 0x80 ? char32_t(byte) : unicode::unicodeFrom1252(byte);
+}
+}  // namespace
+
 std::int16_t TypeEngine::fitPlainCount(const char32_t* text, int length, int maxWidth) {
+    return fitPlainCountOf(text, length, maxWidth);
+}
+
+std::int16_t TypeEngine::fitPlainCount(const std::uint8_t* bytes, int length, int maxWidth) {
+    return fitPlainCountOf(bytes, length, maxWidth);
+}
+
+template <typename Char>
+std::int16_t TypeEngine::fitPlainCountOf(const Char* text, int length, int maxWidth) {
     if (length < 1 || text == nullptr) return 0;
     const int index = defaultStyle_;
     ensureFont(index);
@@ -125,9 +144,9 @@ std::int16_t TypeEngine::fitPlainCount(const char32_t* text, int length, int max
     const std::int32_t available = units::pxToSub(maxWidth) + (units::kSubPerPx - 1);
     const std::int32_t cutFrom = units::pxToSub(maxWidth) - units::kSubPerPx / 2;
     return static_cast<std::int16_t>(fitCountOf(text, length, available, cutFrom,
-                                                advances.nonNegative, [&](char32_t c) {
-                                                    if (c < kAsciiEnd) [[likely]] return table[c];
-                                                    return advanceBeyondAscii(index, c);
+                                                advances.nonNegative, [&](Char unit) {
+                                                    if (unit < kAsciiEnd) [[likely]] return table[unit];
+                                                    return advanceBeyondAscii(index, codePointOf(unit));
                                                 }));
 }
 

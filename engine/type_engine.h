@@ -77,6 +77,9 @@ public:
     // first character after the first that starts at or beyond maxWidth. For breaking
     // paragraphs into lines, which needs no device context and no positions kept.
     std::int16_t fitPlainCount(const char32_t* text, int length, int maxWidth);
+    // The same count for a Windows-1252 paragraph still kept as its bytes: what fitPlainCount
+    // gives for the code points the bytes stand for, without widening them.
+    std::int16_t fitPlainCount(const std::uint8_t* bytes, int length, int maxWidth);
     // Line pitch in screen pixels: the sizing font's box height, rounded up.
     std::int16_t lineHeight() const;
     // Draws the first length characters of line with their left edge at (x, y) of hdc, at the
@@ -216,6 +219,9 @@ private:
     }
     // advanceOf for a character from U+0080 on, kept out of the measuring loops.
     [[gnu::noinline]] std::int32_t advanceBeyondAscii(int font, char32_t c) const;
+    // fitPlainCount over code points or Windows-1252 bytes.
+    template <typename Char>
+    std::int16_t fitPlainCountOf(const Char* text, int length, int maxWidth);
     // The Windows-1252 code of a character, -1 for one beyond the code page.
     static int windows1252Code(char32_t c);
     static constexpr char32_t kAsciiEnd = 0x80;

@@ -278,7 +278,10 @@ ErrorCode TextContainer::load() {
 
 bool TextContainer::widen(Paragraph& paragraph) const {
     const std::size_t n = paragraph.length;
-    if (!textBlocks_.ensure(n + 1, kWideBlockChars)) return false;
+    // Each block of widened code points twice the last, up to 16 times the first: a first page
+    // takes a small one, while widening the whole document (a find) takes few page faults.
+    const std::size_t growth = std::min<std::size_t>(textBlocks_.taken.size(), 4);
+    if (!textBlocks_.ensure(n + 1, kWideBlockChars << growth)) return false;
     char32_t* const out = textBlocks_.free;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(paragraph.stored_.bytes);
     if (encoding_ == unicode::Encoding::Utf8) {
@@ -360,6 +363,14 @@ const std::uint8_t* TextContainer::getAttrs() const {
     const Paragraph* paragraph = cursorParagraph();
     if (paragraph == nullptr || !paragraph->attrs) return nullptr;
     return paragraph->attrs.get() + curChar_;
+}
+
+const std::uint8_t* TextContainer::bytesIfKept(int index) const {
+    if (encoding_ != unicode::Encoding::Windows1252 || hasMarkup_ != 0) return nullptr;
+    if (index < 0 || index >= count_) return nullptr;
+    const Paragraph& paragraph = paragraphs_[index];
+    if (paragraph.widened_ || paragraph.length == 0) return nullptr;
+    return reinterpret_cast<const std::uint8_t*>(paragraph.stored_.bytes);
 }
 
 ParagraphText TextContainer::paragraphText(int index, int offset) const {

@@ -65,6 +65,11 @@ public:
     // the cursor there, without moving the cursor; empty for a paragraph or offset that does
     // not exist.
     ParagraphText paragraphText(int index, int offset) const;
+    // The bytes of paragraph index while a Windows-1252 document without markup still keeps
+    // it as bytes (its length bytes, one a character), for measuring it without widening it;
+    // null once it is widened, in any other document, and for a paragraph that does not
+    // exist or is empty.
+    const std::uint8_t* bytesIfKept(int index) const;
 
     // The cursor: the paragraph gotoParagraph moved to, and the offset getText and getAttrs
     // read from (an offset past the paragraph's end reads as no text).

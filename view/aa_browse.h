@@ -86,6 +86,9 @@ public:
                          std::int16_t w);
     static std::int16_t wordBreak(const char32_t* text, std::int16_t remaining,
                                   std::int16_t fitted);
+    // wordBreak over code points or Windows-1252 bytes (its blanks are ASCII in both).
+    template <typename Char>
+    static std::int16_t breakAtBlank(const Char* text, std::int16_t remaining, std::int16_t fitted);
     // The same count as lineLength, without touching charX: for breaking paragraphs into lines.
     std::int16_t lineBreak(std::int16_t p, std::int16_t start);
     std::int16_t linesIn(std::int16_t p);

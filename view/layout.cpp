@@ -291,6 +291,12 @@ void aaBrowse::placeKeptBlanks(const char32_t* text, const std::uint8_t* attrs,
 
 std::int16_t aaBrowse::wordBreak(const char32_t* text, std::int16_t remaining,
                                  std::int16_t fitted) {
+    return breakAtBlank(text, remaining, fitted);
+}
+
+template <typename Char>
+std::int16_t aaBrowse::breakAtBlank(const Char* text, std::int16_t remaining,
+                                    std::int16_t fitted) {
     if (fitted >= remaining) return remaining;
     if (fitted <= 0) return 0;
     std::int16_t i = std::int16_t(fitted - 1);
@@ -352,6 +358,28 @@ aaBrowse::ParagraphLines aaBrowse::linesOf(std::int16_t p) {
     // end of the paragraph, or a measurement that failed).
     lines.first = std::uint32_t(lineStarts_.size());
     std::int16_t start = 0;
+    if (engine_) {
+        // A Windows-1252 paragraph the store still keeps as bytes is broken on its bytes (the
+        // same lines its code points give): passing a long document measures it without
+        // widening every paragraph it passes.
+        if (const std::uint8_t* bytes = store_->bytesIfKept(p)) {
+            const std::int16_t length = paragraphLength(p);
+            while (start < length) {
+                const std::uint8_t* text = bytes + start;
+                const auto remaining =
+                    std::int16_t(std::min<std::int32_t>(length - start, kCharXCapacity));
+                const std::int16_t fitted =
+                    std::max<std::int16_t>(engine_->fitPlainCount(text, remaining, textWidth_), 1);
+                const std::int16_t w = breakAtBlank(text, remaining, fitted);
+                if (w <= 0) break;
+                lineStarts_.push_back(start);
+                start = std::int16_t(start + w);
+            }
+            lines.count = std::int16_t(lineStarts_.size() - lines.first);
+            lines.end = start;
+            return lines;
+        }
+    }
     const ParagraphText whole = engine_ ? store_->paragraphText(p, 0) : ParagraphText{};
     // A paragraph laid out through the shaper has its lines from that layout (its own look-up
     // of these lines returns at once: they are marked measured above).

@@ -473,5 +473,45 @@ TEST_F(LayoutTest, KeptLinesMatchTheMeasurementAndFollowWidthFontAndDocument) {
     expectKeptLinesMatchMeasurement("UTF-8");
 }
 
+TEST_F(LayoutTest, WindowsTextKeptAsBytesBreaksAsItsCodePointsDo) {
+    prepare(330, 300);
+    // Characters from the code page's upper half, whose advances are looked up through the
+    // code page (the euro sign, em dashes, an ellipsis, curly quotes, the trade mark; e acute,
+    // an unassigned byte, a no-break space that is no blank), blanks at the breaks and a word
+    // of em dashes wider than the line.
+    std::string text;
+    for (int i = 0; i < 20; ++i) {
+        text += "Caf\xE9s \x80" "5 na\xEFve\xA0words, \x81odd   bytes\tand ";
+        text += std::string(std::size_t(i * 9), '\x97') + " \x85\x93quoted\x94\x99 r\xE9sum\xE9 \xE6 ends.\n\n";
+    }
+    ASSERT_EQ(openText(text), kNoProblem);
+    ASSERT_EQ(view.store()->encoding(), unicode::Encoding::Windows1252);
+    const std::int16_t count = std::int16_t(view.store()->count());
+    std::vector<std::vector<std::int16_t>> fromBytes{std::size_t(count)};
+    for (std::int16_t p = 0; p < count; ++p) {
+        const bool kept = view.store()->bytesIfKept(p) != nullptr;
+        ASSERT_EQ(kept, view.store()->paragraphs()[p].length > 0) << "paragraph " << p;
+        for (std::int16_t k = 0; k < view.linesIn(p); ++k)
+            fromBytes[std::size_t(p)].push_back(view.lineStart(p, k));
+        EXPECT_EQ(view.store()->bytesIfKept(p) != nullptr, kept) << "measuring widened " << p;
+    }
+    // Every paragraph widened, the lines measured again on the code points.
+    for (std::int16_t p = 0; p < count; ++p) {
+        ASSERT_NE(paragraphText(p) == nullptr, view.store()->paragraphs()[p].length > 0);
+        EXPECT_EQ(view.store()->bytesIfKept(p), nullptr);
+    }
+    RECT other{0, 0, 250, 300};
+    ASSERT_EQ(view.setClientRect(other), kNoProblem);
+    RECT same{0, 0, 330, 300};
+    ASSERT_EQ(view.setClientRect(same), kNoProblem);
+    for (std::int16_t p = 0; p < count; ++p) {
+        std::vector<std::int16_t> fromCodePoints;
+        for (std::int16_t k = 0; k < view.linesIn(p); ++k)
+            fromCodePoints.push_back(view.lineStart(p, k));
+        EXPECT_EQ(fromCodePoints, fromBytes[std::size_t(p)]) << "paragraph " << p;
+    }
+    expectKeptLinesMatchMeasurement("widened");
+}
+
 }  // namespace
 }  // namespace viewtest
