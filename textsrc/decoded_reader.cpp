@@ -360,17 +360,24 @@ std::size_t withoutFiller(const Char* text, std::size_t stored) {
     return stored;
 }
 
+// How every paragraph read ends with nothing read (at the end of the data, or into a
+// destination that cannot take a paragraph): the end flag set, the destination an empty text,
+// the position where the read was asked for.
+template <typename Char>
+std::uint32_t nothingRead(std::int16_t& endFlag, Char* destination, std::uint16_t capacity,
+                          std::uint32_t position) {
+    endFlag = 1;
+    if (destination != nullptr && capacity > 0) destination[0] = 0;
+    return position;
+}
+
 }  // namespace
 
 std::uint32_t TextSrc::readParagraphBytes(std::uint32_t position, char* destination,
                                           std::uint16_t capacity, std::int16_t& endFlag,
                                           ParagraphFacts* facts) {
     if (facts != nullptr) *facts = ParagraphFacts{};
-    auto endOfData = [&]() {
-        endFlag = 1;
-        if (destination != nullptr && capacity > 0) destination[0] = 0;
-        return position;
-    };
+    auto endOfData = [&]() { return nothingRead(endFlag, destination, capacity, position); };
     if (destination == nullptr || bufferSize == 0 || capacity < kMinParagraphCapacity) {
         return endOfData();
     }
@@ -400,11 +407,7 @@ std::uint32_t TextSrc::readParagraphUtf8Bytes(std::uint32_t position, char* dest
                                               ParagraphFacts* facts, bool& simple) {
     simple = true;
     if (facts != nullptr) *facts = ParagraphFacts{};
-    auto endOfData = [&]() {
-        endFlag = 1;
-        if (destination != nullptr && capacity > 0) destination[0] = 0;
-        return position;
-    };
+    auto endOfData = [&]() { return nothingRead(endFlag, destination, capacity, position); };
     if (destination == nullptr || bufferSize == 0 || capacity < kMinParagraphCapacity) {
         return endOfData();
     }
@@ -522,11 +525,7 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
                                       std::uint16_t capacity, std::int16_t& endFlag,
                                       ParagraphFacts* facts) {
     if (facts != nullptr) *facts = ParagraphFacts{};
-    auto endOfData = [&]() {
-        endFlag = 1;
-        if (destination != nullptr && capacity > 0) destination[0] = 0;
-        return position;
-    };
+    auto endOfData = [&]() { return nothingRead(endFlag, destination, capacity, position); };
     if (destination == nullptr || bufferSize == 0 || capacity < kMinParagraphCapacity) {
         return endOfData();
     }

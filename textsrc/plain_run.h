@@ -127,21 +127,26 @@ inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::
     return k;
 }
 
+// One character of widenSimpleUtf8: the byte at k of the n at p (ASCII, or a last byte
+// alone) or the two-byte sequence it leads, written at out[chars]; k and chars move past it.
+inline void widenSimpleStep(const std::uint8_t* p, std::size_t n, std::size_t& k, char32_t* out,
+                            std::size_t& chars) {
+    const std::uint8_t b = p[k];
+    if (b < kAsciiEnd || k + 1 >= n) {
+        out[chars++] = b;
+        ++k;
+        return;
+    }
+    out[chars++] = (char32_t(b & kTwoBytePayloadMask) << kContinuationPayloadBits) |
+                   (p[k + 1] & kContinuationPayloadMask);
+    k += 2;
+}
+
 // Decodes `n` bytes that copySimpleUtf8Run took whole (ASCII and two-byte sequences only)
 // into code points at `out`; returns the number of characters.
 inline std::size_t widenSimpleUtf8(const std::uint8_t* p, std::size_t n, char32_t* out) {
     std::size_t chars = 0;
-    for (std::size_t k = 0; k < n;) {
-        const std::uint8_t b = p[k];
-        if (b < kAsciiEnd || k + 1 >= n) {
-            out[chars++] = b;
-            ++k;
-            continue;
-        }
-        out[chars++] = (char32_t(b & kTwoBytePayloadMask) << kContinuationPayloadBits) |
-                       (p[k + 1] & kContinuationPayloadMask);
-        k += 2;
-    }
+    for (std::size_t k = 0; k < n;) widenSimpleStep(p, n, k, out, chars);
     return chars;
 }
 
@@ -455,17 +460,7 @@ inline std::size_t widenSimpleUtf8(const std::uint8_t* p, std::size_t n, char32_
             continue;
         }
         const std::size_t blockEnd = k + kBlock;
-        while (k < blockEnd) {
-            const std::uint8_t b = p[k];
-            if (b < kAsciiEnd || k + 1 >= n) {
-                out[chars++] = b;
-                ++k;
-                continue;
-            }
-            out[chars++] = (char32_t(b & kTwoBytePayloadMask) << kContinuationPayloadBits) |
-                           (p[k + 1] & kContinuationPayloadMask);
-            k += 2;
-        }
+        while (k < blockEnd) portable::widenSimpleStep(p, n, k, out, chars);
     }
     return chars + portable::widenSimpleUtf8(p + k, n - k, out + chars);
 }
