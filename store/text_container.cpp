@@ -205,8 +205,12 @@ ErrorCode TextContainer::load() {
         if (!keepBytes) {
             // Code points from the first: a UTF-8 document's text blocks hold only the
             // paragraphs that are not simple besides the widened ones, so they come in
-            // widening-sized blocks.
-            const std::size_t wideWanted = utf8 && !first ? kWideBlockChars : wanted;
+            // widening-sized blocks. So does its first paragraph, read as code points to look
+            // for the markup switch: a block sized for the whole document would be mapped
+            // (and its first touch cleared) for one paragraph. A markup document's blocks
+            // are sized for the rest of it after that.
+            const bool wideRest = !utf8 || (!first && markupEnabled != 0);
+            const std::size_t wideWanted = wideRest ? wanted : kWideBlockChars;
             if (!textBlocks_.ensure(kParagraphBufferSize, wideWanted)) return kNewFailed;
             wideLine = textBlocks_.free;
             position = source_->readParagraphW(position, wideLine, kParagraphBufferSize, endFlag, &facts);
