@@ -24,9 +24,8 @@
 namespace gdi {
 
 // Hinted for a bilevel rasteriser: the same flags serve measuring and drawing, so advances
-// and ink always agree. The linear (unhinted) advances are left in font units: nothing reads
-// them, and scaling them cost two multiply-divides on every glyph load.
-constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_MONO | FT_LOAD_LINEAR_DESIGN;
+// and ink always agree.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_MONO;
 
 struct FontInstance::Impl {
     std::shared_ptr<OpenFace> face;
