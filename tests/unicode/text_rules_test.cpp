@@ -185,6 +185,12 @@ TEST(LineBreaks, OpportunitiesAfterSpacesAndHyphensAndBetweenIdeographs) {
         {"Thai words", U"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22", ".../..!"},
         {"Thai beside Latin", U"in \u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 too", "../.../.../..!"},
         {"one Thai letter", U"a \u0E01", "./!"},
+        // The library aborted on a regional indicator beside any other character. A flag is
+        // two of them and stays whole; two flags may part.
+        {"a flag between letters", U"a\U0001F1EB\U0001F1F7b", "/./!"},
+        {"three flags and a lone indicator", U"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA\U0001F1EF\U0001F1F5\U0001F1FA x",
+         "././././!"},
+        {"a lone indicator", U"\U0001F1FA", "!"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(breaksOf(c.text), c.marks) << c.what;
