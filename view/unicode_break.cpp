@@ -1,10 +1,11 @@
 // Line ends of Unicode documents, from the break opportunities of the unicode/ folder. A line
 // looks at its characters up to the first one after the break point (and after a run of spaces
 // there), or to the end of a run of Thai reaching past it: the rules decide a break from the
-// characters on both sides of it, the dictionary from the whole run. The opportunities are read
-// for about two more lines at once and kept for a few stretches of text, so that the lines
-// after a line, and the same line measured again (the layout counts a paragraph's lines, the
-// paint then ends each line it draws), take them without asking the rules again.
+// characters on both sides of it, the dictionary from the whole run. The opportunities read
+// are kept for a few lines, so that the same line measured again (the layout counts a
+// paragraph's lines, the paint then ends each line it draws) takes them without asking the
+// rules again. Reading further ahead would not pay: every character would still be read once,
+// and the last line of a paragraph, which mostly fits whole, needs none.
 #include "view/unicode_break.h"
 
 #include <algorithm>
@@ -22,10 +23,9 @@ constexpr char32_t kSpace = U' ';
 // Stretches kept per thread: a page's paragraphs are counted and painted one after the other,
 // a long one a few stretches at a time.
 constexpr std::size_t kKeptStretches = 8;
-// Opportunities read with a line's, in lines of its length: the lines after it in a paragraph.
-constexpr int kLinesAhead = 2;
 
-// The opportunities of a stretch of a paragraph read from a line start. breaks[i] is about the
+// The opportunities of a stretch of a paragraph read from a line start (a line's, or a line's
+// and more: a line that starts inside it at an opportunity takes them too). breaks[i] is about the
 // place after text[i]; all but the last are those of the whole paragraph from `start` on (the
 // last one is only the stretch's end).
 struct KeptBreaks {
@@ -99,10 +99,7 @@ std::int16_t unicodeLineBreak(const char32_t* text, std::int16_t remaining, std:
     const auto available = std::size_t(remaining);
     const std::size_t context = unicode::lineBreakContext(text, std::size_t(spacesEnd), available);
     const unicode::BreakAfter* breaks = keptBreaks(text, context);
-    if (breaks == nullptr) {
-        const std::size_t ahead = std::size_t(spacesEnd) * (1 + kLinesAhead);
-        breaks = readBreaks(text, unicode::lineBreakContext(text, std::min(ahead, available), available));
-    }
+    if (breaks == nullptr) breaks = readBreaks(text, context);
 
     for (int i = 0; i + 1 < fitted; ++i) {
         if (breaks[i] == unicode::BreakAfter::Must) return std::int16_t(i + 1);

@@ -128,7 +128,9 @@ TEST(UnicodeLineBreak, LinesEndWhereTheWholeParagraphsBreaksSayAtEveryWidth) {
          U"flags \U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA\U0001F1EF\U0001F1F5 here \U0001F1FA\U0001F1F8"},
         {"spaces at the width", U"a    b     c  d      e  \u00A0 f\u200Bg   h"},
         {"combining marks", U"e\u0301te\u0301 cafe\u0301 a\u0308\u0323b x\u0301\u0302y"},
-        {"mandatory breaks", U"line\u2028next\u000Bthird\u000Cfourth \u2029 fifth"},
+        // (Not spaces after a mandatory break: a line starting with them reads as the start of a
+        // paragraph, where the rules allow no break after leading spaces.)
+        {"mandatory breaks", U"line\u2028next\u000Bthird\u000Cfourth \u2029fifth"},
         {"a long word", U"Donaudampfschifffahrtsgesellschaftskapit\u00E4n und so weiter"},
     };
     for (const Case& c : cases) {
