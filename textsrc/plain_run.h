@@ -355,9 +355,11 @@ inline unsigned continuationBits(__m128i bytes) {
     return unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(char(kContinuationMask)))));
 }
 
-// The leads C2..CB moved to the bottom of the signed range, below every other byte moved so.
-constexpr std::uint8_t kLeadShift = std::uint8_t(0x80 - kSimpleLeadFirst);
-constexpr std::uint8_t kShiftedLeadEnd = std::uint8_t(0x80 + (kSimpleLeadLast - kSimpleLeadFirst) + 1);
+// The leads C2..CB moved to the bottom of the signed range (-128 up), below every other byte
+// moved so: one signed compare finds them.
+constexpr std::uint8_t kSignedBottom = 0x80;
+constexpr std::uint8_t kLeadShift = std::uint8_t(kSignedBottom - kSimpleLeadFirst);
+constexpr std::uint8_t kShiftedLeadEnd = std::uint8_t(kSignedBottom + (kSimpleLeadLast - kSimpleLeadFirst) + 1);
 
 // Bit i set for byte i of the block: a lead C2..CB.
 inline unsigned leadBits(__m128i bytes) {
@@ -367,7 +369,7 @@ inline unsigned leadBits(__m128i bytes) {
 
 // Bit i set where byte i is no part of the run's bytes: a continuation not after a lead, a
 // lead not before one (seen at the byte after it), a high byte that is neither, or a stop.
-// `carry` is 1 when the byte before bit 0 is a lead; bits at and above `width` are dropped.
+// `carry` is 1 when the byte before bit 0 is a lead; bits outside `widthMask` are dropped.
 inline std::uint64_t badBits(std::uint64_t high, std::uint64_t conts, std::uint64_t leads,
                              std::uint64_t carry, std::uint64_t stops, std::uint64_t widthMask) {
     return ((conts ^ ((leads << 1) | carry)) | (high & ~(leads | conts)) | stops) & widthMask;
