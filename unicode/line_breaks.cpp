@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <string>
 #include <vector>
 
 namespace unicode {
@@ -110,9 +109,9 @@ void findLineBreaks(const char32_t* text, std::size_t n, BreakAfter* out) {
     // that spell a flag are put right after.
     const bool libraryEnd = std::find(text, text + n, kLibraryEnd) != text + n;
     const bool regional = std::any_of(text, text + n, isRegionalIndicator);
-    std::u32string copy;
+    std::vector<char32_t> copy;
     if (libraryEnd || regional) {
-        copy.assign(text, n);
+        copy.assign(text, text + n);
         std::replace(copy.begin(), copy.end(), kLibraryEnd, kReplacement);
         std::replace_if(copy.begin(), copy.end(), isRegionalIndicator, kRegionalStandIn);
     }
