@@ -341,16 +341,13 @@ ErrorCode storeGlyph(const GrayRasters& r, GlyphRec& glyph, std::int32_t code,
     const std::size_t bytes = std::size_t(width) * std::size_t(rows);
     auto* bits = new (std::nothrow) std::uint8_t[bytes];
     if (bits == nullptr) return kNewFailed;
-    std::memset(bits, 0, bytes);
+    // Each row is its ink, then zeros up to the row's width (fewer than kGlyphRowAlign).
+    const std::size_t pad = std::size_t(width - inkWidth);
     for (std::int32_t k = 0; k < rows; ++k) {
-        const std::size_t end = std::size_t(k) * width + std::size_t(inkWidth);
-        if (end > bytes) {
-            delete[] bits;
-            return kWriteOutOfBounds;
-        }
-        std::memcpy(bits + std::size_t(k) * width,
-                    r.gray + std::size_t(ink.top + k) * r.grayPitch + ink.left,
+        std::uint8_t* row = bits + std::size_t(k) * std::size_t(width);
+        std::memcpy(row, r.gray + std::size_t(ink.top + k) * r.grayPitch + ink.left,
                     std::size_t(inkWidth));
+        std::memset(row + inkWidth, 0, pad);
     }
     glyph.left = static_cast<std::int16_t>(ink.left - penX);
     glyph.top = static_cast<std::int16_t>(ink.top - penY);

@@ -28,6 +28,10 @@ HandleSet& liveDCs() {
     static auto* set = new HandleSet;
     return *set;
 }
+// The DC last found live, disguised as in the registry (0: none; no DC disguises to 0). Glyph
+// generation validates the same DC for every glyph it draws; the entry is dropped when that
+// DC is destroyed, so a later DC at the same address is looked up afresh.
+std::uintptr_t lastLiveDC = 0;
 
 constexpr BYTE kLightGray = 192, kMidGray = 128, kDarkGray = 64;
 constexpr int kStockCount = DEFAULT_PALETTE + 1;
@@ -85,7 +89,14 @@ DcState freshState(DeviceContext::Kind kind) {
 bool isLiveObject(const GdiObject* object) {
     return object && liveObjects().count(disguised(object));
 }
-bool isLiveDC(const DeviceContext* dc) { return dc && liveDCs().count(disguised(dc)); }
+bool isLiveDC(const DeviceContext* dc) {
+    if (!dc) return false;
+    const std::uintptr_t key = disguised(dc);
+    if (key == lastLiveDC) return true;
+    if (!liveDCs().count(key)) return false;
+    lastLiveDC = key;
+    return true;
+}
 
 void holdState(const DcState& s) {
     hold(s.font);
@@ -170,6 +181,7 @@ DeviceContext::~DeviceContext() {
     gdi::releaseState(state);
     for (const gdi::DcState& s : saved) gdi::releaseState(s);
     gdi::liveDCs().erase(gdi::disguised(this));
+    if (gdi::lastLiveDC == gdi::disguised(this)) gdi::lastLiveDC = 0;
 }
 
 // ---- Win32-shaped calls --------------------------------------------------------------------

@@ -52,7 +52,9 @@ struct FontInstance::Impl {
     bool hasChain = false;  // the instance may fall back (fallback instances themselves do not)
     std::vector<std::unique_ptr<FontInstance>> fallbacks;
     std::vector<bool> fallbackTried;
-    // The bitmap a glyph is drawn into on its way into a 1-bit raster's rows.
+    // The bitmap a glyph is drawn into on its way into a 1-bit raster's rows. All zero
+    // between draws (FreeType's raster only sets bits): each draw gives back zeros as it reads
+    // the ink out, so no draw clears it first. It only grows.
     std::vector<std::uint8_t> directBits;
 
     ~Impl() {
@@ -507,7 +509,13 @@ FontInstance::DirectDraw FontInstance::drawOutlineInto(std::uint32_t index, cons
     const std::ptrdiff_t words = (bytesPerRow + kWordBytes - 1) / kWordBytes;
     const std::ptrdiff_t pitch = words * kWordBytes;
     const int rows = int(bottom - top);
-    im.directBits.assign(std::size_t(pitch) * std::size_t(rows), 0);
+    const std::size_t drawnBytes = std::size_t(pitch) * std::size_t(rows);
+    if (im.directBits.size() < drawnBytes) im.directBits.resize(drawnBytes, 0);
+    // Leaving before the ink is read out: the bytes the raster may have set are zeroed again.
+    auto abandon = [&] {
+        std::memset(im.directBits.data(), 0, drawnBytes);
+        return DirectDraw::kUseImage;
+    };
     FT_Bitmap target{};
     target.rows = unsigned(rows);
     target.width = unsigned(right - std::int64_t(firstByte) * kBitsPerByte);
@@ -520,32 +528,37 @@ FontInstance::DirectDraw FontInstance::drawOutlineInto(std::uint32_t index, cons
     FT_Outline_Translate(&slot->outline,
                          FT_Pos(penXPx - std::int64_t(firstByte) * kBitsPerByte) * kPixel26_6,
                          FT_Pos(bottom - baselinePx) * kPixel26_6);
-    if (FT_Outline_Get_Bitmap(slot->library, &slot->outline, &target) != 0)
-        return DirectDraw::kUseImage;
+    if (FT_Outline_Get_Bitmap(slot->library, &slot->outline, &target) != 0) return abandon();
     const std::uint8_t firstInside = std::uint8_t(kAllBits >> (left % kBitsPerByte));
     const int lastBits = int(right % kBitsPerByte);
     const std::uint8_t lastInside =
         std::uint8_t(lastBits == 0 ? kAllBits : (kAllBits << (kBitsPerByte - lastBits)) & kAllBits);
     std::uint8_t* ink = im.directBits.data();
     for (int y = 0; y < rows; ++y) {
-        if (ink[std::ptrdiff_t(y) * pitch] & ~firstInside) return DirectDraw::kUseImage;
+        if (ink[std::ptrdiff_t(y) * pitch] & ~firstInside) return abandon();
         // Nothing beyond the right pixel is ink, whatever the last byte's spare bits hold.
         ink[std::ptrdiff_t(y) * pitch + bytesPerRow - 1] &= lastInside;
     }
-    // Whole words as far as the raster's row has room for them, the rest byte by byte.
+    // Whole words as far as the raster's row has room for them, the rest byte by byte; every
+    // word and byte of ink read is zeroed again. The raster sets no byte past a row's
+    // bytesPerRow, so the bytes no loop reads are still zero.
     const std::ptrdiff_t wordsInRow = std::min(words, (r.bytesPerRow - firstByte) / kWordBytes);
+    constexpr std::uint64_t kNoInk = 0;
     auto combine = [&](auto op) {
         for (int y = 0; y < rows; ++y, ink += pitch) {
             std::uint8_t* dst = r.bits + std::ptrdiff_t(top + y) * r.bytesPerRow + firstByte;
             for (std::ptrdiff_t w = 0; w < wordsInRow; ++w) {
                 std::uint64_t inkWord, bits;
                 std::memcpy(&inkWord, ink + w * kWordBytes, kWordBytes);
+                std::memcpy(ink + w * kWordBytes, &kNoInk, kWordBytes);
                 std::memcpy(&bits, dst + w * kWordBytes, kWordBytes);
                 bits = op(bits, inkWord);
                 std::memcpy(dst + w * kWordBytes, &bits, kWordBytes);
             }
-            for (std::ptrdiff_t k = wordsInRow * kWordBytes; k < bytesPerRow; ++k)
+            for (std::ptrdiff_t k = wordsInRow * kWordBytes; k < bytesPerRow; ++k) {
                 dst[k] = std::uint8_t(op(std::uint64_t(dst[k]), std::uint64_t(ink[k])));
+                ink[k] = 0;
+            }
         }
     };
     if (inkClears) {
