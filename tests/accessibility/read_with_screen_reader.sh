@@ -49,17 +49,55 @@ mkdir -p "$XDG_CONFIG_HOME"
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 
 # A virtual display of its own: the server takes the first free number itself and writes it
-# (two runs at once, as ctest -j starts them, never race for one number).
+# (two runs at once, as ctest -j starts them, never race for one number). Servers started at
+# the same moment have been seen to hand out a number a client then cannot connect to, so the
+# display is used only once a client has connected to it, and a server that fails that is
+# replaced by a new one.
 readonly kDisplayWaitTenthsS=100
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$runtime/display" >"$runtime/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq "$kDisplayWaitTenthsS"); do
-    [[ -s "$runtime/display" ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$runtime/xvfb.log" >&2; exit 1; }
-    sleep 0.1
+readonly kServerTries=3
+can_connect() {  # display
+    "$python" - "$1" <<'PY'
+import ctypes, ctypes.util, sys
+x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+display = x11.XOpenDisplay(sys.argv[1].encode())
+if not display:
+    sys.exit(1)
+x11.XCloseDisplay(display)
+PY
+}
+start_display() {
+    : >"$runtime/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$runtime/display" >"$runtime/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq "$kDisplayWaitTenthsS"); do
+        if [[ -s "$runtime/display" ]]; then
+            local display=":$(head -n 1 "$runtime/display")"
+            if can_connect "$display"; then
+                export DISPLAY=$display
+                return 0
+            fi
+        fi
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "the virtual display $(head -n 1 "$runtime/display" 2>/dev/null) did not take a client:" >&2
+    cat "$runtime/xvfb.log" >&2
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+    return 1
+}
+started=0
+for _ in $(seq "$kServerTries"); do
+    if start_display; then
+        started=1
+        break
+    fi
 done
-[[ -s "$runtime/display" ]] || { echo "the virtual display did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$runtime/display")"
+(( started )) || { echo "no virtual display could be started" >&2; exit 1; }
 
 timeout --kill-after=10 "$kWholeRunS" \
     dbus-run-session -- "$python" "$here/screen_reader.py" "$viewer" "$sample" "$@"

@@ -49,7 +49,9 @@ def pump(seconds):
         time.sleep(POLL_S)
 
 
-def wait_for(what, predicate, timeout_s):
+def wait_for(what, predicate, timeout_s, process=None):
+    """Polls predicate until it gives a value; fails at the timeout, or as soon as the viewer
+    (process, when given) has ended: it will not appear any more."""
     end = time.monotonic() + timeout_s
     context = GLib.MainContext.default()
     while time.monotonic() < end:
@@ -58,8 +60,10 @@ def wait_for(what, predicate, timeout_s):
         value = predicate()
         if value:
             return value
+        if process is not None and process.poll() is not None:
+            fail("the viewer ended with %r while waiting for %s" % (process.returncode, what))
         time.sleep(POLL_S)
-    fail("timed out waiting for " + what)
+    fail("timed out after %.0f s waiting for %s" % (timeout_s, what))
 
 
 def walk(node, depth=0):
@@ -194,9 +198,9 @@ def main():
 
     try:
         app = wait_for("the viewer on the accessibility bus",
-                       lambda: find_application(process.pid), FIND_TIMEOUT_S)
+                       lambda: find_application(process.pid), FIND_TIMEOUT_S, process)
         print("found the application: %r" % app.name, flush=True)
-        doc = wait_for("the document", lambda: find_document(app), FIND_TIMEOUT_S)
+        doc = wait_for("the document", lambda: find_document(app), FIND_TIMEOUT_S, process)
         print("document: role %r, name %r" % (doc.getRoleName(), doc.name), flush=True)
         if os.path.basename(sample) not in doc.name:
             fail("the document's name %r does not hold the file's name" % doc.name)
