@@ -2,8 +2,9 @@
 // bytes or UTF-16 units before the next one the reader's rules look at (TAB, LF and CR, which
 // it acts on; NUL, which it stores but notes; a high byte or a surrogate, which decodes on the
 // reader's character-by-character path). On x86-64 sixteen bytes are looked at and widened a
-// step with SSE2; the portable path does the same one unit at a time, and is what the vector
-// path is held against. The Windows-1252 byte copy below is what the reader keeps a
+// step with SSE2 (the UTF-8 byte run 32 at a time with AVX2 where the processor has it); the
+// portable path does the same one unit at a time, and is what the vector paths are held
+// against. The Windows-1252 byte copy below is what the reader keeps a
 // Windows-1252 paragraph as; the paragraph store widens those bytes with widenRun1252 when the
 // paragraph is first asked for. A UTF-8 paragraph of ASCII and two-byte sequences below U+0300
 // is kept as its bytes the same way (copySimpleUtf8Run) and decoded with widenSimpleUtf8.
@@ -14,7 +15,7 @@
 #include <cstdint>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "platform/cp1252.h"
@@ -339,41 +340,84 @@ inline std::size_t widenUtf16Run(const std::uint8_t* p, std::size_t n, bool bigE
     return k + portable::widenUtf16Run(p + 2 * k, n - k, bigEndian, out + k, beyondLatin);
 }
 
-// The UTF-8 byte run of portable::copySimpleUtf8Run, sixteen bytes a block and four blocks a
-// step while none of them holds a control or a byte the run ends at. In byte lanes: the leads C2..CB, the
-// continuations 80..BF, the stops (looked for only where a control below kFirstPlainByte is);
-// a continuation must stand exactly where the byte before it is a lead (the lead lanes shifted
-// up one, the last lead of the block before carried in), and a high byte that is neither ends
-// the run. Continuations are counted in byte lanes, summed before a lane could pass 255.
+// The UTF-8 byte run of portable::copySimpleUtf8Run, four 16-byte blocks a step (one block at
+// a time near the end of the bytes). Each block gives three bit masks, bit i for byte i: its
+// high bytes (the byte's own top bit), its continuations 80..BF and its leads C2..CB. Joined
+// into one integer a step, the run holds while every continuation stands exactly after a lead
+// (continuations == leads << 1, the last lead of the step before carried in) and every high
+// byte is one of the two (high == leads | continuations); a stop ends it too, looked for only
+// in a step that holds a control below kFirstPlainByte. Continuations are counted by their
+// bits.
 namespace utf8run {
 
-// As signed bytes: continuations 80..BF are below C0, the leads C2..CB between C1 and CC.
-inline __m128i continuationLanes(__m128i bytes) {
-    return _mm_cmplt_epi8(bytes, _mm_set1_epi8(char(kContinuationMask)));
-}
-inline __m128i leadLanes(__m128i bytes) {
-    return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(char(kSimpleLeadFirst - 1))),
-                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(char(kSimpleLeadLast + 1))));
-}
-// 0xFF in each lane whose byte is no part of a two-byte sequence or ASCII, given the lead
-// lanes of the block before: a continuation not after a lead, a lead not before one, or a high
-// byte that is neither.
-inline __m128i sequenceLanes(__m128i bytes, __m128i leads, __m128i conts, __m128i leadsBefore) {
-    const __m128i expected = _mm_or_si128(_mm_slli_si128(leads, 1), _mm_srli_si128(leadsBefore, 15));
-    const __m128i high = _mm_cmplt_epi8(bytes, _mm_setzero_si128());
-    return _mm_or_si128(_mm_xor_si128(conts, expected), _mm_andnot_si128(_mm_or_si128(leads, conts), high));
+// Bit i set for byte i of the block: a continuation 80..BF (below C0 as signed bytes).
+inline unsigned continuationBits(__m128i bytes) {
+    return unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(char(kContinuationMask)))));
 }
 
-// The same with the stops, which are looked for only where a control below kFirstPlainByte is.
-inline __m128i badLanes(__m128i bytes, __m128i leads, __m128i conts, __m128i leadsBefore) {
-    __m128i bad = sequenceLanes(bytes, leads, conts, leadsBefore);
-    if (_mm_movemask_epi8(lowControls(bytes)) != 0) {
-        bad = _mm_or_si128(bad, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(kTabByte))),
-                                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(kLineFeedByte)))),
-                                             _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(kCarriageReturnByte))),
-                                                          _mm_cmpeq_epi8(bytes, _mm_setzero_si128()))));
+// The leads C2..CB moved to the bottom of the signed range (-128 up), below every other byte
+// moved so: one signed compare finds them.
+constexpr std::uint8_t kSignedBottom = 0x80;
+constexpr std::uint8_t kLeadShift = std::uint8_t(kSignedBottom - kSimpleLeadFirst);
+constexpr std::uint8_t kShiftedLeadEnd = std::uint8_t(kSignedBottom + (kSimpleLeadLast - kSimpleLeadFirst) + 1);
+
+// Bit i set for byte i of the block: a lead C2..CB.
+inline unsigned leadBits(__m128i bytes) {
+    const __m128i shifted = _mm_add_epi8(bytes, _mm_set1_epi8(char(kLeadShift)));
+    return unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, _mm_set1_epi8(char(kShiftedLeadEnd)))));
+}
+
+// Bit i set where byte i is no part of the run's bytes: a continuation not after a lead, a
+// lead not before one (seen at the byte after it), a high byte that is neither, or a stop.
+// `carry` is 1 when the byte before bit 0 is a lead; bits outside `widthMask` are dropped.
+inline std::uint64_t badBits(std::uint64_t high, std::uint64_t conts, std::uint64_t leads,
+                             std::uint64_t carry, std::uint64_t stops, std::uint64_t widthMask) {
+    return ((conts ^ ((leads << 1) | carry)) | (high & ~(leads | conts)) | stops) & widthMask;
+}
+
+// The set bits of a mask, by halves and quarters (the SSE2 baseline has no popcount).
+inline std::size_t bitCount(std::uint64_t bits) {
+    bits = bits - ((bits >> 1) & 0x5555555555555555ull);
+    bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return std::size_t((bits * 0x0101010101010101ull) >> 56);
+}
+
+// The run's end where the first bad bit of the bytes at k is: before a lead whose continuation
+// is missing (the byte before the bad one, or the carried lead before k). `continuations`
+// counts those before k; `chars` receives the run's characters.
+inline std::size_t endAt(std::size_t k, std::uint64_t bad, std::uint64_t conts, std::uint64_t leads,
+                         std::uint64_t carry, std::size_t continuations, std::size_t& chars) {
+    const unsigned first = unsigned(__builtin_ctzll(bad));
+    const std::uint64_t leadBefore = first == 0 ? carry : (leads >> (first - 1)) & 1u;
+    continuations += bitCount(conts & ((std::uint64_t(1) << first) - 1));
+    const std::size_t end = k + first - std::size_t(leadBefore);
+    chars = end - continuations;
+    return end;
+}
+
+// The run from k on, given `carry` (the byte before k is a lead) and the `continuations`
+// before k: a block at a time, the last bytes one by one.
+inline std::size_t finishRun(const std::uint8_t* p, std::size_t n, std::uint8_t* out, std::size_t k,
+                             std::uint64_t carry, std::size_t continuations, std::size_t& chars) {
+    constexpr std::uint64_t kBlockWidth = (std::uint64_t(1) << kBlock) - 1;
+    for (; k + kBlock <= n; k += kBlock) {
+        const __m128i bytes = load(p + k);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
+        const std::uint64_t conts = continuationBits(bytes);
+        const std::uint64_t leads = leadBits(bytes);
+        const std::uint64_t bad = badBits(unsigned(_mm_movemask_epi8(bytes)), conts, leads, carry,
+                                          stopMask(bytes), kBlockWidth);
+        if (bad != 0) return endAt(k, bad, conts, leads, carry, continuations, chars);
+        continuations += bitCount(conts);
+        carry = leads >> (kBlock - 1);
     }
-    return bad;
+    // A lead that ended the last block is taken again with its continuation.
+    k -= std::size_t(carry);
+    std::size_t tailChars = 0;
+    const std::size_t tail = portable::copySimpleUtf8Run(p + k, n - k, out + k, tailChars);
+    chars = k - continuations + tailChars;
+    return k + tail;
 }
 
 }  // namespace utf8run
@@ -381,70 +425,35 @@ inline __m128i badLanes(__m128i bytes, __m128i leads, __m128i conts, __m128i lea
 inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::uint8_t* out,
                                      std::size_t& chars) {
     using namespace utf8run;
-    constexpr std::size_t kLaneSteps = 63;  // four-block steps a byte lane can count (4 * 63 < 256)
-    const __m128i zero = _mm_setzero_si128();
-    __m128i laneCounts = zero;
-    std::size_t laneSteps = 0;
+    constexpr std::uint64_t kStepWidth = ~std::uint64_t(0);
     std::size_t continuations = 0;
-    const auto sumLanes = [&]() {
-        const __m128i sums = _mm_sad_epu8(laneCounts, zero);
-        continuations += std::size_t(_mm_cvtsi128_si32(sums)) + std::size_t(_mm_extract_epi16(sums, 4));
-        laneCounts = zero;
-        laneSteps = 0;
-    };
-    __m128i leadsBefore = zero;  // the lead lanes of the block before k
+    std::uint64_t carry = 0;  // 1 when the byte before k is a lead
     std::size_t k = 0;
-    // Four blocks a step while all of them are taken whole.
     for (; k + kWideStep <= n; k += kWideStep) {
         const __m128i a = load(p + k), b = load(p + k + 16), c = load(p + k + 32), d = load(p + k + 48);
-        const __m128i la = leadLanes(a), lb = leadLanes(b), lc = leadLanes(c), ld = leadLanes(d);
-        const __m128i ca = continuationLanes(a), cb = continuationLanes(b), cc = continuationLanes(c),
-                      cd = continuationLanes(d);
-        // Any control ends the step (the block loop below tells a stop from a plain control).
-        const __m128i bad = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(sequenceLanes(a, la, ca, leadsBefore), sequenceLanes(b, lb, cb, la)),
-                         _mm_or_si128(sequenceLanes(c, lc, cc, lb), sequenceLanes(d, ld, cd, lc))),
-            _mm_or_si128(_mm_or_si128(lowControls(a), lowControls(b)), _mm_or_si128(lowControls(c), lowControls(d))));
-        if (_mm_movemask_epi8(bad) != 0) break;
         auto* to = reinterpret_cast<__m128i*>(out + k);
         _mm_storeu_si128(to, a);
         _mm_storeu_si128(to + 1, b);
         _mm_storeu_si128(to + 2, c);
         _mm_storeu_si128(to + 3, d);
-        laneCounts = _mm_sub_epi8(laneCounts, _mm_add_epi8(_mm_add_epi8(ca, cb), _mm_add_epi8(cc, cd)));
-        if (++laneSteps == kLaneSteps) sumLanes();
-        leadsBefore = ld;
+        const auto join = [](unsigned w, unsigned x, unsigned y, unsigned z) {
+            return std::uint64_t(w) | std::uint64_t(x) << 16 | std::uint64_t(y) << 32 | std::uint64_t(z) << 48;
+        };
+        const std::uint64_t high = join(unsigned(_mm_movemask_epi8(a)), unsigned(_mm_movemask_epi8(b)),
+                                        unsigned(_mm_movemask_epi8(c)), unsigned(_mm_movemask_epi8(d)));
+        const std::uint64_t conts = join(continuationBits(a), continuationBits(b), continuationBits(c),
+                                         continuationBits(d));
+        const std::uint64_t leads = join(leadBits(a), leadBits(b), leadBits(c), leadBits(d));
+        std::uint64_t stops = 0;
+        const __m128i controls = _mm_or_si128(_mm_or_si128(lowControls(a), lowControls(b)),
+                                              _mm_or_si128(lowControls(c), lowControls(d)));
+        if (_mm_movemask_epi8(controls) != 0) stops = join(stopMask(a), stopMask(b), stopMask(c), stopMask(d));
+        const std::uint64_t bad = badBits(high, conts, leads, carry, stops, kStepWidth);
+        if (bad != 0) return endAt(k, bad, conts, leads, carry, continuations, chars);
+        continuations += bitCount(conts);
+        carry = leads >> (kWideStep - 1);
     }
-    sumLanes();
-    // A block at a time to the block the run ends in.
-    for (; k + kBlock <= n; k += kBlock) {
-        const __m128i bytes = load(p + k);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
-        const __m128i leads = leadLanes(bytes);
-        const __m128i conts = continuationLanes(bytes);
-        const unsigned bad = unsigned(_mm_movemask_epi8(badLanes(bytes, leads, conts, leadsBefore)));
-        const unsigned contBits = unsigned(_mm_movemask_epi8(conts));
-        if (bad != 0) {
-            const unsigned end = unsigned(__builtin_ctz(bad));
-            for (unsigned before = contBits & ((1u << end) - 1); before != 0; before &= before - 1) ++continuations;
-            // A lead whose continuation is missing (the byte before `end`) stays out of the run.
-            const unsigned leadBefore = end == 0 ? unsigned(_mm_movemask_epi8(leadsBefore)) >> (kBlock - 1)
-                                                 : (unsigned(_mm_movemask_epi8(leads)) >> (end - 1)) & 1u;
-            const unsigned missing = leadBefore & ~(contBits >> end) & 1u;
-            const std::size_t runEnd = k + end - missing;
-            chars = runEnd - continuations;
-            return runEnd;
-        }
-        for (unsigned bits = contBits; bits != 0; bits &= bits - 1) ++continuations;
-        leadsBefore = leads;
-    }
-    // A lead that ended the last block is taken again with its continuation.
-    const std::size_t carry = k > 0 ? (unsigned(_mm_movemask_epi8(leadsBefore)) >> (kBlock - 1)) & 1u : 0;
-    k -= carry;
-    std::size_t tailChars = 0;
-    const std::size_t tail = portable::copySimpleUtf8Run(p + k, n - k, out + k, tailChars);
-    chars = k - continuations + tailChars;
-    return k + tail;
+    return finishRun(p, n, out, k, carry, continuations, chars);
 }
 
 // Sixteen ASCII bytes at a time, a block with a sequence one byte at a time.
@@ -467,8 +476,96 @@ inline std::size_t widenSimpleUtf8(const std::uint8_t* p, std::size_t n, char32_
 
 }  // namespace sse2
 
+// The same UTF-8 byte run 32 bytes a block, for processors with AVX2 (found at run time; the
+// SSE2 form takes the bytes after the last whole step). A step's leads and continuations are
+// two 64-bit masks as in SSE2, while the high bytes that are neither and the controls are
+// looked for in the vector lanes and need no mask unless the step holds one.
+namespace avx2 {
+
+#define VX_TEXTSRC_AVX2 __attribute__((target("avx2,popcnt")))
+
+constexpr std::size_t kBlock = 32;           // bytes a block
+constexpr std::size_t kStep = 2 * kBlock;    // bytes a step
+
+VX_TEXTSRC_AVX2 inline __m256i load(const std::uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// 0xFF in the lanes of continuations 80..BF (below C0 as signed bytes).
+VX_TEXTSRC_AVX2 inline __m256i continuationLanes(__m256i bytes) {
+    return _mm256_cmpgt_epi8(_mm256_set1_epi8(char(kContinuationMask)), bytes);
+}
+
+// 0xFF in the lanes of leads C2..CB, moved to the bottom of the signed range first.
+VX_TEXTSRC_AVX2 inline __m256i leadLanes(__m256i bytes) {
+    const __m256i shifted = _mm256_add_epi8(bytes, _mm256_set1_epi8(char(sse2::utf8run::kLeadShift)));
+    return _mm256_cmpgt_epi8(_mm256_set1_epi8(char(sse2::utf8run::kShiftedLeadEnd)), shifted);
+}
+
+// A set top bit in the lanes of a high byte that is neither lead nor continuation, or of a
+// control below kFirstPlainByte (a stop or not: the step is then looked at closely).
+VX_TEXTSRC_AVX2 inline __m256i oddLanes(__m256i bytes, __m256i leads, __m256i conts) {
+    const __m256i controls = _mm256_cmpeq_epi8(
+        _mm256_min_epu8(bytes, _mm256_set1_epi8(char(kFirstPlainByte - 1))), bytes);
+    return _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(leads, conts), bytes), controls);
+}
+
+// Bit i set where byte i is a TAB, LF, CR or NUL.
+VX_TEXTSRC_AVX2 inline std::uint64_t stopBits(__m256i bytes) {
+    const __m256i stops = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(char(kTabByte))),
+                        _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(char(kLineFeedByte)))),
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(char(kCarriageReturnByte))),
+                        _mm256_cmpeq_epi8(bytes, _mm256_setzero_si256())));
+    return std::uint32_t(_mm256_movemask_epi8(stops));
+}
+
+VX_TEXTSRC_AVX2 inline std::uint64_t bits(__m256i lanes) { return std::uint32_t(_mm256_movemask_epi8(lanes)); }
+
+VX_TEXTSRC_AVX2 inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n,
+                                                     std::uint8_t* out, std::size_t& chars) {
+    using namespace sse2::utf8run;
+    constexpr std::uint64_t kStepWidth = ~std::uint64_t(0);
+    std::size_t continuations = 0;
+    std::uint64_t carry = 0;  // 1 when the byte before k is a lead
+    std::size_t k = 0;
+    for (; k + kStep <= n; k += kStep) {
+        const __m256i x = load(p + k), y = load(p + k + kBlock);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), x);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + kBlock), y);
+        const __m256i lx = leadLanes(x), ly = leadLanes(y);
+        const __m256i cx = continuationLanes(x), cy = continuationLanes(y);
+        const std::uint64_t leads = bits(lx) | bits(ly) << kBlock;
+        const std::uint64_t conts = bits(cx) | bits(cy) << kBlock;
+        const bool odd = _mm256_movemask_epi8(_mm256_or_si256(oddLanes(x, lx, cx), oddLanes(y, ly, cy))) != 0;
+        if (odd || (conts ^ ((leads << 1) | carry)) != 0) {
+            const std::uint64_t high = bits(x) | bits(y) << kBlock;
+            const std::uint64_t stops = stopBits(x) | stopBits(y) << kBlock;
+            const std::uint64_t bad = badBits(high, conts, leads, carry, stops, kStepWidth);
+            if (bad != 0) return endAt(k, bad, conts, leads, carry, continuations, chars);
+        }
+        continuations += std::size_t(__builtin_popcountll(conts));
+        carry = leads >> (kStep - 1);
+    }
+    return sse2::utf8run::finishRun(p, n, out, k, carry, continuations, chars);
+}
+
+#undef VX_TEXTSRC_AVX2
+
+}  // namespace avx2
+
+inline bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return have;
+}
+
+// The UTF-8 byte run in the widest form the processor has.
+inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::uint8_t* out,
+                                     std::size_t& chars) {
+    return haveAvx2() ? avx2::copySimpleUtf8Run(p, n, out, chars) : sse2::copySimpleUtf8Run(p, n, out, chars);
+}
+
 using sse2::copyRunBytes;
-using sse2::copySimpleUtf8Run;
 using sse2::widenSimpleUtf8;
 using sse2::widenAsciiRun;
 using sse2::widenRun1252;

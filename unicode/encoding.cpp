@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "unicode/utf8.h"
 
 namespace unicode {
@@ -16,6 +20,28 @@ constexpr std::uint8_t kUtf8Bom[] = {0xEF, 0xBB, 0xBF};
 constexpr std::uint8_t kUtf16LeBom[] = {0xFF, 0xFE};
 constexpr std::uint8_t kUtf16BeBom[] = {0xFE, 0xFF};
 constexpr std::uint8_t kAsciiEnd = 0x80;
+constexpr std::uint8_t kTwoByteLeadFirst = 0xC2, kTwoByteLeadLast = 0xDF;
+constexpr std::uint8_t kContinuationMask = 0xC0, kContinuationBits = 0x80;
+
+// The index of the first byte at or after i (below end) with its top bit set, or where a
+// stretch too short for a whole step begins: most of most windows is ASCII. Sixteen bytes a
+// step with SSE2, eight without.
+std::size_t skipAscii(const std::uint8_t* head, std::size_t i, std::size_t end) {
+#if defined(__SSE2__)
+    constexpr std::size_t kStep = 16;
+    for (; i + kStep <= end; i += kStep) {
+        const unsigned high =
+            unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(head + i))));
+        if (high != 0) return i + unsigned(__builtin_ctz(high));
+    }
+#endif
+    constexpr std::uint64_t kTopBits = 0x8080808080808080ull;
+    for (std::uint64_t word = 0; i + sizeof word <= end; i += sizeof word) {
+        std::memcpy(&word, head + i, sizeof word);
+        if ((word & kTopBits) != 0) break;
+    }
+    return i;
+}
 
 template <std::size_t N>
 bool startsWith(const std::uint8_t* head, std::size_t n, const std::uint8_t (&mark)[N]) {
@@ -41,20 +67,20 @@ DetectedEncoding detectEncoding(const std::uint8_t* head, std::size_t n, bool te
     const std::size_t window = std::min(n, kDetectWindowBytes);
     const bool cutAllowed = textGoesOn || n > window;
     bool multiByte = false;
-    // Eight bytes at a time while none has its top bit set: most of most windows is ASCII.
-    constexpr std::uint64_t kTopBits = 0x8080808080808080ull;
     std::size_t i = 0;
     while (i < window) {
-        std::uint64_t word = 0;
-        if (i + sizeof word <= window) {
-            std::memcpy(&word, head + i, sizeof word);
-            if ((word & kTopBits) == 0) {
-                i += sizeof word;
-                continue;
-            }
-        }
+        i = skipAscii(head, i, window);
+        if (i >= window) break;
         if (head[i] < kAsciiEnd) {
             ++i;
+            continue;
+        }
+        // Most sequences of Latin, Greek or Cyrillic text are two bytes, a lead C2..DF (never
+        // overlong, never a surrogate) and its continuation: valid without decoding.
+        if (i + 1 < window && head[i] >= kTwoByteLeadFirst && head[i] <= kTwoByteLeadLast &&
+            (head[i + 1] & kContinuationMask) == kContinuationBits) {
+            multiByte = true;
+            i += 2;
             continue;
         }
         const DecodeStep step = decodeUtf8(head + i, window - i);

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <string>
 #include <vector>
 
 namespace unicode {
@@ -20,6 +19,31 @@ constexpr char32_t kThaiFirst = 0x0E00;
 constexpr char32_t kThaiLast = 0x0E7F;
 
 bool isThai(char32_t c) { return c >= kThaiFirst && c <= kThaiLast; }
+
+constexpr char32_t kLibraryEnd = 0xFFFF;
+constexpr char32_t kReplacement = 0xFFFD;
+
+// The regional indicators, two of which spell a flag.
+constexpr char32_t kRegionalFirst = 0x1F1E6;
+constexpr char32_t kRegionalLast = 0x1F1FF;
+constexpr char32_t kRegionalStandIn = 0x4E00;  // a CJK ideograph: a break allowed on both sides
+
+bool isRegionalIndicator(char32_t c) { return c >= kRegionalFirst && c <= kRegionalLast; }
+
+// No break inside a flag: in each run of regional indicators, the first and second, third and
+// fourth and so on stay together; between two flags a break stays allowed.
+void keepFlagPairsTogether(const char32_t* text, std::size_t n, BreakAfter* out) {
+    for (std::size_t i = 0; i < n;) {
+        if (!isRegionalIndicator(text[i])) {
+            ++i;
+            continue;
+        }
+        for (; i + 1 < n && isRegionalIndicator(text[i]) && isRegionalIndicator(text[i + 1]); i += 2) {
+            out[i] = BreakAfter::No;
+        }
+        ++i;
+    }
+}
 
 // Allows a break between two Thai words of a run where the rules forbade one: the rules give
 // Thai letters the class "complex context", no break between them, and leave the words to a
@@ -75,21 +99,34 @@ void findLineBreaks(const char32_t* text, std::size_t n, BreakAfter* out) {
         return true;
     }();
     (void)initialised;
-    // The library reads U+FFFF as the end of its text and then fails an assertion on a text
-    // that goes on. The noncharacter breaks as U+FFFD does (both are ordinary letters to the
-    // rules), so a text holding it is handed over with that character in its place.
-    constexpr char32_t kLibraryEnd = 0xFFFF;
-    constexpr char32_t kReplacement = 0xFFFD;
-    if (std::find(text, text + n, kLibraryEnd) != text + n) {
-        std::u32string copy(text, n);
+    // Characters the library cannot be handed as they are; a text holding one is handed over
+    // as a copy with a character that breaks as it does in its place. The library reads U+FFFF
+    // as the end of its text and then fails an assertion on a text that goes on: the
+    // noncharacter breaks as U+FFFD does (both are ordinary letters to the rules). It knows the
+    // regional indicators' class but not its rules, and fails an assertion on one beside any
+    // other character: an ideograph breaks as they do beside other characters (but for a
+    // currency sign or a percent sign next to it, which holds to an ideograph), and the pairs
+    // that spell a flag are put right after.
+    const bool libraryEnd = std::find(text, text + n, kLibraryEnd) != text + n;
+    const bool regional = std::any_of(text, text + n, isRegionalIndicator);
+    std::vector<char32_t> copy;
+    if (libraryEnd || regional) {
+        copy.assign(text, text + n);
         std::replace(copy.begin(), copy.end(), kLibraryEnd, kReplacement);
-        set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(copy.data()), n, nullptr,
-                             reinterpret_cast<char*>(out));
-    } else {
-        set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(text), n, nullptr,
-                             reinterpret_cast<char*>(out));
+        std::replace_if(copy.begin(), copy.end(), isRegionalIndicator, kRegionalStandIn);
     }
+    const char32_t* handed = copy.empty() ? text : copy.data();
+    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(handed), n, nullptr, reinterpret_cast<char*>(out));
+    if (regional) keepFlagPairsTogether(text, n, out);
     if (std::any_of(text, text + n, isThai)) addThaiWordBreaks(text, n, out);
 }
+
+std::size_t lineBreakContext(const char32_t* text, std::size_t count, std::size_t n) {
+    std::size_t end = std::min(count + 1, n);
+    while (end > 0 && end < n && isThai(text[end - 1]) && isThai(text[end])) ++end;
+    return end;
+}
+
+bool lineBreaksRestartBetween(char32_t before, char32_t after) { return !(isThai(before) && isThai(after)); }
 
 }  // namespace unicode

@@ -17,4 +17,15 @@ enum class BreakAfter : std::uint8_t {
 // Fills out[i] for each of `n` characters; the last one is always Must, as the text ends there.
 void findLineBreaks(const char32_t* text, std::size_t n, BreakAfter* out);
 
+// How many of the `n` characters at `text` decide the breaks after its first `count`: the
+// character after them, and the rest of a run of Thai that reaches past them (the dictionary
+// finds the words of a run in the whole run). findLineBreaks over that many gives those breaks
+// as over all n. At most n.
+std::size_t lineBreakContext(const char32_t* text, std::size_t count, std::size_t n);
+
+// Whether the breaks after an opportunity between `before` and `after` are those of the text
+// read from `after` on, whatever came before: the rules look back no further than an
+// opportunity, while the dictionary looks at the whole run of Thai around it.
+bool lineBreaksRestartBetween(char32_t before, char32_t after);
+
 }  // namespace unicode

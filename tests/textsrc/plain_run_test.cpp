@@ -120,30 +120,67 @@ std::vector<std::uint8_t> randomUtf8Bytes(std::mt19937& random, std::size_t n, i
     return out;
 }
 
-// The UTF-8 byte run: the block path takes the same bytes (a lead whose continuation is in the
-// next block included), counts the same characters and writes inside its destination only;
-// the bytes it took decode, block path and one by one, to what the UTF-8 decoder gives.
+using Utf8Run = std::size_t (*)(const std::uint8_t*, std::size_t, std::uint8_t*, std::size_t&);
+struct Utf8RunForm {
+    const char* name;
+    Utf8Run run;
+};
+
+// Every vector form of the UTF-8 byte run this processor can execute, and the one the reader
+// calls.
+std::vector<Utf8RunForm> utf8RunForms() {
+    std::vector<Utf8RunForm> forms{{"chosen", textsrc::copySimpleUtf8Run}};
+#if defined(__SSE2__)
+    forms.push_back({"sse2", textsrc::sse2::copySimpleUtf8Run});
+    if (textsrc::haveAvx2()) forms.push_back({"avx2", textsrc::avx2::copySimpleUtf8Run});
+#endif
+    return forms;
+}
+
+// Runs `form` on the n bytes at p into a destination between sentinels and checks it against
+// the one-by-one rules: the same bytes taken, the same characters counted, nothing written
+// outside the destination. Returns the run's length.
+std::size_t checkUtf8Run(const Utf8RunForm& form, const std::uint8_t* p, std::size_t n, std::size_t placed,
+                         std::size_t& wantChars, const std::string& where) {
+    constexpr std::uint8_t kByteSentinel = 0xEE;
+    std::vector<std::uint8_t> want(n + 1), got(kGuard + placed + n + kGuard, kByteSentinel);
+    std::uint8_t* out = got.data() + kGuard + placed;
+    std::size_t gotChars = 0;
+    const std::size_t expected = textsrc::portable::copySimpleUtf8Run(p, n, want.data(), wantChars);
+    const std::size_t actual = form.run(p, n, out, gotChars);
+    EXPECT_EQ(actual, expected) << form.name << ", " << where;
+    EXPECT_EQ(gotChars, wantChars) << form.name << ", " << where;
+    EXPECT_TRUE(std::equal(out, out + std::min(actual, expected), p)) << form.name << ", " << where;
+    for (std::size_t k = 0; k < kGuard + placed; ++k) {
+        if (got[k] != kByteSentinel) ADD_FAILURE() << form.name << " wrote before its destination, " << where;
+    }
+    for (std::size_t k = kGuard + placed + n; k < got.size(); ++k) {
+        if (got[k] != kByteSentinel) ADD_FAILURE() << form.name << " wrote past its destination, " << where;
+    }
+    return expected;
+}
+
+// The UTF-8 byte run: every vector form takes the same bytes (a lead whose continuation is in
+// the next block or step included), counts the same characters and writes inside its
+// destination only; the bytes it took decode, block path and one by one, to what the UTF-8
+// decoder gives.
 TEST(PlainRun, Utf8ByteRunMatchesTheOneByOneRulesAtEveryAlignment) {
     std::mt19937 random(20261223);
     std::uniform_int_distribution<std::size_t> lengthOf(0, 300);
-    constexpr std::uint8_t kByteSentinel = 0xEE;
+    const std::vector<Utf8RunForm> forms = utf8RunForms();
     for (int round = 0; round < 4000; ++round) {
         const int rare = 4 + round % 200;
         const std::size_t n = lengthOf(random);
-        const std::size_t from = std::size_t(round) % 16;
-        const std::size_t placed = std::size_t(round / 16) % 16;
+        const std::size_t from = std::size_t(round) % 64;
+        const std::size_t placed = std::size_t(round / 64) % 16;
         const std::vector<std::uint8_t> bytes = randomUtf8Bytes(random, from + n, rare);
         const std::uint8_t* p = bytes.data() + from;
-        std::vector<std::uint8_t> want(n + 1), got(kGuard + placed + n + kGuard, kByteSentinel);
-        std::uint8_t* out = got.data() + kGuard + placed;
-        std::size_t wantChars = 0, gotChars = 0;
-        const std::size_t expected = textsrc::portable::copySimpleUtf8Run(p, n, want.data(), wantChars);
-        const std::size_t actual = textsrc::copySimpleUtf8Run(p, n, out, gotChars);
-        ASSERT_EQ(actual, expected) << "round " << round;
-        ASSERT_EQ(gotChars, wantChars) << "round " << round;
-        ASSERT_TRUE(std::equal(out, out + expected, p)) << "round " << round;
-        for (std::size_t k = 0; k < kGuard + placed; ++k) ASSERT_EQ(got[k], kByteSentinel) << "round " << round;
-        for (std::size_t k = kGuard + placed + n; k < got.size(); ++k) ASSERT_EQ(got[k], kByteSentinel) << "round " << round;
+        std::size_t wantChars = 0;
+        std::size_t expected = 0;
+        for (const Utf8RunForm& form : forms) {
+            expected = checkUtf8Run(form, p, n, placed, wantChars, "round " + std::to_string(round));
+        }
+        if (HasFailure()) return;
         // The run ends at a stop, a byte no run takes, a lead without its continuation, or n.
         if (expected < n) {
             const std::uint8_t b = p[expected];
@@ -169,6 +206,51 @@ TEST(PlainRun, Utf8ByteRunMatchesTheOneByOneRulesAtEveryAlignment) {
         for (std::size_t k = 0; k < kGuard + placed; ++k) ASSERT_EQ(wide[k], kSentinel) << "round " << round;
         for (std::size_t k = kGuard + placed + wantChars; k < wide.size(); ++k) {
             ASSERT_EQ(wide[k], kSentinel) << "round " << round;
+        }
+    }
+}
+
+// Each byte a run ends at (or goes on past), put at every place of Latin text whose two-byte
+// letters fall across every block and step edge, and the text cut at, just after and well past
+// that place: every form ends where the one-by-one rules do.
+TEST(PlainRun, Utf8ByteRunEndsWhereTheRulesSayAtEveryPlace) {
+    struct Breaker {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Breaker breakers[] = {
+        {"a lead without its continuation", {0xC3, 'a'}},
+        {"two leads", {0xC3, 0xC3}},
+        {"a stray continuation", {0xA9}},
+        {"a lead beyond U+02FF", {0xCC}},
+        {"an overlong lead", {0xC1}},
+        {"a three-byte lead", {0xE3}},
+        {"a carriage return", {13}},
+        {"a line feed", {10}},
+        {"a tab", {9}},
+        {"a NUL", {0}},
+        {"a control that is no stop", {1}},
+        {"a lead and its continuation", {0xC3, 0xA9}},
+    };
+    // "D\u00E9j\u00E0 vu, \u00E7a " is 15 bytes: its leads fall on every place of a block in turn.
+    const std::string latin = "D\xC3\xA9j\xC3\xA0 vu, \xC3\xA7" "a ";
+    std::vector<std::uint8_t> text;
+    while (text.size() < 260) text.insert(text.end(), latin.begin(), latin.end());
+    const std::vector<Utf8RunForm> forms = utf8RunForms();
+    constexpr std::size_t kPlaces = 200;
+    for (const Breaker& breaker : breakers) {
+        for (std::size_t at = 0; at < kPlaces; ++at) {
+            std::vector<std::uint8_t> bytes = text;
+            std::copy(breaker.bytes.begin(), breaker.bytes.end(), bytes.begin() + std::ptrdiff_t(at));
+            for (const std::size_t n : {at, at + 1, at + breaker.bytes.size(), kPlaces + 50}) {
+                for (const Utf8RunForm& form : forms) {
+                    std::size_t chars = 0;
+                    checkUtf8Run(form, bytes.data(), n, at % 16, chars,
+                                 std::string(breaker.what) + " at " + std::to_string(at) + " of " +
+                                     std::to_string(n));
+                }
+            }
+            if (HasFailure()) return;
         }
     }
 }

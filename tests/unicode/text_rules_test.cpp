@@ -10,6 +10,7 @@
 #include "unicode/encoding.h"
 #include "unicode/line_breaks.h"
 #include "unicode/normalize.h"
+#include "unicode/utf8.h"
 
 namespace {
 
@@ -64,6 +65,51 @@ TEST(EncodingDetection, LooksAtTheFirst64KilobytesOnly) {
     EXPECT_EQ(unicode::detectEncoding(bytes(late), late.size(), false).encoding,
               Encoding::Windows1252)
         << "a multi-byte sequence after the window does not make the text UTF-8";
+}
+
+// What the head says decoded a character at a time: UTF-8 when every sequence in it is valid
+// (one cut by its end allowed when the text goes on) and one is there.
+Encoding encodingByCharacters(const std::uint8_t* head, std::size_t n, bool goesOn) {
+    bool multiByte = false;
+    for (std::size_t i = 0; i < n;) {
+        if (head[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const unicode::DecodeStep step = unicode::decodeUtf8(head + i, n - i);
+        if (step.status == unicode::StepStatus::Cut && goesOn) break;
+        if (step.status != unicode::StepStatus::Valid) return Encoding::Windows1252;
+        multiByte = true;
+        i += step.length;
+    }
+    return multiByte ? Encoding::Utf8 : Encoding::Windows1252;
+}
+
+// Each byte that decides the answer, at every place of Latin text (its two-byte letters at
+// every place of the vector steps) and with the text cut there: the answer of the decoder.
+TEST(EncodingDetection, AgreesWithTheDecoderWhereverTheDecidingByteIs) {
+    const std::string latin = "Caf\xC3\xA9 cr\xC3\xA8me, \xC3\xBC" "ber na\xC3\xAFve ";
+    std::string text;
+    while (text.size() < 120) text += latin;
+    const std::string ascii(120, 'a');
+    const std::vector<std::string> breakers = {"\xE9", "\xC3", "\xA9", "\xC0\xAF", "\xC1\xBF",
+                                               "\xED\xA0\x80", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                               "\xF5\x80\x80\x80", "\xDF\xBF", "\xC2", "\xC3\xA9"};
+    for (const std::string* base : std::vector<const std::string*>{&text, &ascii}) {
+        for (const std::string& breaker : breakers) {
+            for (std::size_t at = 0; at + breaker.size() <= 100; ++at) {
+                std::string head = *base;
+                head.replace(at, breaker.size(), breaker);
+                for (const std::size_t n : {at + 1, at + breaker.size(), head.size()}) {
+                    for (const bool goesOn : {false, true}) {
+                        EXPECT_EQ(unicode::detectEncoding(bytes(head), n, goesOn).encoding,
+                                  encodingByCharacters(bytes(head), n, goesOn))
+                            << "byte " << unsigned(std::uint8_t(breaker[0])) << " at " << at << " of " << n;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(EncodingChoice, OverridesDetectionAndTakesTheByteOrderFromAMark) {
@@ -185,6 +231,12 @@ TEST(LineBreaks, OpportunitiesAfterSpacesAndHyphensAndBetweenIdeographs) {
         {"Thai words", U"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22", ".../..!"},
         {"Thai beside Latin", U"in \u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22 too", "../.../.../..!"},
         {"one Thai letter", U"a \u0E01", "./!"},
+        // The library aborted on a regional indicator beside any other character. A flag is
+        // two of them and stays whole; two flags may part.
+        {"a flag between letters", U"a\U0001F1EB\U0001F1F7b", "/./!"},
+        {"three flags and a lone indicator", U"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA\U0001F1EF\U0001F1F5\U0001F1FA x",
+         "././././!"},
+        {"a lone indicator", U"\U0001F1FA", "!"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(breaksOf(c.text), c.marks) << c.what;
