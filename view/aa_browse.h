@@ -296,6 +296,9 @@ private:
     // font and the line width stay the same, so that moving through a long document measures
     // each paragraph once.
     ParagraphLines linesOf(std::int16_t p);
+    // linesOf once the kept tables are known current (keepLinesCurrent since the document,
+    // the font or the width last changed): for a walk that passes many paragraphs.
+    ParagraphLines currentLinesOf(std::int16_t p);
     // Drops every kept measurement; the next use measures again.
     void forgetLines();
     // lineLength's measurement and word break with the positions written to x (room for

@@ -351,6 +351,10 @@ void aaBrowse::forgetLines() {
 
 aaBrowse::ParagraphLines aaBrowse::linesOf(std::int16_t p) {
     keepLinesCurrent();
+    return currentLinesOf(p);
+}
+
+aaBrowse::ParagraphLines aaBrowse::currentLinesOf(std::int16_t p) {
     ParagraphLines& lines = lines_[std::size_t(p)];
     if (lines.measured) return lines;
     lines.measured = true;

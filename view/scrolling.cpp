@@ -36,8 +36,10 @@ void aaBrowse::thumbLinesDown(std::int32_t n, std::int16_t& paragraph, std::int1
             lines = std::int32_t(estimateLines(p, cpl));
         else if (lines_[at].measured)
             lines = std::max<std::int32_t>(lines_[at].count, 1);
+        else if (paragraphLength(p) < 1)
+            lines = 1;  // an empty paragraph is one line, as linesIn counts it
         else
-            lines = linesIn(p);
+            lines = std::max<std::int32_t>(currentLinesOf(p).count, 1);
         if (n < lines) {
             paragraph = p;
             offset = lineStart(p, std::int16_t(std::min<std::int32_t>(n, linesIn(p) - 1)));

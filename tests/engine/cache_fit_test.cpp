@@ -8,6 +8,7 @@
 
 #include "base/units.h"
 #include "engine_fixture.h"
+#include "unicode/cp1252.h"
 
 namespace enginetest {
 namespace {
@@ -184,6 +185,49 @@ TEST_F(CacheTest, APlainRunStartsAfterTheConvertedAdvanceOfTheAntialiasedCharact
     const int c = f.positions[1] + units::subToPx(engine->fonts()[0].advanceOf('b'));
     EXPECT_EQ(f.positions[2], c);
     EXPECT_EQ(f.positions[3], c + engine->fonts()[4].advanceOf('c'));  // plain: pixels already
+}
+
+// fitPlainCount of text from every start up to 8 (every alignment of a block of eight) at
+// every width from widestPx down to none, one count after the other: the widest first, so
+// that a character whose advance is read when first met is met inside a block taken whole.
+template <typename Char>
+std::vector<int> countsAtEveryWidth(TypeEngine& engine, const std::vector<Char>& text,
+                                    int widestPx) {
+    std::vector<int> counts;
+    const int n = int(text.size());
+    for (int start = 0; start < 9; ++start)
+        for (int width = widestPx; width >= -1; --width)
+            counts.push_back(engine.fitPlainCount(text.data() + start, n - start, width));
+    return counts;
+}
+
+TEST_F(CacheTest, BytesCountAsTheirCodePointsAtEveryWidthAndAlignment) {
+    // Runs of ASCII longer than a block of eight, bytes from the code page's upper half in and
+    // at the edges of such blocks (an unassigned one among them), a control character without
+    // an advance, blanks and a tab.
+    const std::string text = std::string("The gray glyphs of \x80" "5 ramp palettes, na\xEFve") +
+                             "\x01" "caf\xE9s\tline buffers \x81 blitted\x85\x93quoted\x94 at once";
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    std::vector<char32_t> codePoints;
+    for (std::uint8_t byte : bytes) codePoints.push_back(unicode::unicodeFrom1252(byte));
+    constexpr int kWidestPx = 700;  // more than the whole text at 12 points
+    // The count over blocks of eight is taken only when no advance is negative.
+    ASSERT_TRUE(engine->fonts()[0].advancesByCode().nonNegative);
+    // Bytes first, on a font that has read no advance beyond ASCII yet: those are read as the
+    // bytes are met.
+    const std::vector<int> fromBytes = countsAtEveryWidth(*engine, bytes, kWidestPx);
+    EXPECT_EQ(fromBytes, countsAtEveryWidth(*engine, codePoints, kWidestPx));
+    EXPECT_EQ(engine->fitPlainCount(bytes.data(), int(bytes.size()), kWidestPx), int(bytes.size()));
+    EXPECT_EQ(engine->fitPlainCount(bytes.data(), 0, kWidestPx), 0);
+
+    // Every ASCII advance 10 subpixels: blocks end exactly on the limits of many widths.
+    FontRec& font = engine->fonts()[0];
+    ASSERT_EQ(font.readAdvances(), kNoProblem);
+    for (int code = font.firstChar; code < 0x80 && code <= font.lastChar; ++code)
+        font.advances[code - font.firstChar] = 10;
+    fillAdvanceTable(font.advanceTable, font.advances, font.firstChar, font.lastChar);
+    EXPECT_EQ(countsAtEveryWidth(*engine, bytes, kWidestPx / 4),
+              countsAtEveryWidth(*engine, codePoints, kWidestPx / 4));
 }
 
 }  // namespace
