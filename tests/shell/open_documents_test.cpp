@@ -127,9 +127,10 @@ TEST_F(RecentFilesTest, TheStartDocumentEntersTheListAfterItsFirstPageOrAtTheLat
         });
         EXPECT_EQ(runWinMain(start.c_str()), 0);
         EXPECT_EQ(beforeFirstPage, (std::vector<std::string>{"&Open", "&Reload", "E&xit"}));
-        if (presented)
+        if (presented) {
             EXPECT_EQ(afterFirstPage, (std::vector<std::string>{"&Open", "&Reload", "E&xit", "-",
                                                                 "&1 " + start, "&2 " + earlier}));
+        }
         EXPECT_EQ(keys(), (std::vector<std::string>{start, earlier, "", ""}));
         EXPECT_TRUE(host->messageBoxes.empty());
     }
