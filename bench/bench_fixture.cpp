@@ -132,6 +132,8 @@ bool FirstPageRig::firstPage(const std::filesystem::path& path) {
     return repaint();
 }
 
+void FirstPageRig::dropView() { view_.reset(); }
+
 bool FirstPageRig::repaint() {
     if (!view_) return false;  // no first page yet
     HDC hdc = GetDC(hwnd());

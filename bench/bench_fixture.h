@@ -81,6 +81,8 @@ public:
     // first page yet.
     bool repaint();
 
+    // Lets the view of the last first page go, fonts and all.
+    void dropView();
     // The view of the last first page (null before the first).
     aaBrowse* view() const { return view_.get(); }
     HWND hwnd() const { return window_.hwnd(); }

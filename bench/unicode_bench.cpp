@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench_fixture.h"
+#include "platform/gdi/font_instance.h"
 #include "qt_anchor.h"
 #include "store/text_container.h"
 #include "unicode/cp1252.h"
@@ -96,6 +97,24 @@ void BM_FirstPage(benchmark::State& state) {
     state.counters["wideGlyphs"] = double(rig.view()->engine()->wideGlyphs().count());
 }
 BENCHMARK(BM_FirstPage)->ArgName("latin1252_latinUtf8_japanese")->Arg(0)->Arg(1)->Arg(2)
+    ->Unit(benchmark::kMillisecond);
+
+// The same first page as a process that has drawn nothing yet shows it: the last view and its
+// fonts let go of and the platform's recently used font instances with them before each page
+// (untimed), so that every glyph of the page is rendered anew from its outline, not taken from
+// an instance an earlier page left open.
+void BM_FirstPageColdFonts(benchmark::State& state) {
+    const std::string& path = documentPath(int(state.range(0)));
+    Rig rig;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.dropView();
+        gdi::forgetRecentInstances();
+        state.ResumeTiming();
+        if (!rig.firstPage(path)) state.SkipWithError("first page failed");
+    }
+}
+BENCHMARK(BM_FirstPageColdFonts)->ArgName("latin1252_latinUtf8_japanese")->Arg(0)->Arg(1)->Arg(2)
     ->Unit(benchmark::kMillisecond);
 
 void BM_QPlainTextEditFirstPage(benchmark::State& state) {
