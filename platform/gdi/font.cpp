@@ -473,31 +473,6 @@ const FontInstance::Glyph& FontInstance::glyph(std::uint8_t code) {
 
 std::uint32_t FontInstance::glyphIndexOf(std::uint8_t code) const { return impl->glyphIndex[code]; }
 
-namespace {
-
-// Whether bytes [firstByte, endByte) of rows [top, bottom) of the raster are all 0, a word at a
-// time where the row has room for whole words.
-bool bytesArePaper(const FontInstance::MonoRows& r, std::int64_t top, std::int64_t bottom,
-                   std::ptrdiff_t firstByte, std::ptrdiff_t endByte) {
-    constexpr std::ptrdiff_t kWordBytes = 8;
-    const std::ptrdiff_t bytes = endByte - firstByte;
-    const std::ptrdiff_t words = bytes / kWordBytes;
-    std::uint64_t any = 0;
-    for (std::int64_t y = top; y < bottom; ++y) {
-        const std::uint8_t* row = r.bits + std::ptrdiff_t(y) * r.bytesPerRow + firstByte;
-        for (std::ptrdiff_t w = 0; w < words; ++w) {
-            std::uint64_t v;
-            std::memcpy(&v, row + w * kWordBytes, kWordBytes);
-            any |= v;
-        }
-        for (std::ptrdiff_t k = words * kWordBytes; k < bytes; ++k) any |= row[k];
-        if (any != 0) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 FontInstance::DirectDraw FontInstance::drawOutlineInto(std::uint32_t index, const MonoRows& r,
                                                        std::int64_t penXPx, std::int64_t baselinePx,
                                                        bool inkClears, PixelBox& inked) {
@@ -520,53 +495,15 @@ FontInstance::DirectDraw FontInstance::drawOutlineInto(std::uint32_t index, cons
     if (left < 0 || top < 0 || right > r.widthPx || bottom > r.heightPx) return DirectDraw::kUseImage;
 
     // FreeType's bitmaps start on a whole byte: the glyph is drawn into a bitmap of whole
-    // raster bytes from the one holding its left pixel, ending at its right pixel, no bit
-    // shifted. Pixels the raster set left of the box would have gone elsewhere in the image's
-    // own box: then the image draws.
+    // raster bytes from the one holding its left pixel, ending at its right pixel, and its
+    // bytes are combined with the raster's in place, no bit shifted. Pixels the raster set
+    // left of the box would have gone elsewhere in the image's own box: then the image draws.
     constexpr int kBitsPerByte = 8;
     constexpr unsigned kAllBits = 0xFF;
     constexpr std::ptrdiff_t kWordBytes = 8;  // bytes combined at a time
     const std::ptrdiff_t firstByte = std::ptrdiff_t(left / kBitsPerByte);
     const std::ptrdiff_t endByte = std::ptrdiff_t((right + kBitsPerByte - 1) / kBitsPerByte);
     const std::ptrdiff_t bytesPerRow = endByte - firstByte;
-    const std::uint8_t firstInside = std::uint8_t(kAllBits >> (left % kBitsPerByte));
-    const FT_Pos shiftX = FT_Pos(penXPx - std::int64_t(firstByte) * kBitsPerByte) * kPixel26_6;
-    const FT_Pos shiftY = FT_Pos(bottom - baselinePx) * kPixel26_6;
-    const unsigned targetWidth = unsigned(right - std::int64_t(firstByte) * kBitsPerByte);
-
-    // Ink that sets bits onto bytes that are all 0 is what FreeType's raster does itself: it
-    // only ever sets bits, none beyond the bitmap's width and rows, and it looks at the bits
-    // already set only to place dropout pixels, which a bitmap of its own would hold as 0 too.
-    // Then the raster's own rows are its bitmap, and nothing is combined. Only the bits left
-    // of the box in each row's first byte are looked at after, to tell a pixel set there.
-    if (!inkClears && bytesArePaper(r, top, bottom, firstByte, endByte)) {
-        const int rows = int(bottom - top);
-        std::uint8_t* origin = r.bits + std::ptrdiff_t(top) * r.bytesPerRow + firstByte;
-        FT_Bitmap target{};
-        target.rows = unsigned(rows);
-        target.width = targetWidth;
-        target.pitch = int(r.bytesPerRow);
-        target.buffer = origin;
-        target.num_grays = 2;
-        target.pixel_mode = FT_PIXEL_MODE_MONO;
-        FT_Outline_Translate(&slot->outline, shiftX, shiftY);
-        // Should the raster fail part-way, the bits it set lie inside the glyph's own box, and
-        // the image (rendered by the same raster) is drawn over them.
-        const bool drew = FT_Outline_Get_Bitmap(slot->library, &slot->outline, &target) == 0;
-        std::uint8_t strayed = 0;
-        for (int y = 0; y < rows; ++y) strayed |= origin[std::ptrdiff_t(y) * r.bytesPerRow];
-        if (!drew || (strayed & ~firstInside) != 0) {
-            // The box's bytes 0 again, as they were, and the image draws.
-            for (int y = 0; y < rows; ++y)
-                std::memset(origin + std::ptrdiff_t(y) * r.bytesPerRow, 0, std::size_t(bytesPerRow));
-            return DirectDraw::kUseImage;
-        }
-        inked = PixelBox{left, top, right, bottom};
-        return DirectDraw::kDrawn;
-    }
-
-    // Ink that clears bits goes through a bitmap of its own whose bytes are combined with the
-    // raster's in place.
     // The bitmap's rows are whole words, combined a word at a time; its bytes beyond the
     // glyph's stay 0, so a word that passes the glyph's last byte changes nothing there.
     const std::ptrdiff_t words = (bytesPerRow + kWordBytes - 1) / kWordBytes;
@@ -581,15 +518,18 @@ FontInstance::DirectDraw FontInstance::drawOutlineInto(std::uint32_t index, cons
     };
     FT_Bitmap target{};
     target.rows = unsigned(rows);
-    target.width = targetWidth;
+    target.width = unsigned(right - std::int64_t(firstByte) * kBitsPerByte);
     target.pitch = int(pitch);
     target.buffer = im.directBits.data();
     target.num_grays = 2;
     target.pixel_mode = FT_PIXEL_MODE_MONO;
     // The bitmap's origin is its bottom-left corner, y upward. The outline is not moved
     // back: the slot is loaded afresh for every use.
-    FT_Outline_Translate(&slot->outline, shiftX, shiftY);
+    FT_Outline_Translate(&slot->outline,
+                         FT_Pos(penXPx - std::int64_t(firstByte) * kBitsPerByte) * kPixel26_6,
+                         FT_Pos(bottom - baselinePx) * kPixel26_6);
     if (FT_Outline_Get_Bitmap(slot->library, &slot->outline, &target) != 0) return abandon();
+    const std::uint8_t firstInside = std::uint8_t(kAllBits >> (left % kBitsPerByte));
     const int lastBits = int(right % kBitsPerByte);
     const std::uint8_t lastInside =
         std::uint8_t(lastBits == 0 ? kAllBits : (kAllBits << (kBitsPerByte - lastBits)) & kAllBits);

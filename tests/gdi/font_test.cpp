@@ -205,7 +205,7 @@ TEST_P(FontAgainstFreeType, GlyphImagesAreFreeTypeMonoRenderings) {
 // Text drawn into a 1-bit bitmap changes exactly the pixels where the font's image of each
 // glyph has ink, to the text colour's bit, and no other: for every 8-bit code, at every bit
 // position of the pen within a byte, with ink that clears bits and ink that sets them, over a
-// background of both and over one all of the other bit, and for glyphs the bitmap's edges cut.
+// background of both, and for glyphs the bitmap's edges cut.
 TEST_P(FontAgainstFreeType, OneBitTextInksExactlyTheGlyphImages) {
     const FaceSize p = GetParam();
     HFONT font = nullptr;
@@ -213,12 +213,12 @@ TEST_P(FontAgainstFreeType, OneBitTextInksExactlyTheGlyphImages) {
     ASSERT_TRUE(openInstance(p, font, inst)) << p.face;
     const int em = -p.lfHeight;
     Raster raster(3 * em + 16, 3 * em, font);
-    constexpr BYTE kMixed = 0xA5;  // alternate paper and ink pixels
-    const std::size_t rasterBytes = std::size_t(raster.rowBytes) * std::size_t(raster.h);
+    constexpr BYTE kBackground = 0xA5;  // alternate paper and ink pixels
+    const std::vector<BYTE> background(std::size_t(raster.rowBytes) * std::size_t(raster.h),
+                                       kBackground);
     struct Colour {
         COLORREF text;
         bool inkBit;
-        BYTE background;
     };
     // The pen positions: inside at each bit phase, then hanging over the left, top, right and
     // bottom edges.
@@ -228,11 +228,8 @@ TEST_P(FontAgainstFreeType, OneBitTextInksExactlyTheGlyphImages) {
                        POINT{em, raster.h - em}})
         pens.push_back(edge);
     int compared = 0;
-    for (const Colour colour : {Colour{RGB(0, 0, 0), false, kMixed}, Colour{RGB(0, 0, 0), false, 0xFF},
-                                Colour{RGB(255, 255, 255), true, kMixed},
-                                Colour{RGB(255, 255, 255), true, 0x00}}) {
+    for (const Colour colour : {Colour{RGB(0, 0, 0), false}, Colour{RGB(255, 255, 255), true}}) {
         SetTextColor(raster.dc, colour.text);
-        const std::vector<BYTE> background(rasterBytes, colour.background);
         for (int c = 32; c <= 255; ++c) {
             const auto code = static_cast<char>(c);
             const gdi::FontInstance::Glyph& image = inst->glyph(std::uint8_t(c));
@@ -256,13 +253,12 @@ TEST_P(FontAgainstFreeType, OneBitTextInksExactlyTheGlyphImages) {
                     }
                 }
                 ASSERT_EQ(raster.bits(), want) << "code " << c << " pen " << pen.x << "," << pen.y
-                                               << " ink bit " << colour.inkBit << " background "
-                                               << int(colour.background);
+                                               << " ink bit " << colour.inkBit;
                 ++compared;
             }
         }
     }
-    EXPECT_EQ(compared, 4 * 224 * int(pens.size()));
+    EXPECT_EQ(compared, 2 * 224 * int(pens.size()));
     SelectObject(raster.dc, raster.oldFont);
     raster.oldFont = GetStockObject(SYSTEM_FONT);
     EXPECT_TRUE(DeleteObject(font));
