@@ -67,16 +67,20 @@ struct FontInstance::Impl {
         // Instances of one face share its FreeType face: its size changes only when another
         // instance loaded last.
         if (f->size != size && FT_Activate_Size(size) != 0) return false;
-        if (FT_Load_Glyph(f, index, kLoadFlags) != 0) return false;
-        FT_GlyphSlot slot = f->glyph;
-        if (oblique && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-            FT_Outline_Transform(&slot->outline, &matrix);
-        }
-        if (embolden) FT_GlyphSlot_Embolden(slot);
+        // The shear is the face's transform for this load alone (the face is shared with the
+        // instances that do not slant): FreeType applies it to the hinted outline, as a
+        // transform of the outline after the load would, and then places the pixel box for
+        // the slanted outline, the box its own rendering gives it. A horizontal advance
+        // stays what it was.
+        if (oblique) FT_Set_Transform(f, &matrix, nullptr);
+        const bool loaded = FT_Load_Glyph(f, index, kLoadFlags) == 0;
+        if (oblique) FT_Set_Transform(f, nullptr, nullptr);
+        if (!loaded) return false;
+        if (embolden) FT_GlyphSlot_Embolden(f->glyph);
         return true;
     }
-    // The simulations move a loaded outline away from the pixel box the load gave it.
-    bool outlineMoved() const { return oblique || embolden; }
+    // The synthetic bold grows a loaded outline beyond the pixel box the load gave it.
+    bool outlineMoved() const { return embolden; }
 };
 
 namespace {
@@ -411,8 +415,8 @@ bool rasterizeOutline(FT_GlyphSlot slot, FontInstance::Glyph& g) {
 }
 
 // A mono glyph image from the glyph slot after a load; an empty image when it has no ink.
-// `outlineMoved` says the simulations changed the outline after the load, so the load's pixel
-// box no longer fits it and FreeType's rendering places it anew.
+// `outlineMoved` says the synthetic bold changed the outline after the load, so the load's
+// pixel box no longer fits it and FreeType's rendering places it anew.
 void renderSlot(FT_GlyphSlot slot, bool outlineMoved, FontInstance::Glyph& g) {
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE && !outlineMoved && rasterizeOutline(slot, g))
         return;
@@ -477,7 +481,7 @@ FontInstance::DirectDraw FontInstance::drawOutlineInto(std::uint32_t index, cons
                                                        std::int64_t penXPx, std::int64_t baselinePx,
                                                        bool inkClears, PixelBox& inked) {
     Impl& im = *impl;
-    // The simulations move the outline off the pixel box the load placed for it, and only
+    // The synthetic bold moves the outline off the pixel box the load placed for it, and only
     // FreeType's own rendering places it anew: such a glyph is drawn from its image.
     if (im.outlineMoved()) return DirectDraw::kUseImage;
     if (!im.load(index)) return DirectDraw::kUseImage;
