@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <freetype/ftoutln.h>
+#include <freetype/ftsynth.h>
 #include <freetype/tttables.h>
 
 #include <algorithm>
@@ -554,17 +555,27 @@ TEST(FontSimulation, ObliqueAndBoldStayInsideTheFontBox) {
     }
 }
 
-// A face without a real italic is slanted by the shear fontconfig asks for: every image of an
-// 8-bit code is FreeType's own monochrome rendering of the hinted outline sheared after the
-// load (the same box and bits), and text in a 1-bit bitmap inks exactly that image at every
-// bit phase of the pen.
-TEST(FontSimulation, SlantedImagesAreFreeTypesRenderingsAndTextInksThem) {
-    constexpr const char* kFace = "Noto Sans Mono";
-    gdi::FaceMatch match;
-    ASSERT_TRUE(gdi::matchFace(kFace, FW_NORMAL, true, match));
-    ASSERT_TRUE(match.oblique) << "the face has no italic of its own";
-    for (const LONG height : {-13, -24, -96}) {
-        HFONT font = makeFont(gditest::logFont(kFace, height, FW_NORMAL, true));
+// A face without a real italic is slanted by the shear fontconfig asks for, one without a real
+// bold emboldened: every image of an 8-bit code is FreeType's own monochrome rendering of the
+// hinted outline sheared and emboldened after the load (the same box and bits), and text in a
+// 1-bit bitmap inks exactly that image at every bit phase of the pen.
+TEST(FontSimulation, SimulatedImagesAreFreeTypesRenderingsAndTextInksThem) {
+    struct Case {
+        const char* face;
+        LONG weight;
+        bool italic;
+        LONG height;
+    };
+    for (const Case c : {Case{"Noto Sans Mono", FW_NORMAL, true, -13}, Case{"Noto Sans Mono", FW_NORMAL, true, -96},
+                         Case{"DejaVu Math TeX Gyre", FW_BOLD, false, -16},
+                         Case{"DejaVu Math TeX Gyre", FW_BOLD, true, -24},
+                         Case{"DejaVu Math TeX Gyre", FW_BOLD, false, -96}}) {
+        gdi::FaceMatch match;
+        ASSERT_TRUE(gdi::matchFace(c.face, c.weight, c.italic, match));
+        ASSERT_EQ(match.oblique, c.italic) << c.face << ": the face has no italic of its own";
+        ASSERT_EQ(match.embolden, c.weight == FW_BOLD) << c.face << ": the face has no bold of its own";
+        const LONG height = c.height;
+        HFONT font = makeFont(gditest::logFont(c.face, height, c.weight, c.italic));
         ASSERT_NE(font, nullptr);
         gdi::FontInstance* inst = gdi::resolveFont(font);
         ASSERT_NE(inst, nullptr);
@@ -579,7 +590,8 @@ TEST(FontSimulation, SlantedImagesAreFreeTypesRenderingsAndTextInksThem) {
                 ASSERT_EQ(FT_Load_Glyph(ref.face(), inst->glyphIndexOf(std::uint8_t(c)),
                                         FT_LOAD_TARGET_MONO), 0);
                 FT_GlyphSlot want = ref.face()->glyph;
-                FT_Outline_Transform(&want->outline, &match.matrix);
+                if (match.oblique) FT_Outline_Transform(&want->outline, &match.matrix);
+                if (match.embolden) FT_GlyphSlot_Embolden(want);
                 ASSERT_EQ(FT_Render_Glyph(want, FT_RENDER_MODE_MONO), 0);
                 const FT_Bitmap& bm = want->bitmap;
                 if (bm.width == 0 || bm.rows == 0) {
