@@ -26,6 +26,7 @@
 #include "hosts/headless/headless_host.h"
 #include "store/text_container.h"
 #include "textsrc/file_src.h"
+#include "textsrc/plain_run.h"
 #include "unicode/utf8.h"
 
 namespace {
@@ -100,8 +101,8 @@ void readerAlone(benchmark::State& state) {
     const int kind = int(state.range(0));
     std::unique_ptr<FileSrc> source(openSource(kind));
     std::unique_ptr<char32_t[]> line(new char32_t[kParagraphBufferSize]);
-    // Room for a UTF-8 paragraph kept as bytes, two bytes a character at most.
-    std::unique_ptr<char[]> bytes(new char[2 * std::size_t(kParagraphBufferSize)]);
+    // Room for a UTF-8 paragraph kept as bytes, three bytes a character at most.
+    std::unique_ptr<char[]> bytes(new char[textsrc::kMaxKeptUtf8BytesPerChar * std::size_t(kParagraphBufferSize)]);
     long paragraphs = 0;
     for (auto _ : state) {
         std::uint32_t position = 0;

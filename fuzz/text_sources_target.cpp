@@ -281,7 +281,7 @@ std::vector<ReadWide> readAllW(TextSrc& source, std::size_t capacity,
                                const std::vector<RefWideParagraph>& ref) {
     std::vector<ReadWide> out;
     std::vector<char32_t> destination(capacity, char32_t(kUnwritten));
-    std::vector<char> bytes(2 * capacity, kUnwritten);
+    std::vector<char> bytes(textsrc::kMaxKeptUtf8BytesPerChar * capacity, kUnwritten);
     std::vector<char32_t> widened(capacity);
     const bool utf8 = source.encoding().encoding == unicode::Encoding::Utf8;
     std::uint32_t position = 0;
