@@ -196,27 +196,6 @@ inline std::size_t widenSimpleUtf8(const std::uint8_t* p, std::size_t n, char32_
     return chars;
 }
 
-// A vector form's two-byte run (`twoByteRun`, which ends at every three-byte lead) taken on
-// over the NFC-inert three-byte characters it stops at: each is copied and the run goes on
-// after it, so text without them takes the vector form alone.
-template <typename TwoByteRun>
-inline std::size_t copyWithInertSequences(TwoByteRun twoByteRun, const std::uint8_t* p, std::size_t n,
-                                          std::uint8_t* out, std::size_t& chars) {
-    std::size_t k = 0;
-    chars = 0;
-    for (;;) {
-        std::size_t runChars = 0;
-        k += twoByteRun(p + k, n - k, out + k, runChars);
-        chars += runChars;
-        if (k + kThreeByteLength > n || !isInertSequence(p + k)) return k;
-        out[k] = p[k];
-        out[k + 1] = p[k + 1];
-        out[k + 2] = p[k + 2];
-        k += kThreeByteLength;
-        ++chars;
-    }
-}
-
 }  // namespace portable
 
 #if defined(__SSE2__)
@@ -525,9 +504,72 @@ inline std::size_t copyTwoByteRun(const std::uint8_t* p, std::size_t n, std::uin
     return finishRun(p, n, out, k, carry, continuations, chars);
 }
 
+// Copies the character at p[k] when it is a whole two-byte letter or inert three-byte
+// character among the n bytes (k and chars move past it); false, nothing moved, otherwise.
+inline bool takeSequence(const std::uint8_t* p, std::size_t n, std::uint8_t* out, std::size_t& k,
+                         std::size_t& chars) {
+    const std::uint8_t b = p[k];
+    if (isSimpleLead(b)) {
+        if (k + 1 >= n || !isContinuationByte(p[k + 1])) return false;
+        out[k] = b;
+        out[k + 1] = p[k + 1];
+        k += 2;
+    } else {
+        if (k + kThreeByteLength > n || !isInertSequence(p + k)) return false;
+        out[k] = b;
+        out[k + 1] = p[k + 1];
+        out[k + 2] = p[k + 2];
+        k += kThreeByteLength;
+    }
+    ++chars;
+    return true;
+}
+
+// A vector form's two-byte run (`twoByteRun`, which ends at every three-byte lead) taken on
+// over the inert three-byte characters it stops at. From one of them the bytes are taken a
+// character at a time, the ASCII between them a block at a time (a paragraph of CJK, or of
+// words with a curly quote or dash every few); once kWideStep bytes have gone by without
+// another, the vector run takes over again, so text without them is the vector run's alone.
+template <typename TwoByteRun>
+inline std::size_t copyWithInertSequences(TwoByteRun twoByteRun, const std::uint8_t* p, std::size_t n,
+                                          std::uint8_t* out, std::size_t& chars) {
+    std::size_t k = 0;
+    chars = 0;
+    for (;;) {
+        std::size_t runChars = 0;
+        k += twoByteRun(p + k, n - k, out + k, runChars);
+        chars += runChars;
+        if (k + kThreeByteLength > n || !isInertSequence(p + k)) return k;
+        std::size_t lastThree = k;  // where the last three-byte character began
+        for (;;) {
+            if (p[k] >= kThreeByteLeadFirst) lastThree = k;
+            if (!takeSequence(p, n, out, k, chars)) return k;
+            // The ASCII after it, up to the next byte that is no plain ASCII.
+            bool plainStretch = false;
+            while (k < n && p[k] < kAsciiEnd) {
+                if (k + kBlock > n || k - lastThree >= kWideStep) {
+                    plainStretch = true;
+                    break;
+                }
+                const __m128i bytes = load(p + k);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
+                const unsigned special = unsigned(_mm_movemask_epi8(candidates(bytes)));
+                const unsigned ascii = special == 0 ? unsigned(kBlock) : unsigned(__builtin_ctz(special));
+                k += ascii;
+                chars += ascii;
+                if (special != 0 && p[k] < kAsciiEnd) {
+                    plainStretch = true;  // a control: the run decides what it is
+                    break;
+                }
+            }
+            if (plainStretch || k >= n) break;
+        }
+    }
+}
+
 inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::uint8_t* out,
                                      std::size_t& chars) {
-    return portable::copyWithInertSequences(copyTwoByteRun, p, n, out, chars);
+    return copyWithInertSequences(copyTwoByteRun, p, n, out, chars);
 }
 
 // Sixteen ASCII bytes at a time, a block with a sequence one character at a time.
@@ -627,7 +669,7 @@ VX_TEXTSRC_AVX2 inline std::size_t copyTwoByteRun(const std::uint8_t* p, std::si
 
 inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::uint8_t* out,
                                      std::size_t& chars) {
-    return portable::copyWithInertSequences(copyTwoByteRun, p, n, out, chars);
+    return sse2::copyWithInertSequences(copyTwoByteRun, p, n, out, chars);
 }
 
 #undef VX_TEXTSRC_AVX2
