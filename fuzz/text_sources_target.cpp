@@ -310,7 +310,9 @@ std::vector<ReadWide> readAllW(TextSrc& source, std::size_t capacity,
                        out.size(), byteNext, unsigned(byteFacts.stored), position, unsigned(facts.stored));
                 // Only characters NFC can change nothing around are kept: ASCII, the letters
                 // below the combining marks and the inert three-byte characters.
-                const auto keptAs = [](char32_t c) { return c < textsrc::kFirstCombiningMark || unicode::isNfcInert(c); };
+                const auto keptAs = [](char32_t c) {
+                    return c < textsrc::kFirstCombiningMark || unicode::isNfcInert(c);
+                };
                 const auto outside = std::find_if_not(widened.begin(), widened.begin() + std::ptrdiff_t(n), keptAs);
                 expect(outside == widened.begin() + std::ptrdiff_t(n),
                        "paragraph %zu kept as UTF-8 bytes holds U+%04X, which NFC may change", out.size(),

@@ -161,8 +161,9 @@ ErrorCode TextContainer::load() {
     // A Windows-1252 document is kept as its bytes, a quarter of the memory written; each
     // paragraph is widened when it is first asked for. So is each paragraph of a UTF-8 one
     // that the source finds simple (ASCII, two-byte letters below U+0300 and NFC-inert
-    // three-byte characters: its own NFC form), from the first paragraph that could switch the markup on, once it has not: a
-    // markup paragraph's font indexes are made one per character as it is read.
+    // three-byte characters: its own NFC form), from the first paragraph that could switch
+    // the markup on, once it has not: a markup paragraph's font indexes are made one per
+    // character as it is read.
     const bool keep1252 = encoding_ == unicode::Encoding::Windows1252;
     const bool utf8 = encoding_ == unicode::Encoding::Utf8;
     // Bytes a paragraph may take kept as bytes: up to three a character in UTF-8.

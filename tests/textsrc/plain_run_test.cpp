@@ -116,7 +116,8 @@ std::vector<std::uint8_t> randomUtf8Bytes(std::mt19937& random, std::size_t n, i
         } else if (what <= 5) {
             // Curly quotes and dashes (inert), U+2000..U+2002 (singletons among them), the
             // rest of the range by chance; now and then cut after one or two bytes.
-            const std::uint8_t third = what == 4 ? std::uint8_t(0x80 | (out.size() % 0x20)) : std::uint8_t(continuation(random));
+            const std::uint8_t third =
+                what == 4 ? std::uint8_t(0x80 | (out.size() % 0x20)) : std::uint8_t(continuation(random));
             const std::uint8_t sequence[] = {std::uint8_t(what == 4 ? 0xE2 : 0xE0 + pick(random) % 16),
                                              std::uint8_t(what == 4 ? 0x80 : continuation(random)), third};
             const std::size_t keep = pick(random) == 0 ? 1 + out.size() % 2 : 3;
