@@ -138,16 +138,34 @@ bool TextContainer::Blocks<T>::ensure(std::size_t room, std::size_t wanted) {
     return true;
 }
 
-bool TextContainer::ensureBytes(std::size_t room, std::size_t wanted) {
+bool TextContainer::ensureBytes(std::size_t room, std::size_t wanted, std::size_t arenaWanted) {
     if (bytesLeft_ >= room) return true;
-    const std::size_t bytes = std::max(room, wanted);
+    // The arena's last part makes a smaller block rather than be left unused.
+    std::size_t bytes = std::max(room, wanted);
+    if (arenaLeft_ >= room) bytes = std::min(bytes, arenaLeft_);
+    if (arenaLeft_ < bytes) {
+        // An arena refused at the size of the whole rest may still be had at one block's.
+        std::unique_ptr<char[], LargeBlockFree> arena;
+        std::size_t arenaBytes = std::max(bytes, std::min(arenaWanted, kMaxByteArenaBytes));
+        arena.reset(static_cast<char*>(platform::allocateLargeBlock(arenaBytes)));
+        if (!arena && arenaBytes > bytes) {
+            arenaBytes = bytes;
+            arena.reset(static_cast<char*>(platform::allocateLargeBlock(arenaBytes)));
+        }
+        if (!arena) return false;
+        arenaFree_ = arena.get();
+        arenaLeft_ = arenaBytes;
+        byteArenas_.push_back(std::move(arena));
+    }
     ByteBlock block;
-    block.bytes.reset(static_cast<char*>(platform::allocateLargeBlock(bytes)));
-    if (!block.bytes) return false;
+    block.bytes = arenaFree_;
+    block.blockBytes = bytes;
     block.firstParagraph = block.endParagraph = count_;
-    freeBytes_ = block.bytes.get();
+    arenaFree_ += bytes;
+    arenaLeft_ -= bytes;
+    freeBytes_ = block.bytes;
     bytesLeft_ = bytes;
-    byteBlocks_.push_back(std::move(block));
+    byteBlocks_.push_back(block);
     return true;
 }
 
@@ -193,7 +211,8 @@ ErrorCode TextContainer::load() {
         char* byteLine = nullptr;
         bool keepBytes = keep1252 || (utf8 && !first && markupEnabled == 0);
         if (keepBytes) {
-            if (!ensureBytes(byteRoom, std::min(rest + byteRoom, kMaxByteBlockBytes))) return kNewFailed;
+            if (!ensureBytes(byteRoom, std::min(rest + byteRoom, kMaxByteBlockBytes), rest + byteRoom))
+                return kNewFailed;
             byteLine = freeBytes_;
             if (utf8) {
                 position = source_->readParagraphUtf8Bytes(position, byteLine, kParagraphBufferSize,
@@ -322,7 +341,8 @@ const char32_t* TextContainer::charactersOf(Paragraph& paragraph) const {
             Paragraph& other = paragraphs_[p];
             if (!other.widened_ && !widen(other)) return paragraph.stored_.wide;  // kept as bytes
         }
-        block.bytes.reset();
+        platform::releaseLargeBlockPages(block.bytes, block.blockBytes);
+        block.bytes = nullptr;
     }
     return paragraph.stored_.wide;
 }
