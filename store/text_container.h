@@ -132,7 +132,11 @@ private:
         std::uint16_t endParagraph = 0;
     };
 
-    std::unique_ptr<Paragraph[]> paragraphs_;  // capacity_ entries
+    // Room for kMaxTableEntries entries, of which the first capacity_ are made.
+    struct TableFree {
+        void operator()(Paragraph* table) const;
+    };
+    std::unique_ptr<Paragraph, TableFree> paragraphs_;
     // Code points: every paragraph of a UTF-16 document, the paragraphs of a UTF-8 one that
     // are not kept as bytes, and the widened paragraphs.
     mutable Blocks<char32_t> textBlocks_;
