@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -81,7 +82,12 @@ TextContainer::TextContainer(TextSrc* opened) : source_(opened) {
     if (error != kNoProblem) reportProblem(kConstructorText, error);
 }
 
-TextContainer::~TextContainer() { delete source_; }
+TextContainer::~TextContainer() {
+    delete source_;
+    if (paragraphs_) std::destroy_n(paragraphs_.get(), capacity_);
+}
+
+void TextContainer::TableFree::operator()(Paragraph* table) const { ::operator delete(table); }
 
 // Where reading starts: just after the line holding the first occurrence of the skip text
 // within the first kSkipSearchBytes bytes, and after the blank lines that follow it. The text
@@ -138,16 +144,34 @@ bool TextContainer::Blocks<T>::ensure(std::size_t room, std::size_t wanted) {
     return true;
 }
 
-bool TextContainer::ensureBytes(std::size_t room, std::size_t wanted) {
+bool TextContainer::ensureBytes(std::size_t room, std::size_t wanted, std::size_t arenaWanted) {
     if (bytesLeft_ >= room) return true;
-    const std::size_t bytes = std::max(room, wanted);
+    // The arena's last part makes a smaller block rather than be left unused.
+    std::size_t bytes = std::max(room, wanted);
+    if (arenaLeft_ >= room) bytes = std::min(bytes, arenaLeft_);
+    if (arenaLeft_ < bytes) {
+        // An arena refused at the size of the whole rest may still be had at one block's.
+        std::unique_ptr<char[], LargeBlockFree> arena;
+        std::size_t arenaBytes = std::max(bytes, std::min(arenaWanted, kMaxByteArenaBytes));
+        arena.reset(static_cast<char*>(platform::allocateLargeBlock(arenaBytes)));
+        if (!arena && arenaBytes > bytes) {
+            arenaBytes = bytes;
+            arena.reset(static_cast<char*>(platform::allocateLargeBlock(arenaBytes)));
+        }
+        if (!arena) return false;
+        arenaFree_ = arena.get();
+        arenaLeft_ = arenaBytes;
+        byteArenas_.push_back(std::move(arena));
+    }
     ByteBlock block;
-    block.bytes.reset(static_cast<char*>(platform::allocateLargeBlock(bytes)));
-    if (!block.bytes) return false;
+    block.bytes = arenaFree_;
+    block.blockBytes = bytes;
     block.firstParagraph = block.endParagraph = count_;
-    freeBytes_ = block.bytes.get();
+    arenaFree_ += bytes;
+    arenaLeft_ -= bytes;
+    freeBytes_ = block.bytes;
     bytesLeft_ = bytes;
-    byteBlocks_.push_back(std::move(block));
+    byteBlocks_.push_back(block);
     return true;
 }
 
@@ -195,7 +219,8 @@ ErrorCode TextContainer::load() {
         char* byteLine = nullptr;
         bool keepBytes = keep1252 || (utf8 && !first && markupEnabled == 0);
         if (keepBytes) {
-            if (!ensureBytes(byteRoom, std::min(rest + byteRoom, kMaxByteBlockBytes))) return kNewFailed;
+            if (!ensureBytes(byteRoom, std::min(rest + byteRoom, kMaxByteBlockBytes), rest + byteRoom))
+                return kNewFailed;
             byteLine = freeBytes_;
             if (utf8) {
                 position = source_->readParagraphUtf8Bytes(position, byteLine, kParagraphBufferSize,
@@ -218,7 +243,7 @@ ErrorCode TextContainer::load() {
             position = source_->readParagraphW(position, wideLine, kParagraphBufferSize, endFlag, &facts);
         }
         if (endFlag != 0) break;
-        Paragraph& paragraph = paragraphs_[count_++];
+        Paragraph& paragraph = paragraphs_.get()[count_++];
         paragraph = Paragraph{};
         paragraph.continues = !facts.lineEnded;
         // A NUL inside a line ends the paragraph there.
@@ -321,10 +346,11 @@ const char32_t* TextContainer::charactersOf(Paragraph& paragraph) const {
     if (block.unwidenedBytes * 2 <= block.storedBytes) {
         // Half of the block is code points already: the rest follows and the bytes go.
         for (std::uint16_t p = block.firstParagraph; p < block.endParagraph; ++p) {
-            Paragraph& other = paragraphs_[p];
+            Paragraph& other = paragraphs_.get()[p];
             if (!other.widened_ && !widen(other)) return paragraph.stored_.wide;  // kept as bytes
         }
-        block.bytes.reset();
+        platform::releaseLargeBlockPages(block.bytes, block.blockBytes);
+        block.bytes = nullptr;
     }
     return paragraph.stored_.wide;
 }
@@ -333,14 +359,16 @@ ErrorCode TextContainer::reserve(int entries) {
     if (unsigned(entries) > kMaxTableEntries) return kTooMany;
     if (entries < 1) return kBadParam;
     if (entries <= capacity_) return kNoProblem;
-    std::unique_ptr<Paragraph[]> table(new (std::nothrow) Paragraph[std::size_t(entries)]);
-    if (!table) return kNewFailed;
-    if (paragraphs_) {
-        std::move(paragraphs_.get(), paragraphs_.get() + count_, table.get());
-    } else {
+    // Room for the largest table is taken once and entries are made in it as the table grows,
+    // so growing neither moves the entries made so far nor writes them again; the room not
+    // yet made into entries is never touched, so it takes no memory.
+    if (!paragraphs_) {
+        void* room = ::operator new(sizeof(Paragraph) * kMaxTableEntries, std::nothrow);
+        if (room == nullptr) return kNewFailed;
+        paragraphs_.reset(static_cast<Paragraph*>(room));
         count_ = 0;
     }
-    paragraphs_ = std::move(table);
+    std::uninitialized_value_construct(paragraphs_.get() + capacity_, paragraphs_.get() + entries);
     capacity_ = std::uint16_t(entries);
     return kNoProblem;
 }
@@ -348,19 +376,19 @@ ErrorCode TextContainer::reserve(int entries) {
 const char32_t* TextContainer::gotoParagraph(int index) {
     if (unsigned(index) >= count_) return nullptr;
     curParagraph_ = std::uint16_t(index);
-    return charactersOf(paragraphs_[curParagraph_]);
+    return charactersOf(paragraphs_.get()[curParagraph_]);
 }
 
 const Paragraph* TextContainer::cursorParagraph() const {
     if (count_ == 0 || curParagraph_ >= count_) return nullptr;
-    const Paragraph& paragraph = paragraphs_[curParagraph_];
+    const Paragraph& paragraph = paragraphs_.get()[curParagraph_];
     if (curChar_ >= paragraph.length) return nullptr;
     return &paragraph;
 }
 
 const char32_t* TextContainer::getText() const {
     if (cursorParagraph() == nullptr) return nullptr;
-    const char32_t* text = charactersOf(paragraphs_[curParagraph_]);
+    const char32_t* text = charactersOf(paragraphs_.get()[curParagraph_]);
     return text ? text + curChar_ : nullptr;
 }
 
@@ -374,14 +402,14 @@ const std::uint8_t* TextContainer::getAttrs() const {
 const std::uint8_t* TextContainer::bytesIfKept(int index) const {
     if (encoding_ != unicode::Encoding::Windows1252 || hasMarkup_ != 0) return nullptr;
     if (index < 0 || index >= count_) return nullptr;
-    const Paragraph& paragraph = paragraphs_[index];
+    const Paragraph& paragraph = paragraphs_.get()[index];
     if (paragraph.widened_ || paragraph.length == 0) return nullptr;
     return reinterpret_cast<const std::uint8_t*>(paragraph.stored_.bytes);
 }
 
 ParagraphText TextContainer::paragraphText(int index, int offset) const {
     if (unsigned(index) >= count_) return {};
-    Paragraph& paragraph = paragraphs_[index];
+    Paragraph& paragraph = paragraphs_.get()[index];
     if (offset < 0 || offset >= paragraph.length) return {};
     const char32_t* text = charactersOf(paragraph);
     if (text == nullptr) return {};

@@ -32,6 +32,10 @@ constexpr std::size_t kMaxTextBlockChars = std::size_t(1) << 20;
 // document takes one of its own size); the code points its paragraphs are widened into on
 // first use come in blocks of this many characters (256 KiB), or one paragraph's room.
 constexpr std::size_t kMaxByteBlockBytes = std::size_t(256) << 10;
+// The byte blocks are cut one after another from one large block sized for the rest of the
+// document (at most this many bytes), so that a document of megabytes is written into huge
+// pages; a block whose paragraphs are all widened gives its pages back.
+constexpr std::size_t kMaxByteArenaBytes = std::size_t(64) << 20;
 constexpr std::size_t kWideBlockChars = std::size_t(64) << 10;
 
 class TextContainer {
@@ -120,19 +124,28 @@ private:
     // they stand for would, so the store never holds more than a store of code points, one
     // block aside, while it is being freed.
     struct ByteBlock {
-        std::unique_ptr<char[], LargeBlockFree> bytes;  // null once freed
+        char* bytes = nullptr;           // inside one of byteArenas_; null once released
+        std::size_t blockBytes = 0;      // the block's size
         std::size_t storedBytes = 0;     // of the paragraphs in it, each with its NUL
         std::size_t unwidenedBytes = 0;  // of them, those of paragraphs not yet widened
         std::uint16_t firstParagraph = 0;
         std::uint16_t endParagraph = 0;
     };
 
-    std::unique_ptr<Paragraph[]> paragraphs_;  // capacity_ entries
+    // Room for kMaxTableEntries entries, of which the first capacity_ are made.
+    struct TableFree {
+        void operator()(Paragraph* table) const;
+    };
+    std::unique_ptr<Paragraph, TableFree> paragraphs_;
     // Code points: every paragraph of a UTF-16 document, the paragraphs of a UTF-8 one that
     // are not kept as bytes, and the widened paragraphs.
     mutable Blocks<char32_t> textBlocks_;
     Blocks<std::uint8_t> attrBlocks_;  // only for a markup document
     mutable std::vector<ByteBlock> byteBlocks_;  // only for a Windows-1252 or UTF-8 document
+    // The large blocks the byte blocks are cut from, freed with the store.
+    std::vector<std::unique_ptr<char[], LargeBlockFree>> byteArenas_;
+    char* arenaFree_ = nullptr;  // the last arena's part not yet cut into byte blocks
+    std::size_t arenaLeft_ = 0;  // bytes at arenaFree_
     char* freeBytes_ = nullptr;  // the last byte block's unused end
     std::size_t bytesLeft_ = 0;  // bytes at freeBytes_
     std::uint16_t capacity_ = 0;
@@ -147,8 +160,9 @@ private:
     std::uint32_t skipPosition(ErrorCode& error);
     const Paragraph* cursorParagraph() const;
     // Makes sure `room` bytes are free at freeBytes_, taking a byte block of max(room, wanted)
-    // bytes when they are not; false when the block is refused.
-    bool ensureBytes(std::size_t room, std::size_t wanted);
+    // bytes when they are not, cut from the last arena or from a new one of
+    // max(block, arenaWanted) bytes; false when the memory is refused.
+    bool ensureBytes(std::size_t room, std::size_t wanted, std::size_t arenaWanted);
     // The code points of `paragraph`, widened from its bytes on the first call (null for an
     // empty paragraph, or when the memory for them is refused).
     const char32_t* charactersOf(Paragraph& paragraph) const;

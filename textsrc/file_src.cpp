@@ -46,19 +46,28 @@ void FileSrc::close() {
     if (handle != 0) _lclose(handle);
     handle = 0;
     isOpen = 0;
+    filePosition_ = kUnknownPosition;
 }
 
 std::uint32_t FileSrc::seek(std::uint32_t position) {
+    filePosition_ = kUnknownPosition;
     // Without an open file there is nothing to position (and handle 0 is no file at all).
     if (handle == 0 || position > kLargestFileBytes) return std::uint32_t(-1);
-    return std::uint32_t(_llseek(handle, LONG(position), kSeekFromStart));
+    const auto reached = std::uint32_t(_llseek(handle, LONG(position), kSeekFromStart));
+    if (reached == position) filePosition_ = position;
+    return reached;
 }
 
 std::int16_t FileSrc::read(std::uint32_t position, char* destination, std::uint16_t count) {
     if (handle == 0 || position >= size) return -1;
-    if (seek(position) != position) return -1;
+    // The paragraph reader mostly reads on from where it stopped: no seek is needed then.
+    if (position != filePosition_ && seek(position) != position) return -1;
     if (size - position < count) count = std::uint16_t(size - position);
     const UINT got = _lread(handle, destination, count);
-    if (got == UINT(-1)) return -1;
+    if (got == UINT(-1)) {
+        filePosition_ = kUnknownPosition;
+        return -1;
+    }
+    filePosition_ = position + got;
     return std::int16_t(got);
 }

@@ -2,6 +2,8 @@
 // platform's file primitives.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/win_types.h"
 #include "textsrc/text_src.h"
 
@@ -22,4 +24,10 @@ public:
 
     HFILE handle = 0;                    // the open file; 0 when none
     char pathName[kPathNameSize] = {};  // the name given to open
+
+private:
+    // Where the open file's own position stands, so that reading on from where the last read
+    // ended takes no seek; kUnknownPosition after a failure or without a file.
+    static constexpr std::uint32_t kUnknownPosition = UINT32_MAX;
+    std::uint32_t filePosition_ = kUnknownPosition;
 };

@@ -3,7 +3,9 @@
 // boundary and advised for huge pages takes one fault per 2 MiB instead of one per 4 KiB, which
 // is most of the cost of filling a fresh block of several megabytes.
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/kernel.h"
@@ -31,5 +33,18 @@ void* allocateLargeBlock(std::size_t bytes) {
 }
 
 void freeLargeBlock(void* block) { std::free(block); }
+
+void releaseLargeBlockPages(void* start, std::size_t bytes) {
+    if (start == nullptr || bytes == 0) return;
+    const auto pageBytes = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(start);
+    if (begin + bytes < begin) return;  // a range that wraps is no part of a block
+    // Only pages wholly inside the range: a page at either end may hold a neighbour's bytes.
+    const std::uintptr_t first = (begin + pageBytes - 1) / pageBytes * pageBytes;
+    const std::uintptr_t end = (begin + bytes) / pageBytes * pageBytes;
+    if (first >= end) return;
+    // Only advice: where the system declines, the pages stay as they are.
+    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+}
 
 }  // namespace platform

@@ -23,6 +23,7 @@ namespace {
 
 using Paragraphs = std::vector<std::string>;
 constexpr std::uint16_t kStoreCapacity = 16384;
+constexpr std::uint32_t kNoSeek = UINT32_MAX;  // a read step that seeks nowhere first
 
 std::string str(const char* bytes, std::size_t n) { return std::string(bytes, n); }
 
@@ -321,6 +322,24 @@ TEST(FileSrc, OpenReadSeekCloseAndReopen) {
     EXPECT_EQ(source.read(4000000000u, bytes, 8), -1);
     EXPECT_EQ(source.seek(4), 4u);
     EXPECT_EQ(readAll(source), Paragraphs{"0123456789"});
+    // A read gives the bytes at its own position, whether it goes on from the last read,
+    // goes back, or follows a seek elsewhere.
+    const struct {
+        std::uint32_t seekFirst;  // kNoSeek for none
+        std::uint32_t position;
+        std::uint16_t count;
+        const char* bytes;
+    } reads[] = {{0, 0, 4, "0123"}, {kNoSeek, 4, 3, "456"}, {kNoSeek, 7, 2, "78"},
+                 {kNoSeek, 2, 3, "234"}, {9, 5, 2, "56"}, {1, 7, 8, "789"}, {kNoSeek, 0, 1, "0"}};
+    for (const auto& step : reads) {
+        SCOPED_TRACE(step.bytes);
+        if (step.seekFirst != kNoSeek) {
+            EXPECT_EQ(source.seek(step.seekFirst), step.seekFirst);
+        }
+        const auto length = std::int16_t(std::strlen(step.bytes));
+        ASSERT_EQ(source.read(step.position, bytes, step.count), length);
+        EXPECT_EQ(str(bytes, std::size_t(length)), step.bytes);
+    }
     ASSERT_EQ(source.open(dir.file("b.txt").c_str()), kNoProblem) << "open closes first";
     EXPECT_EQ(readAll(source), Paragraphs{"other"});
     source.close();

@@ -54,6 +54,10 @@ void failNextGlobalAllocs(int count);
 // freeLargeBlock takes back such a block (or null).
 void* allocateLargeBlock(std::size_t bytes);
 void freeLargeBlock(void* block);
+// Gives the whole pages inside [start, start + bytes) of a large block back to the system: the
+// block stays allocated (and is still freed whole), but what those pages held is gone and they
+// take no memory until written again. For a part of a block that will not be read any more.
+void releaseLargeBlockPages(void* start, std::size_t bytes);
 }  // namespace platform
 
 // ---- Resources -----------------------------------------------------------------------------
