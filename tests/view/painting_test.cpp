@@ -9,6 +9,9 @@
 namespace viewtest {
 namespace {
 
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
 class PaintingTest : public ViewFixture {
 protected:
     // Whether any pixel of rows [from, to) differs from white.
@@ -28,16 +31,13 @@ protected:
         Rectangle(hdc, client.left, client.top, client.right, client.bottom);
         SelectObject(hdc, oldBrush);
         SelectObject(hdc, oldPen);
-        SetBkColor(hdc, RGB(255, 255, 255));
+        SetBkColor(hdc, kWhite);
         view.resetDrawRange();
         EXPECT_EQ(view.show(hdc), kNoProblem);
         ReleaseDC(hwnd, hdc);
         return pixels();
     }
 };
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 TEST_F(PaintingTest, ShowFillsTheRowsOfTheDocumentAndLeavesTheRestWhite) {
     prepare(400, 400);
@@ -74,23 +74,8 @@ TEST_F(PaintingTest, FirstPageOfAMarkupDocumentIsThePageEveryLaterPaintShows) {
 
     // The page from the top, painted on white straight after opening and again later, must
     // be the same picture: whole lines of the markup pitch, whatever pitch came before.
-    auto pageOnWhite = [&] {
-        HDC hdc = GetDC(hwnd);
-        HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(WHITE_BRUSH));
-        HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(WHITE_PEN));
-        RECT client{};
-        GetClientRect(hwnd, &client);
-        Rectangle(hdc, client.left, client.top, client.right, client.bottom);
-        SelectObject(hdc, oldBrush);
-        SelectObject(hdc, oldPen);
-        SetBkColor(hdc, kWhite);
-        view.resetDrawRange();
-        EXPECT_EQ(view.show(hdc), kNoProblem);
-        ReleaseDC(hwnd, hdc);
-        return pixels();
-    };
-    const std::vector<std::uint8_t> first = pageOnWhite();
-    const std::vector<std::uint8_t> second = pageOnWhite();
+    const std::vector<std::uint8_t> first = shownOnWhite();
+    const std::vector<std::uint8_t> second = shownOnWhite();
     const int width = surfaceWidth();
     int firstDifferentRow = -1;
     for (std::size_t i = 0; i < first.size() && firstDifferentRow < 0; ++i)
