@@ -231,7 +231,8 @@ std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
     }
     // The line's end as the layout keeps it (measured now when the paragraph was not yet, or
     // the width, font or document changed since); only a line that starts where no kept line
-    // does (a top placed by hand) is broken anew. The positions are measured either way.
+    // does (a top left where a line started before the width changed) is broken anew. The
+    // positions are measured either way.
     const std::int16_t kept = keptLineLength(p, start);
     const std::int16_t fitted = fitPositions(p, start, charX_);
     if (fitted < 1) return fitted;
@@ -246,7 +247,12 @@ std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
 std::int16_t aaBrowse::keptLineLength(std::int16_t p, std::int16_t start) {
     if (!store_ || p < 0 || p >= paragraphCount() || start < 0 || start >= paragraphLength(p))
         return 0;
-    const ParagraphLines lines = linesOf(p);
+    // Mostly the tables are current and the paragraph measured (the paint asked whether the
+    // line before ended it): read its entry straight, without the checks of linesOf.
+    const bool current = linesEngine_ == engine_.get() && linesStore_ == store_.get() &&
+                         linesWidth_ == textWidth_ && std::size_t(p) < lines_.size() &&
+                         lines_[std::size_t(p)].measured;
+    const ParagraphLines lines = current ? lines_[std::size_t(p)] : linesOf(p);
     const auto first = lineStarts_.begin() + std::ptrdiff_t(lines.first);
     const auto last = first + lines.count;
     const auto at = std::lower_bound(first, last, start);
