@@ -2,8 +2,12 @@
 // alone (into one paragraph buffer, as the store reads them: bytes for Windows-1252 and for
 // UTF-8 paragraphs of letters below U+0300, which the store keeps as bytes, code points for the
 // rest) and loaded whole into the paragraph store,
-// in Windows-1252, in UTF-8 Latin (French and German, an accented letter every few words) and
-// in UTF-8 Japanese (three bytes a character); beside the anchor on the Windows-1252 file: the
+// in Windows-1252, in UTF-8 Latin (French and German, an accented letter every few words), in
+// UTF-8 Japanese (three bytes a character), and in typeset UTF-8 Latin (the same words with
+// curly quotes, apostrophes and en dashes every few words, which the store keeps as bytes)
+// beside the same typeset text with one arrow closing each line (U+2190, which composes with
+// a slash after it and so sends the line down the decoding path, as every typeset line went
+// before the store kept such characters as bytes); beside the anchor on the Windows-1252 file: the
 // same file read in the same blocks, its line ends found with memchr and each line copied once
 // into one block, which gives the same paragraphs in bytes; and the same split widened into
 // four-byte characters, the least a store of code points writes. Figures are bytes per second
@@ -26,6 +30,7 @@
 #include "hosts/headless/headless_host.h"
 #include "store/text_container.h"
 #include "textsrc/file_src.h"
+#include "textsrc/plain_run.h"
 #include "unicode/utf8.h"
 
 namespace {
@@ -33,11 +38,24 @@ namespace {
 constexpr std::size_t kDocumentBytes = 1000000;
 constexpr int kDocumentLines = 4499;
 
-enum DocumentKind : int { kWindows1252 = 0, kUtf8Latin = 1, kUtf8Japanese = 2, kDocumentKinds = 3 };
+enum DocumentKind : int {
+    kWindows1252 = 0,
+    kUtf8Latin = 1,
+    kUtf8Japanese = 2,
+    kUtf8Typeset = 3,
+    kUtf8TypesetDecoded = 4,
+    kDocumentKinds = 5
+};
+
+// The benchmarks' argument, the document kind, by name.
+constexpr char kKindNames[] = "windows1252_utf8Latin_utf8Japanese_utf8Typeset_typesetDecoded";
+// The character that closes each line of the decoded typeset document.
+constexpr char32_t kDecodedCloser = U'\u2190';
 
 // One line of about kDocumentBytes / kDocumentLines bytes of `words` in UTF-8 (or as bytes),
-// cut at a character boundary; kDocumentLines of them, each ended by LF.
-std::string documentOf(const std::u32string& words, bool utf8) {
+// cut at a character boundary, `closer` (when not 0) after it; kDocumentLines of them, each
+// ended by LF.
+std::string documentOf(const std::u32string& words, bool utf8, char32_t closer = 0) {
     const std::size_t lineBytes = kDocumentBytes / kDocumentLines - 1;
     std::string line;
     for (std::size_t i = 0; line.size() < lineBytes; i = (i + 1) % words.size()) {
@@ -47,6 +65,7 @@ std::string documentOf(const std::u32string& words, bool utf8) {
             line += char(words[i]);
         }
     }
+    if (closer != 0) unicode::appendUtf8(&closer, 1, line);
     std::string text;
     for (int i = 0; i < kDocumentLines; ++i) text += line + "\n";
     return text;
@@ -59,6 +78,10 @@ struct Documents {
     std::size_t bytes[kDocumentKinds] = {};
 
     Documents() {
+        const std::u32string typeset =
+            U"Les \u201Clettres\u201D accentu\u00E9es restent \u00E0 leur place \u2013 m\u00EAme "
+            U"\u00E0 petite taille; l\u2019\u0153il y lit \u201Cruhig\u201D et s\u2019y repose \u2013 "
+            U"\u00DCberg\u00E4nge wirken gleichm\u00E4\u00DFig. ";
         const std::string texts[kDocumentKinds] = {
             documentOf(U"the gray glyphs of a ramp palette, composed in a line buffer; ", false),
             documentOf(U"Les lettres accentu\u00E9es restent \u00E0 leur place, m\u00EAme "
@@ -68,8 +91,11 @@ struct Documents {
             documentOf(U"\u753B\u9762\u3067\u9577\u3044\u6587\u7AE0\u3092\u8AAD\u3080\u3068"
                        U"\u3001\u76EE\u306F\u3059\u3050\u306B\u75B2\u308C\u307E\u3059\u3002",
                        true),
+            documentOf(typeset, true),
+            documentOf(typeset, true, kDecodedCloser),
         };
-        const char* names[kDocumentKinds] = {"windows-1252.txt", "utf8-latin.txt", "utf8-japanese.txt"};
+        const char* names[kDocumentKinds] = {"windows-1252.txt", "utf8-latin.txt", "utf8-japanese.txt",
+                                             "utf8-typeset.txt", "utf8-typeset-decoded.txt"};
         for (int k = 0; k < kDocumentKinds; ++k) {
             path[k] = dir.write(names[k], texts[k]).string();
             bytes[k] = texts[k].size();
@@ -100,8 +126,8 @@ void readerAlone(benchmark::State& state) {
     const int kind = int(state.range(0));
     std::unique_ptr<FileSrc> source(openSource(kind));
     std::unique_ptr<char32_t[]> line(new char32_t[kParagraphBufferSize]);
-    // Room for a UTF-8 paragraph kept as bytes, two bytes a character at most.
-    std::unique_ptr<char[]> bytes(new char[2 * std::size_t(kParagraphBufferSize)]);
+    // Room for a UTF-8 paragraph kept as bytes, three bytes a character at most.
+    std::unique_ptr<char[]> bytes(new char[textsrc::kMaxKeptUtf8BytesPerChar * std::size_t(kParagraphBufferSize)]);
     long paragraphs = 0;
     for (auto _ : state) {
         std::uint32_t position = 0;
@@ -232,11 +258,11 @@ void memchrSplitWide(benchmark::State& state) { memchrSplitInto<char32_t>(state)
 
 }  // namespace
 
-BENCHMARK(readerAlone)->ArgName("windows1252_utf8Latin_utf8Japanese")->DenseRange(0, kDocumentKinds - 1)
+BENCHMARK(readerAlone)->ArgName(kKindNames)->DenseRange(0, kDocumentKinds - 1)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(storeLoad)->ArgName("windows1252_utf8Latin_utf8Japanese")->DenseRange(0, kDocumentKinds - 1)
+BENCHMARK(storeLoad)->ArgName(kKindNames)->DenseRange(0, kDocumentKinds - 1)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(storeMemory)->ArgName("windows1252_utf8Latin_utf8Japanese")->DenseRange(0, kDocumentKinds - 1)
+BENCHMARK(storeMemory)->ArgName(kKindNames)->DenseRange(0, kDocumentKinds - 1)
     ->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(memchrSplit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(memchrSplitWide)->Unit(benchmark::kMicrosecond);

@@ -1,10 +1,15 @@
 // The first page of 1 MB documents, from opening the file to the painted page on a headless
 // window with a fresh engine (the glyphs of the page made anew): Latin text in UTF-8 beside
 // the same text in Windows-1252, and Japanese in UTF-8 beside Qt's QPlainTextEdit showing the
-// same file (its first page painted offscreen) in the same run. Peak memory of each, run alone
-// in a child process of its own (this program with --peak=KIND FILE), as counters.
+// same file (its first page painted offscreen) in the same run; the Latin text typeset (curly
+// quotes, apostrophes and en dashes every few words, kept as bytes) beside the same typeset
+// text with one arrow closing each paragraph (U+2190, which composes with a slash after it and
+// so sends the paragraph down the decoding path, as every typeset paragraph went before the
+// store kept such characters as bytes). Peak memory of each, run alone in a child process of
+// its own (this program with --peak=KIND FILE), as counters.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 #include "bench_fixture.h"
@@ -58,6 +63,35 @@ std::u32string latinText() {
     return text;
 }
 
+// The Latin text typeset: its apostrophes curled, and every few words one in curly quotes, one
+// with a curled apostrophe after it, one after an en dash; each paragraph closed by `closer`
+// before its line end when that is not 0.
+std::u32string typesetText(char32_t closer) {
+    constexpr int kQuotedEvery = 3, kApostropheEvery = 5, kDashEvery = 7;
+    const std::u32string latin = latinText();
+    std::u32string text;
+    int word = 0;
+    for (std::size_t i = 0; i < latin.size();) {
+        const std::size_t end = std::min(latin.find_first_of(U" \r\n", i), latin.size());
+        if (end == i) {
+            if (latin[i] == U'\r' && closer != 0) text += closer;
+            text += latin[i++];
+            continue;
+        }
+        std::u32string w = latin.substr(i, end - i);
+        for (char32_t& c : w) {
+            if (c == U'\'') c = U'\u2019';
+        }
+        ++word;
+        if (word % kQuotedEvery == 0) w = U"\u201C" + w + U"\u201D";
+        if (word % kApostropheEvery == 0) w += U"\u2019";
+        if (word % kDashEvery == 0) w = U"\u2013 " + w;
+        text += w;
+        i = end;
+    }
+    return text;
+}
+
 // About 1 MB of Japanese: paragraphs of a few sentences, no spaces.
 std::string japaneseDocument() {
     const std::u32string sentence =
@@ -71,6 +105,12 @@ std::string japaneseDocument() {
     return text;
 }
 
+// The documents by kind, the benchmarks' argument.
+enum : int { kLatin1252, kLatinUtf8, kJapanese, kTypeset, kTypesetDecoded, kDocumentKinds };
+constexpr char kKindNames[] = "latin1252_latinUtf8_japanese_typeset_typesetDecoded";
+// The character that closes each paragraph of the decoded typeset document.
+constexpr char32_t kDecodedCloser = U'\u2190';
+
 const std::string& documentPath(int kind) {
     static const std::string latin1252 = [] {
         std::string bytes;
@@ -79,7 +119,11 @@ const std::string& documentPath(int kind) {
     }();
     static const std::string latinUtf8 = writeDocument("latin-utf8.txt", utf8Of(latinText()));
     static const std::string japanese = writeDocument("japanese.txt", japaneseDocument());
-    return kind == 0 ? latin1252 : kind == 1 ? latinUtf8 : japanese;
+    static const std::string typeset = writeDocument("typeset-utf8.txt", utf8Of(typesetText(0)));
+    static const std::string typesetDecoded =
+        writeDocument("typeset-decoded-utf8.txt", utf8Of(typesetText(kDecodedCloser)));
+    const std::string* paths[kDocumentKinds] = {&latin1252, &latinUtf8, &japanese, &typeset, &typesetDecoded};
+    return *paths[kind];
 }
 
 // Each first page makes its own font and engine on the page window.
@@ -96,7 +140,7 @@ void BM_FirstPage(benchmark::State& state) {
     state.counters["paragraphs"] = rig.view()->store()->count();
     state.counters["wideGlyphs"] = double(rig.view()->engine()->wideGlyphs().count());
 }
-BENCHMARK(BM_FirstPage)->ArgName("latin1252_latinUtf8_japanese")->Arg(0)->Arg(1)->Arg(2)
+BENCHMARK(BM_FirstPage)->ArgName(kKindNames)->DenseRange(0, kDocumentKinds - 1)
     ->Unit(benchmark::kMillisecond);
 
 // The same first page as a process that has drawn nothing yet shows it: the last view and its
@@ -114,7 +158,7 @@ void BM_FirstPageColdFonts(benchmark::State& state) {
         if (!rig.firstPage(path)) state.SkipWithError("first page failed");
     }
 }
-BENCHMARK(BM_FirstPageColdFonts)->ArgName("latin1252_latinUtf8_japanese")->Arg(0)->Arg(1)->Arg(2)
+BENCHMARK(BM_FirstPageColdFonts)->ArgName(kKindNames)->DenseRange(0, kDocumentKinds - 1)
     ->Unit(benchmark::kMillisecond);
 
 void BM_QPlainTextEditFirstPage(benchmark::State& state) {
@@ -122,12 +166,19 @@ void BM_QPlainTextEditFirstPage(benchmark::State& state) {
 }
 BENCHMARK(BM_QPlainTextEditFirstPage)->Unit(benchmark::kMillisecond);
 
+// Ours on each document, and Qt's on the Japanese one.
 void BM_PeakMemory(benchmark::State& state) {
-    static const char* kinds[] = {"vellumix", "vellumix", "vellumix", "qt"};
-    const int which = int(state.range(0));
-    bench::measurePeakMemory(state, kinds[which], documentPath(which == 3 ? 2 : which));
+    struct Run {
+        const char* program;
+        int kind;
+    };
+    static const Run runs[] = {{"vellumix", kLatin1252}, {"vellumix", kLatinUtf8}, {"vellumix", kJapanese},
+                               {"qt", kJapanese},        {"vellumix", kTypeset},   {"vellumix", kTypesetDecoded}};
+    const Run& run = runs[state.range(0)];
+    bench::measurePeakMemory(state, run.program, documentPath(run.kind));
 }
-BENCHMARK(BM_PeakMemory)->ArgName("latin1252_latinUtf8_japanese_qtJapanese")->DenseRange(0, 3)
+BENCHMARK(BM_PeakMemory)->ArgName("latin1252_latinUtf8_japanese_qtJapanese_typeset_typesetDecoded")
+    ->DenseRange(0, 5)
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

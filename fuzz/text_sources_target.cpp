@@ -6,7 +6,7 @@
 // encoding, held against the reference decoder, and on Windows-1252 against the splitter; one
 // file source read as Windows-1252, then detected, then as Windows-1252 again must give what
 // each reading gives alone. A UTF-8 text's paragraphs kept as bytes must decode to the
-// decoded ones.
+// decoded ones and hold only characters NFC leaves alone in any text.
 #include <unistd.h>
 
 #include <algorithm>
@@ -281,7 +281,7 @@ std::vector<ReadWide> readAllW(TextSrc& source, std::size_t capacity,
                                const std::vector<RefWideParagraph>& ref) {
     std::vector<ReadWide> out;
     std::vector<char32_t> destination(capacity, char32_t(kUnwritten));
-    std::vector<char> bytes(2 * capacity, kUnwritten);
+    std::vector<char> bytes(textsrc::kMaxKeptUtf8BytesPerChar * capacity, kUnwritten);
     std::vector<char32_t> widened(capacity);
     const bool utf8 = source.encoding().encoding == unicode::Encoding::Utf8;
     std::uint32_t position = 0;
@@ -308,6 +308,15 @@ std::vector<ReadWide> readAllW(TextSrc& source, std::size_t capacity,
                            std::equal(widened.begin(), widened.begin() + std::ptrdiff_t(n), destination.begin()),
                        "paragraph %zu kept as UTF-8 bytes: next %u, %u stored, decoded next %u, %u stored",
                        out.size(), byteNext, unsigned(byteFacts.stored), position, unsigned(facts.stored));
+                // Only characters NFC can change nothing around are kept: ASCII, the letters
+                // below the combining marks and the inert three-byte characters.
+                const auto keptAs = [](char32_t c) {
+                    return c < textsrc::kFirstCombiningMark || unicode::isNfcInert(c);
+                };
+                const auto outside = std::find_if_not(widened.begin(), widened.begin() + std::ptrdiff_t(n), keptAs);
+                expect(outside == widened.begin() + std::ptrdiff_t(n),
+                       "paragraph %zu kept as UTF-8 bytes holds U+%04X, which NFC may change", out.size(),
+                       outside == widened.begin() + std::ptrdiff_t(n) ? 0u : unsigned(*outside));
             }
         } else {
             expect(byteNext == asked && byteEnd == 0,

@@ -36,7 +36,7 @@ private:
     union Stored {
         const char32_t* wide;  // when widened: length code points and a NUL; null when empty
         // When not: byteLength_ bytes and a NUL, one Windows-1252 byte a character, or the
-        // UTF-8 of length characters (ASCII and two-byte sequences only).
+        // UTF-8 of length characters (ASCII, two-byte sequences and NFC-inert three-byte ones).
         const char* bytes;
     } stored_{nullptr};
     bool widened_ = true;

@@ -1,8 +1,8 @@
 // Loading a document into the paragraph table: skip to the line after the configured skip
 // text, read paragraph by paragraph, switch the markup on when the text begins with ESC E,
 // count paragraph lengths, and stop at the table's limit. A Windows-1252 document's paragraphs,
-// and a UTF-8 document's paragraphs of ASCII and two-byte letters below U+0300, are kept as
-// bytes and widened into code points when first asked for.
+// and a UTF-8 document's paragraphs of ASCII, two-byte letters below U+0300 and NFC-inert
+// three-byte characters, are kept as bytes and widened into code points when first asked for.
 #include "store/text_container.h"
 
 #include <algorithm>
@@ -160,13 +160,15 @@ ErrorCode TextContainer::load() {
     encoding_ = source_->encoding().encoding;
     // A Windows-1252 document is kept as its bytes, a quarter of the memory written; each
     // paragraph is widened when it is first asked for. So is each paragraph of a UTF-8 one
-    // that the source finds simple (ASCII and two-byte letters below U+0300, its own NFC
-    // form), from the first paragraph that could switch the markup on, once it has not: a
-    // markup paragraph's font indexes are made one per character as it is read.
+    // that the source finds simple (ASCII, two-byte letters below U+0300 and NFC-inert
+    // three-byte characters: its own NFC form), from the first paragraph that could switch
+    // the markup on, once it has not: a markup paragraph's font indexes are made one per
+    // character as it is read.
     const bool keep1252 = encoding_ == unicode::Encoding::Windows1252;
     const bool utf8 = encoding_ == unicode::Encoding::Utf8;
-    // Bytes a paragraph may take kept as bytes: up to two a character in UTF-8.
-    const std::size_t byteRoom = utf8 ? 2 * std::size_t(kParagraphBufferSize) : kParagraphBufferSize;
+    // Bytes a paragraph may take kept as bytes: up to three a character in UTF-8.
+    const std::size_t byteRoom =
+        utf8 ? textsrc::kMaxKeptUtf8BytesPerChar * std::size_t(kParagraphBufferSize) : kParagraphBufferSize;
     int limit = kInitialTableEntries;
     if ((error = reserve(limit)) != kNoProblem) return error;
     count_ = 0;

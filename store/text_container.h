@@ -113,7 +113,7 @@ private:
         bool ensure(std::size_t room, std::size_t wanted);
     };
 
-    // A block of paragraphs kept as bytes (Windows-1252, or UTF-8 of two bytes a character
+    // A block of paragraphs kept as bytes (Windows-1252, or UTF-8 of three bytes a character
     // at most), the paragraphs [firstParagraph,
     // endParagraph) in it. Once at least half of their bytes have been widened, the rest are
     // widened too and the block is freed: the bytes never cost more than the code points

@@ -455,7 +455,7 @@ std::uint32_t TextSrc::readParagraphUtf8Bytes(std::uint32_t position, char* dest
             continue;
         }
         // Bytes that could still hold the characters left below the split.
-        const std::size_t room = 2 * (limit - chars);
+        const std::size_t room = textsrc::kMaxKeptUtf8BytesPerChar * (limit - chars);
         std::size_t runChars = 0;
         const std::size_t run = textsrc::copySimpleUtf8Run(bytes + offset, std::min(have, room),
                                                            out + storedBytes, runChars);

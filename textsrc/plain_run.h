@@ -6,9 +6,10 @@
 // portable path does the same one unit at a time, and is what the vector paths are held
 // against. The Windows-1252 byte copy below is what the reader keeps a
 // Windows-1252 paragraph as; the paragraph store widens those bytes with widenRun1252 when the
-// paragraph is first asked for. A UTF-8 paragraph of ASCII and two-byte sequences below U+0300
-// is kept as its bytes the same way (copySimpleUtf8Run) and decoded with widenSimpleUtf8.
-// Internal to textsrc/ and the store.
+// paragraph is first asked for. A UTF-8 paragraph of ASCII, two-byte sequences below U+0300
+// and three-byte sequences of NFC-inert characters (unicode/nfc_inert.h: curly quotes, dashes,
+// currency signs, most CJK) is kept as its bytes the same way (copySimpleUtf8Run) and decoded
+// with widenSimpleUtf8. Internal to textsrc/ and the store.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,7 @@
 #endif
 
 #include "platform/cp1252.h"
+#include "unicode/nfc_inert.h"
 
 namespace textsrc {
 
@@ -37,6 +39,13 @@ constexpr std::uint8_t kSimpleLeadFirst = 0xC2, kSimpleLeadLast = 0xCB;
 constexpr std::uint8_t kContinuationMask = 0xC0, kContinuationBits = 0x80;
 constexpr std::uint8_t kTwoBytePayloadMask = 0x1F, kContinuationPayloadMask = 0x3F;
 constexpr unsigned kContinuationPayloadBits = 6;
+// Lead bytes of the three-byte sequences (U+0800..U+FFFF, and the overlong and surrogate forms
+// E0 80..9F and ED A0..BF, which the inert bitmap holds no bit for) and the payload of the lead.
+constexpr std::uint8_t kThreeByteLeadFirst = 0xE0, kThreeByteLeadLast = 0xEF;
+constexpr std::uint8_t kThreeBytePayloadMask = 0x0F;
+constexpr std::size_t kThreeByteLength = 3;
+// Bytes a kept UTF-8 paragraph may take a character, at most.
+constexpr std::size_t kMaxKeptUtf8BytesPerChar = kThreeByteLength;
 constexpr std::uint16_t kSurrogateFirst = 0xD800;
 constexpr std::uint16_t kSurrogateMask = 0xF800;  // a unit & mask == kSurrogateFirst is a surrogate
 
@@ -49,6 +58,27 @@ inline bool stopsRun(char32_t c) { return c < kFirstPlainByte && stopsRun((unsig
 
 inline bool isContinuationByte(std::uint8_t b) { return (b & kContinuationMask) == kContinuationBits; }
 inline bool isSimpleLead(std::uint8_t b) { return b >= kSimpleLeadFirst && b <= kSimpleLeadLast; }
+
+// True when the three bytes at p are a well-formed sequence of an NFC-inert character. The
+// bitmap's word is the lead's payload and the second byte's, its bit the third byte's: an
+// overlong form lands on a code point below U+0800 and a surrogate on U+D800..U+DFFF, neither
+// of which has a bit set.
+inline bool isInertSequence(const std::uint8_t* p) {
+    if (p[0] < kThreeByteLeadFirst || p[0] > kThreeByteLeadLast || !isContinuationByte(p[1]) ||
+        !isContinuationByte(p[2])) {
+        return false;
+    }
+    const unsigned word = unsigned(p[0] & kThreeBytePayloadMask) << kContinuationPayloadBits |
+                          unsigned(p[1] & kContinuationPayloadMask);
+    return ((unicode::kNfcInertBits[word] >> (p[2] & kContinuationPayloadMask)) & 1u) != 0;
+}
+
+// The code point of a three-byte sequence.
+inline char32_t threeByteCodePoint(const std::uint8_t* p) {
+    return char32_t(p[0] & kThreeBytePayloadMask) << (2 * kContinuationPayloadBits) |
+           char32_t(p[1] & kContinuationPayloadMask) << kContinuationPayloadBits |
+           char32_t(p[2] & kContinuationPayloadMask);
+}
 
 inline bool isSurrogate(std::uint16_t unit) { return (unit & kSurrogateMask) == kSurrogateFirst; }
 
@@ -104,9 +134,10 @@ inline std::size_t widenUtf16Run(const std::uint8_t* p, std::size_t n, bool bigE
 }
 
 // UTF-8 kept as bytes: the bytes before the first TAB, LF, CR, NUL or byte that is neither
-// ASCII nor part of a whole two-byte sequence led by C2..CB, copied as they are; a lead whose
-// continuation is not among the `n` bytes ends the run before it. `chars` receives the
-// characters of the run (its bytes less their continuations).
+// ASCII nor part of a whole two-byte sequence led by C2..CB or a whole three-byte sequence of
+// an NFC-inert character, copied as they are; a sequence not wholly among the `n` bytes ends
+// the run before it. `chars` receives the characters of the run (its bytes less their
+// continuations).
 inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::uint8_t* out,
                                      std::size_t& chars) {
     std::size_t k = 0;
@@ -118,21 +149,35 @@ inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::
             out[k++] = b;
             continue;
         }
-        if (!isSimpleLead(b) || k + 1 >= n || !isContinuationByte(p[k + 1])) break;
+        if (isSimpleLead(b) && k + 1 < n && isContinuationByte(p[k + 1])) {
+            out[k] = b;
+            out[k + 1] = p[k + 1];
+            k += 2;
+            ++continuations;
+            continue;
+        }
+        if (k + kThreeByteLength > n || !isInertSequence(p + k)) break;
         out[k] = b;
         out[k + 1] = p[k + 1];
-        k += 2;
-        ++continuations;
+        out[k + 2] = p[k + 2];
+        k += kThreeByteLength;
+        continuations += kThreeByteLength - 1;
     }
     chars = k - continuations;
     return k;
 }
 
-// One character of widenSimpleUtf8: the byte at k of the n at p (ASCII, or a last byte
-// alone) or the two-byte sequence it leads, written at out[chars]; k and chars move past it.
+// One character of widenSimpleUtf8: the byte at k of the n at p (ASCII, or a byte whose
+// sequence the n bytes cut, alone) or the two- or three-byte sequence it leads, written at
+// out[chars]; k and chars move past it.
 inline void widenSimpleStep(const std::uint8_t* p, std::size_t n, std::size_t& k, char32_t* out,
                             std::size_t& chars) {
     const std::uint8_t b = p[k];
+    if (b >= kThreeByteLeadFirst && k + kThreeByteLength <= n) {
+        out[chars++] = threeByteCodePoint(p + k);
+        k += kThreeByteLength;
+        return;
+    }
     if (b < kAsciiEnd || k + 1 >= n) {
         out[chars++] = b;
         ++k;
@@ -143,8 +188,8 @@ inline void widenSimpleStep(const std::uint8_t* p, std::size_t n, std::size_t& k
     k += 2;
 }
 
-// Decodes `n` bytes that copySimpleUtf8Run took whole (ASCII and two-byte sequences only)
-// into code points at `out`; returns the number of characters.
+// Decodes `n` bytes that copySimpleUtf8Run took whole (ASCII, two- and three-byte sequences
+// only) into code points at `out`; returns the number of characters.
 inline std::size_t widenSimpleUtf8(const std::uint8_t* p, std::size_t n, char32_t* out) {
     std::size_t chars = 0;
     for (std::size_t k = 0; k < n;) widenSimpleStep(p, n, k, out, chars);
@@ -340,8 +385,10 @@ inline std::size_t widenUtf16Run(const std::uint8_t* p, std::size_t n, bool bigE
     return k + portable::widenUtf16Run(p + 2 * k, n - k, bigEndian, out + k, beyondLatin);
 }
 
-// The UTF-8 byte run of portable::copySimpleUtf8Run, four 16-byte blocks a step (one block at
-// a time near the end of the bytes). Each block gives three bit masks, bit i for byte i: its
+// The UTF-8 byte run of portable::copySimpleUtf8Run as far as its first three-byte sequence
+// (copyWithInertSequences takes it on past an inert one), four 16-byte blocks a step (one block
+// at a time near the end of the bytes; the last bytes by the portable run, which may take such
+// a sequence itself). Each block gives three bit masks, bit i for byte i: its
 // high bytes (the byte's own top bit), its continuations 80..BF and its leads C2..CB. Joined
 // into one integer a step, the run holds while every continuation stands exactly after a lead
 // (continuations == leads << 1, the last lead of the step before carried in) and every high
@@ -422,8 +469,9 @@ inline std::size_t finishRun(const std::uint8_t* p, std::size_t n, std::uint8_t*
 
 }  // namespace utf8run
 
-inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::uint8_t* out,
-                                     std::size_t& chars) {
+// The run of ASCII and two-byte letters alone (a three-byte lead ends it).
+inline std::size_t copyTwoByteRun(const std::uint8_t* p, std::size_t n, std::uint8_t* out,
+                                  std::size_t& chars) {
     using namespace utf8run;
     constexpr std::uint64_t kStepWidth = ~std::uint64_t(0);
     std::size_t continuations = 0;
@@ -456,7 +504,75 @@ inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::
     return finishRun(p, n, out, k, carry, continuations, chars);
 }
 
-// Sixteen ASCII bytes at a time, a block with a sequence one byte at a time.
+// Copies the character at p[k] when it is a whole two-byte letter or inert three-byte
+// character among the n bytes (k and chars move past it); false, nothing moved, otherwise.
+inline bool takeSequence(const std::uint8_t* p, std::size_t n, std::uint8_t* out, std::size_t& k,
+                         std::size_t& chars) {
+    const std::uint8_t b = p[k];
+    if (isSimpleLead(b)) {
+        if (k + 1 >= n || !isContinuationByte(p[k + 1])) return false;
+        out[k] = b;
+        out[k + 1] = p[k + 1];
+        k += 2;
+    } else {
+        if (k + kThreeByteLength > n || !isInertSequence(p + k)) return false;
+        out[k] = b;
+        out[k + 1] = p[k + 1];
+        out[k + 2] = p[k + 2];
+        k += kThreeByteLength;
+    }
+    ++chars;
+    return true;
+}
+
+// A vector form's two-byte run (`twoByteRun`, which ends at every three-byte lead) taken on
+// over the inert three-byte characters it stops at. From one of them the bytes are taken a
+// character at a time, the ASCII between them a block at a time (a paragraph of CJK, or of
+// words with a curly quote or dash every few); once kWideStep bytes have gone by without
+// another, the vector run takes over again, so text without them is the vector run's alone.
+template <typename TwoByteRun>
+inline std::size_t copyWithInertSequences(TwoByteRun twoByteRun, const std::uint8_t* p, std::size_t n,
+                                          std::uint8_t* out, std::size_t& chars) {
+    std::size_t k = 0;
+    chars = 0;
+    for (;;) {
+        std::size_t runChars = 0;
+        k += twoByteRun(p + k, n - k, out + k, runChars);
+        chars += runChars;
+        if (k + kThreeByteLength > n || !isInertSequence(p + k)) return k;
+        std::size_t lastThree = k;  // where the last three-byte character began
+        for (;;) {
+            if (p[k] >= kThreeByteLeadFirst) lastThree = k;
+            if (!takeSequence(p, n, out, k, chars)) return k;
+            // The ASCII after it, up to the next byte that is no plain ASCII.
+            bool plainStretch = false;
+            while (k < n && p[k] < kAsciiEnd) {
+                if (k + kBlock > n || k - lastThree >= kWideStep) {
+                    plainStretch = true;
+                    break;
+                }
+                const __m128i bytes = load(p + k);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
+                const unsigned special = unsigned(_mm_movemask_epi8(candidates(bytes)));
+                const unsigned ascii = special == 0 ? unsigned(kBlock) : unsigned(__builtin_ctz(special));
+                k += ascii;
+                chars += ascii;
+                if (special != 0 && p[k] < kAsciiEnd) {
+                    plainStretch = true;  // a control: the run decides what it is
+                    break;
+                }
+            }
+            if (plainStretch || k >= n) break;
+        }
+    }
+}
+
+inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::uint8_t* out,
+                                     std::size_t& chars) {
+    return copyWithInertSequences(copyTwoByteRun, p, n, out, chars);
+}
+
+// Sixteen ASCII bytes at a time, a block with a sequence one character at a time.
 inline std::size_t widenSimpleUtf8(const std::uint8_t* p, std::size_t n, char32_t* out) {
     std::size_t k = 0;
     std::size_t chars = 0;
@@ -522,8 +638,9 @@ VX_TEXTSRC_AVX2 inline std::uint64_t stopBits(__m256i bytes) {
 
 VX_TEXTSRC_AVX2 inline std::uint64_t bits(__m256i lanes) { return std::uint32_t(_mm256_movemask_epi8(lanes)); }
 
-VX_TEXTSRC_AVX2 inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n,
-                                                     std::uint8_t* out, std::size_t& chars) {
+// The run of ASCII and two-byte letters alone (a three-byte lead ends it).
+VX_TEXTSRC_AVX2 inline std::size_t copyTwoByteRun(const std::uint8_t* p, std::size_t n,
+                                                  std::uint8_t* out, std::size_t& chars) {
     using namespace sse2::utf8run;
     constexpr std::uint64_t kStepWidth = ~std::uint64_t(0);
     std::size_t continuations = 0;
@@ -548,6 +665,11 @@ VX_TEXTSRC_AVX2 inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std:
         carry = leads >> (kStep - 1);
     }
     return sse2::utf8run::finishRun(p, n, out, k, carry, continuations, chars);
+}
+
+inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::uint8_t* out,
+                                     std::size_t& chars) {
+    return sse2::copyWithInertSequences(copyTwoByteRun, p, n, out, chars);
 }
 
 #undef VX_TEXTSRC_AVX2

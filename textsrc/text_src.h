@@ -62,11 +62,12 @@ public:
                                      std::uint16_t capacity, std::int16_t& endFlag,
                                      ParagraphFacts* facts = nullptr);
     // The same paragraph as readParagraphW gives for a UTF-8 text, kept as its UTF-8 bytes,
-    // when it is "simple": every character ASCII or a whole two-byte sequence for
-    // U+0080..U+02FF (which NFC leaves as they stand and which compose with nothing), no
-    // sequence cut by the read buffer's edge, and its end found before the split. `simple`
-    // then becomes true, `facts->stored` and `beforeNul` count characters and
-    // `bytesBeforeNul` their bytes. `destination` holds 2 * capacity bytes. Any other
+    // when it is "simple": every character ASCII, a whole two-byte sequence for U+0080..U+02FF
+    // or a whole three-byte sequence of an NFC-inert character (unicode/nfc_inert.h), which NFC
+    // leaves as they stand and which compose with nothing, no sequence cut by the read buffer's
+    // edge, and its end found before the split. `simple` then becomes true, `facts->stored`
+    // and `beforeNul` count characters and `bytesBeforeNul` their bytes. `destination` holds
+    // textsrc::kMaxKeptUtf8BytesPerChar * capacity bytes (plain_run.h). Any other
     // paragraph sets `simple` to false and returns `position` with nothing else changed (the
     // caller reads it with readParagraphW); so does a text that is not UTF-8.
     std::uint32_t readParagraphUtf8Bytes(std::uint32_t position, char* destination,

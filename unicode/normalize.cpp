@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <utf8proc.h>
+#include <vector>
 
 #include "unicode/utf8.h"
 
@@ -128,6 +129,72 @@ bool computeNfcStable(char32_t c) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr char32_t kThreeByteFirst = 0x800, kThreeByteEnd = 0x10000;
+constexpr char32_t kSurrogateFirst = 0xD800, kSurrogateLast = 0xDFFF;
+// Code points a pair of characters decomposes into at most (Unicode's longest is four each).
+constexpr std::size_t kPairRoom = 2 * kDecompositionRoom;
+
+// True when NFC leaves the `n` (at most two) code points as they are: decomposed, put in
+// canonical order and composed again on the stack.
+bool composesToItself(const char32_t* text, std::size_t n) {
+    std::string utf8;
+    appendUtf8(text, n, utf8);
+    utf8proc_int32_t parts[kPairRoom];
+    utf8proc_ssize_t length = utf8proc_decompose(
+        reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()), utf8proc_ssize_t(utf8.size()), parts,
+        utf8proc_ssize_t(kPairRoom), utf8proc_option_t(UTF8PROC_DECOMPOSE | UTF8PROC_STABLE));
+    if (length < 0 || length > utf8proc_ssize_t(kPairRoom)) return false;
+    length = utf8proc_normalize_utf32(parts, length, utf8proc_option_t(UTF8PROC_COMPOSE | UTF8PROC_STABLE));
+    if (length != utf8proc_ssize_t(n)) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (parts[i] != utf8proc_int32_t(text[i])) return false;
+    }
+    return true;
+}
+
+// Every character that can be the second of a canonical composition, and more: each part but
+// the first of every canonical decomposition (Hangul syllables' jamo included). Found once.
+const std::vector<char32_t>& compositionSeconds() {
+    static const std::vector<char32_t> seconds = [] {
+        std::vector<bool> seen(kLastCodePoint + 1);
+        for (char32_t c = 0; c <= kLastCodePoint; ++c) {
+            if (c >= kSurrogateFirst && c <= kSurrogateLast) continue;
+            utf8proc_int32_t parts[kDecompositionRoom];
+            const utf8proc_ssize_t n = utf8proc_decompose_char(
+                utf8proc_int32_t(c), parts, kDecompositionRoom, UTF8PROC_DECOMPOSE, nullptr);
+            for (utf8proc_ssize_t i = 1; i < n && i < utf8proc_ssize_t(kDecompositionRoom); ++i) {
+                seen[std::size_t(parts[i])] = true;
+            }
+        }
+        std::vector<char32_t> out;
+        for (char32_t c = 0; c <= kLastCodePoint; ++c) {
+            if (seen[c]) out.push_back(c);
+        }
+        return out;
+    }();
+    return seconds;
+}
+
+}  // namespace
+
+bool isNfcInertByData(char32_t c) {
+    if (c < kThreeByteFirst || c >= kThreeByteEnd || (c >= kSurrogateFirst && c <= kSurrogateLast)) {
+        return false;
+    }
+    const utf8proc_property_t* p = utf8proc_get_property(utf8proc_int32_t(c));
+    if (p->category == UTF8PROC_CATEGORY_CN || p->combining_class != 0) return false;
+    if (!composesToItself(&c, 1)) return false;
+    const std::vector<char32_t>& seconds = compositionSeconds();
+    if (std::binary_search(seconds.begin(), seconds.end(), c)) return false;
+    for (const char32_t second : seconds) {
+        const char32_t pair[] = {c, second};
+        if (!composesToItself(pair, 2)) return false;
+    }
+    return true;
+}
 
 bool isNfcStableText(const char32_t* text, std::size_t n) {
     // Most text lies below the first combining mark: the largest character of a block says so

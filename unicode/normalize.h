@@ -17,6 +17,12 @@ bool isNfcStable(char32_t c);
 // True when NFC leaves all `n` code points as they are (each isNfcStable).
 bool isNfcStableText(const char32_t* text, std::size_t n);
 
+// The normaliser's own answer, from its data, to whether `c` is a character nfc_inert.h lists
+// (a starter of U+0800..U+FFFF, assigned, its own NFC form, composing with no character before
+// or after it): what that table is held to. Slow, a second or so for the whole range: it puts
+// the character beside every character that can be the second of a canonical composition.
+bool isNfcInertByData(char32_t c);
+
 // Appends the NFC form of `n` code points to `out`. Returns false only when the normaliser had
 // no memory; the text is then appended as it is.
 bool appendNfc(const char32_t* text, std::size_t n, std::u32string& out);

@@ -236,20 +236,23 @@ TEST_F(StoreTest, Windows1252TextIsWidenedOnceAndStaysWhereItWasLent) {
     expectWidenedOnceAndKept(*store, expected);
 }
 
-// A UTF-8 document's paragraphs of ASCII and two-byte letters are kept as bytes the same way
-// and decoded on first use, beside paragraphs that are decoded as they are read (a character
-// from U+0300 up, here one in five lines); a paragraph's length and its length count are in
-// characters.
+// A UTF-8 document's paragraphs of ASCII, two-byte letters and inert three-byte characters
+// (here first, amid and last) are kept as bytes the same way and decoded on first use, beside
+// paragraphs that are decoded as they are read (a letter from U+0300 up, here one in five
+// lines); a paragraph's length and its length count are in characters.
 TEST_F(StoreTest, Utf8TextKeptAsBytesIsDecodedOnceAndStaysWhereItWasLent) {
     constexpr int kLines = 3000;
     constexpr std::size_t kLineChars = 200;
     constexpr int kDecodedEvery = 5;
     static_assert(kLines * kLineChars > 2 * kMaxByteBlockBytes, "several byte blocks");
     const auto lineOf = [](int i) {
-        std::u32string line = U"\u00E9t\u00E9 " + vxtest::wideOf(std::to_string(i)) + U" \u0153uvre \u02BC ";
-        if (i % kDecodedEvery == 0) line += U"\u20AC ";
-        while (line.size() < kLineChars) line += (line.size() % 7 == 0) ? U'\u00FC' : char32_t('a' + (i + line.size()) % 26);
-        return line;
+        std::u32string line = U"\u2019\u00E9t\u00E9 " + vxtest::wideOf(std::to_string(i)) +
+                              U" \u201C\u0153uvre\u201D \u2013 \u02BC ";
+        if (i % kDecodedEvery == 0) line += U"\u0416 ";
+        while (line.size() < kLineChars - 1) {
+            line += (line.size() % 7 == 0) ? U'\u00FC' : char32_t('a' + (i + line.size()) % 26);
+        }
+        return line + U"\u20AC";
     };
     std::string document;
     std::vector<std::u32string> expected;
@@ -262,6 +265,65 @@ TEST_F(StoreTest, Utf8TextKeptAsBytesIsDecodedOnceAndStaysWhereItWasLent) {
     ASSERT_EQ(store->encoding(), unicode::Encoding::Utf8);
     EXPECT_EQ(store->lengthCounts()[kLineChars], kLines);
     expectWidenedOnceAndKept(*store, expected);
+}
+
+// The same text loaded as UTF-8 (paragraphs kept as bytes where they may be) and as UTF-16
+// (every paragraph decoded and normalised as it is read) gives the same paragraphs: the
+// samples in many languages, and an English text set with curly quotes and dashes.
+TEST_F(StoreTest, Utf8ParagraphsKeptAsBytesReadAsTheDecodedParagraphsOfTheSameText) {
+    const auto charactersOf = [](const TextContainer& store, int index) {
+        const ParagraphText paragraph = store.paragraphText(index, 0);
+        return paragraph.text ? std::u32string(paragraph.text, std::size_t(paragraph.length)) : std::u32string();
+    };
+    std::vector<std::string> texts;
+    for (const char* name : {"many-languages.txt", "shaped-scripts.txt", "reading-on-screen.txt"}) {
+        texts.push_back(vxtest::readFile(std::string(VX_SOURCE_DIR) + "/samples/" + name));
+        ASSERT_FALSE(texts.back().empty()) << name;
+    }
+    // The English sample (ASCII, so read as Windows-1252 as it stands) typeset: its
+    // apostrophes curled, and every few words one quoted in curly quotes, one with a curled
+    // possessive, one after an en dash.
+    const std::string english = texts.back();
+    texts.pop_back();
+    std::string typeset;
+    int word = 0;
+    for (std::size_t i = 0; i < english.size();) {
+        const std::size_t end = std::min(english.find_first_of(" \r\n", i), english.size());
+        if (end == i) {
+            typeset += english[i++];
+            continue;
+        }
+        std::string w = english.substr(i, end - i);
+        for (std::size_t q; (q = w.find('\'')) != std::string::npos;) w.replace(q, 1, "\xE2\x80\x99");
+        ++word;
+        if (word % 3 == 0) w = "\xE2\x80\x9C" + w + "\xE2\x80\x9D";
+        if (word % 5 == 0) w += "\xE2\x80\x99s";
+        if (word % 7 == 0) w = "\xE2\x80\x93 " + w;
+        typeset += w;
+        i = end;
+    }
+    texts.push_back(typeset);
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        std::u32string wide;
+        unicode::Utf8Decoder decoder;
+        decoder.decode(reinterpret_cast<const std::uint8_t*>(texts[t].data()), texts[t].size(), wide);
+        decoder.finish(wide);
+        std::string utf16 = "\xFF\xFE";
+        for (const char32_t c : wide) {
+            ASSERT_LT(c, char32_t(0x10000)) << "text " << t << " stays in the first plane";
+            utf16 += char(c & 0xFF);
+            utf16 += char(c >> 8);
+        }
+        auto kept = load(texts[t]);
+        auto decoded = load(utf16);
+        ASSERT_EQ(kept->encoding(), unicode::Encoding::Utf8) << t;
+        ASSERT_EQ(decoded->encoding(), unicode::Encoding::Utf16LE) << t;
+        ASSERT_EQ(kept->count(), decoded->count()) << t;
+        for (int p = 0; p < kept->count(); ++p) {
+            EXPECT_EQ(kept->paragraphs()[p].length, decoded->paragraphs()[p].length) << t << ", " << p;
+            EXPECT_EQ(charactersOf(*kept, p), charactersOf(*decoded, p)) << t << ", " << p;
+        }
+    }
 }
 
 // A UTF-8 markup document: font indexes are one a character, a two-byte letter included.

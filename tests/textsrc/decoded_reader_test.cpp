@@ -52,7 +52,7 @@ std::vector<Paragraph> readAllW(TextSrc& source, std::uint16_t capacity = kStore
                                 std::size_t* keptAsBytes = nullptr) {
     std::vector<Paragraph> out;
     std::vector<char32_t> destination(capacity, U'\x7F');
-    std::vector<char> bytes(2 * std::size_t(capacity), '\x7F');
+    std::vector<char> bytes(textsrc::kMaxKeptUtf8BytesPerChar * std::size_t(capacity), '\x7F');
     std::vector<char32_t> widened(capacity);
     const bool utf8 = source.encoding().encoding == Encoding::Utf8;
     if (keptAsBytes != nullptr) *keptAsBytes = 0;
@@ -376,8 +376,9 @@ TEST(ReadParagraphW, Utf8ParagraphsOfLettersBelowTheCombiningMarksAreKeptAsBytes
          {U"     Caf\u00E9 cr\u00E8me", U"\u0153 x\x01\x1B", U"\u02FF\u0080"}},
         {"a NUL and trailing filler", std::string("ab\0\xC3\xA9" "c\r\nlast\x1A\x1A\0", 16), 2, {U"ab", U"last"}},
         {"a combining mark", "Cafe\xCC\x81\r\n\xC3\xA9\r\n", 1, {U"Caf\u00E9", U"\u00E9"}},
-        {"three-byte, invalid and overlong", "\xE2\x82\xAC\r\n\xC3(\r\n\xC0\x80\r\n\x80\r\nok\r\n", 1,
-         {U"\u20AC", U"\u00C3(", U"\u00C0\u20AC", U"\u20AC", U"ok"}},
+        {"three-byte (inert, a singleton), invalid and overlong",
+         "\xE2\x82\xAC\r\n\xE2\x84\xA6\r\n\xC3(\r\n\xC0\x80\r\n\x80\r\n\xE0\x82\xAC\r\nok\r\n", 2,
+         {U"\u20AC", U"\u03A9", U"\u00C3(", U"\u00C0\u20AC", U"\u20AC", U"\u00E0\u201A\u00AC", U"ok"}},
         {"a letter cut by the read buffer", edge + "\xC3\xA9z\r\nnext\r\n", 2,
          {first, edgeLast + U"\u00E9z", U"next"}},
         {"a line end pair cut by the read buffer", edge + "\r\nnext\r\n", 3, {first, edgeLast, U"next"}},
@@ -391,6 +392,112 @@ TEST(ReadParagraphW, Utf8ParagraphsOfLettersBelowTheCombiningMarksAreKeptAsBytes
         EXPECT_EQ(textsOf(readAllW(file.source, kStoreCapacity, &kept)), wanted) << c.what;
         EXPECT_EQ(kept, c.keptAsBytes + 1) << c.what;
     }
+}
+
+// Curly quotes, dashes, the euro sign and other NFC-inert three-byte characters keep a
+// paragraph as bytes wherever they stand in it: first, amid, last, on both sides of a line
+// end, wholly inside the read buffer up to its last byte, and last before the split. One cut
+// by the buffer's edge, or past the split, sends the paragraph to the decoding reader, which
+// gives the same characters; one that NFC may change (a singleton, an arrow the slash after it
+// composes with) does so too and comes out normalised.
+TEST(ReadParagraphW, Utf8ParagraphsOfInertThreeByteCharactersAreKeptAsBytes) {
+    struct Case {
+        const char* what;
+        std::u32string text;  // written as UTF-8 after a first paragraph of "é"
+        std::size_t keptAsBytes;
+        std::vector<std::u32string> paragraphs;
+    };
+    const std::string head = "\xC3\xA9\r\n";  // a first paragraph, kept as the others
+    constexpr std::size_t kLimit = 16382;       // characters of the longest paragraph
+    // Fills the first read buffer to `fromEnd` bytes before its end, less the 'b' line ahead.
+    const auto filler = [&](std::size_t fromEnd) {
+        constexpr std::size_t kFirstLine = 12000;
+        return std::u32string(kFirstLine, U'b') + U"\r\n" +
+               std::u32string(kReadBufferSize - head.size() - (kFirstLine + 2) - fromEnd, U'a');
+    };
+    const std::u32string bs(12000, U'b');
+    const auto as = [&](std::size_t fromEnd) { return filler(fromEnd).substr(bs.size() + 2); };
+    const std::vector<Case> cases = {
+        {"first, amid and last", U"\u2019tis \u201Cl\u2019\u00E9t\u00E9\u201D \u2013 5 \u20AC\u2026\r\n", 1,
+         {U"\u2019tis \u201Cl\u2019\u00E9t\u00E9\u201D \u2013 5 \u20AC\u2026"}},
+        {"on both sides of line ends, tabs and a NUL", U"a\u2014\r\n\u2022\tb\u2122\n\u6587\0x\r\n", 3,
+         {U"a\u2014", U"\u2022 b\u2122", U"\u6587"}},
+        {"ending on the read buffer's last byte", filler(3) + U"\u2019z\r\nnext\r\n", 3,
+         {bs, as(3) + U"\u2019z", U"next"}},
+        {"cut after its first byte by the read buffer", filler(1) + U"\u2019z\r\nnext\r\n", 2,
+         {bs, as(1) + U"\u2019z", U"next"}},
+        {"cut after its second byte by the read buffer", filler(2) + U"\u201Dz\r\nnext\r\n", 2,
+         {bs, as(2) + U"\u201Dz", U"next"}},
+        {"the last character below the split", std::u32string(kLimit - 2, U'x') + U"\u20AC\r\n", 1,
+         {std::u32string(kLimit - 2, U'x') + U"\u20AC"}},
+        {"the character the split falls at", std::u32string(kLimit - 1, U'x') + U"\u20ACy\r\n", 1,
+         {std::u32string(kLimit - 1, U'x') + U"\u20AC", U"y"}},
+        {"the character after the split", std::u32string(kLimit, U'x') + U"\u20AC\r\n", 1,
+         {std::u32string(kLimit, U'x'), U"\u20AC"}},
+        {"characters NFC changes", U"\u2000\u2019\r\n\u2190\u0338\r\n\u1100\u1161\u2019\r\nok\u2019\r\n", 1,
+         {U"\u2002\u2019", U"\u219A", U"\uAC00\u2019", U"ok\u2019"}},
+    };
+    for (const Case& c : cases) {
+        FileOf file(head + utf8Of(c.text), EncodingChoice::Utf8);
+        std::size_t kept = 0;
+        std::vector<std::u32string> wanted{U"\u00E9"};
+        wanted.insert(wanted.end(), c.paragraphs.begin(), c.paragraphs.end());
+        EXPECT_EQ(textsOf(readAllW(file.source, kStoreCapacity, &kept)), wanted) << c.what;
+        EXPECT_EQ(kept, c.keptAsBytes + 1) << c.what;
+    }
+}
+
+// Random lines of the characters a kept paragraph may hold mixed with ones it may not (marks
+// that compose, singletons, Hangul jamo, four-byte letters, invalid bytes), long enough to
+// cross the read buffer's edges: every line read as bytes where it is taken and decoded
+// otherwise comes out as its NFC, and lines of the first kind are taken.
+TEST(ReadParagraphW, Utf8KeptAndDecodedParagraphsAgreeOnRandomMixes) {
+    const std::vector<std::string> inside = {
+        "a", "b", " ", ",", "\xC3\xA9", "\xC5\x93", "\xE2\x80\x99", "\xE2\x80\x9C", "\xE2\x80\x9D",
+        "\xE2\x80\x93", "\xE2\x80\x94", "\xE2\x80\xA6", "\xE2\x82\xAC", "\xE2\x80\xA2", "\xE2\x84\xA2",
+        "\xE6\x96\x87", "\xEA\xB0\x81", "\xEE\x80\x80"};
+    const std::vector<std::string> outside = {
+        "\xCC\x81", "\xE2\x80\x80", "\xE2\x84\xA6", "\xE2\x86\x90\xCC\xB8", "\xEA\xB0\x80\xE1\x86\xA8",
+        "\xE1\x84\x80\xE1\x85\xA1", "\xF0\x9F\x98\x80", "\xE2\x80", "\xED\xA0\x80", "\xEF\xBF\xBE",
+        "\xE0\x80\xAF", "\xD0\x96"};
+    std::mt19937 random(20261223);
+    std::uniform_int_distribution<std::size_t> pickInside(0, inside.size() - 1), pickOutside(0, outside.size() - 1);
+    std::uniform_int_distribution<int> lengthOf(0, 900), chance(0, 99);
+    std::string doc = "\xC3\xA9\n";
+    std::size_t insideLines = 0;
+    for (int line = 0; line < 300; ++line) {
+        const bool mixed = chance(random) < 40;
+        const int length = lengthOf(random) * (chance(random) < 5 ? 20 : 1);
+        for (int k = 0; k < length; ++k) {
+            doc += mixed && chance(random) < 3 ? outside[pickOutside(random)] : inside[pickInside(random)];
+        }
+        insideLines += mixed || length == 0 ? 0 : 1;
+        doc += chance(random) < 50 ? "\r\n" : "\n";
+    }
+    std::vector<std::u32string> wanted;
+    std::size_t from = 0;
+    for (std::size_t end; (end = doc.find('\n', from)) != std::string::npos; from = end + 1) {
+        std::string line = doc.substr(from, end - from);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::vector<Decoded> decoded = decodeWhole(line, Encoding::Utf8, 0);
+        std::u32string text;
+        for (const Decoded& d : decoded) text += d.c;
+        for (std::size_t at = 0; at < text.size(); at += kStoreCapacity - 2) {
+            std::u32string normal;
+            const std::u32string part = text.substr(at, kStoreCapacity - 2);
+            unicode::appendNfc(part.data(), part.size(), normal);
+            wanted.push_back(normal);
+        }
+        if (text.empty()) wanted.push_back({});
+    }
+    FileOf file(doc, EncodingChoice::Utf8);
+    std::size_t kept = 0;
+    const std::vector<std::u32string> got = textsOf(readAllW(file.source, kStoreCapacity, &kept));
+    ASSERT_EQ(got.size(), wanted.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], wanted[i]) << "paragraph " << i;
+    // Only a line cut by a read buffer's edge or longer than the split goes to the decoder.
+    EXPECT_GE(kept + 40, insideLines);
+    EXPECT_GT(kept, insideLines / 2);
 }
 
 TEST(ReadParagraphW, TheSplitCountsCharactersAndTenMegabytesWithoutALineEndLoseNothing) {

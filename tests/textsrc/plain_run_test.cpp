@@ -94,7 +94,8 @@ TEST(PlainRun, BlockPathMatchesTheOneByOneRulesOnRandomBytes) {
 }
 
 // Bytes for the UTF-8 byte runs: ASCII, stops, the leads C2..CB with and without their
-// continuation, leads that are no part of a run (C0, C1, CC and up), stray continuations.
+// continuation, leads that are no part of a run (C0, C1, CC and up), stray continuations,
+// three-byte characters in the inert set and out of it, whole and cut.
 std::vector<std::uint8_t> randomUtf8Bytes(std::mt19937& random, std::size_t n, int rare) {
     static const std::uint8_t kSpecial[] = {0, 9, 10, 13, 26, 27, 0x7F, 0x80, 0xBF, 0xC0, 0xC1,
                                             0xCC, 0xE3, 0xF0, 0xFF};
@@ -112,6 +113,15 @@ std::vector<std::uint8_t> randomUtf8Bytes(std::mt19937& random, std::size_t n, i
             // Mostly whole letters, the lead now and then alone.
             out.push_back(std::uint8_t(lead(random)));
             if (what != 3 || pick(random) != 0) out.push_back(std::uint8_t(continuation(random)));
+        } else if (what <= 5) {
+            // Curly quotes and dashes (inert), U+2000..U+2002 (singletons among them), the
+            // rest of the range by chance; now and then cut after one or two bytes.
+            const std::uint8_t third =
+                what == 4 ? std::uint8_t(0x80 | (out.size() % 0x20)) : std::uint8_t(continuation(random));
+            const std::uint8_t sequence[] = {std::uint8_t(what == 4 ? 0xE2 : 0xE0 + pick(random) % 16),
+                                             std::uint8_t(what == 4 ? 0x80 : continuation(random)), third};
+            const std::size_t keep = pick(random) == 0 ? 1 + out.size() % 2 : 3;
+            out.insert(out.end(), sequence, sequence + keep);
         } else {
             out.push_back(std::uint8_t(ascii(random)));
         }
@@ -185,13 +195,17 @@ TEST(PlainRun, Utf8ByteRunMatchesTheOneByOneRulesAtEveryAlignment) {
         if (expected < n) {
             const std::uint8_t b = p[expected];
             ASSERT_TRUE(textsrc::stopsRun(b) || b >= textsrc::kAsciiEnd) << "round " << round;
+            const unicode::DecodeStep next = unicode::decodeUtf8(p + expected, n - expected);
+            const bool takeable = next.status == unicode::StepStatus::Valid && b >= textsrc::kAsciiEnd &&
+                                  (next.c < textsrc::kFirstCombiningMark || unicode::isNfcInert(next.c));
+            ASSERT_FALSE(takeable) << "round " << round << ": stopped before U+" << std::hex << unsigned(next.c);
         }
 
         std::vector<char32_t> reference;
         for (std::size_t k = 0; k < expected;) {
             const unicode::DecodeStep step = unicode::decodeUtf8(p + k, expected - k);
             ASSERT_EQ(step.status, unicode::StepStatus::Valid) << "round " << round << " at " << k;
-            ASSERT_LT(step.c, textsrc::kFirstCombiningMark) << "round " << round;
+            ASSERT_TRUE(step.c < textsrc::kFirstCombiningMark || unicode::isNfcInert(step.c)) << "round " << round;
             reference.push_back(step.c);
             k += step.length;
         }
@@ -231,6 +245,11 @@ TEST(PlainRun, Utf8ByteRunEndsWhereTheRulesSayAtEveryPlace) {
         {"a NUL", {0}},
         {"a control that is no stop", {1}},
         {"a lead and its continuation", {0xC3, 0xA9}},
+        {"an inert three-byte character", {0xE2, 0x80, 0x99}},
+        {"a three-byte character NFC changes", {0xE2, 0x80, 0x80}},
+        {"a three-byte lead before a two-byte letter", {0xE2, 0xC3, 0xA9}},
+        {"a surrogate", {0xED, 0xA0, 0x80}},
+        {"an overlong three-byte form", {0xE0, 0x82, 0xAC}},
     };
     // "D\u00E9j\u00E0 vu, \u00E7a " is 15 bytes: its leads fall on every place of a block in turn.
     const std::string latin = "D\xC3\xA9j\xC3\xA0 vu, \xC3\xA7" "a ";
@@ -242,7 +261,7 @@ TEST(PlainRun, Utf8ByteRunEndsWhereTheRulesSayAtEveryPlace) {
         for (std::size_t at = 0; at < kPlaces; ++at) {
             std::vector<std::uint8_t> bytes = text;
             std::copy(breaker.bytes.begin(), breaker.bytes.end(), bytes.begin() + std::ptrdiff_t(at));
-            for (const std::size_t n : {at, at + 1, at + breaker.bytes.size(), kPlaces + 50}) {
+            for (const std::size_t n : {at, at + 1, at + 2, at + breaker.bytes.size(), kPlaces + 50}) {
                 for (const Utf8RunForm& form : forms) {
                     std::size_t chars = 0;
                     checkUtf8Run(form, bytes.data(), n, at % 16, chars,
