@@ -125,52 +125,23 @@ char32_t codePointOf(std::uint8_t byte) {
     return byte < 0x80 ? char32_t(byte) : unicode::unicodeFrom1252(byte);
 }
 
-// fitCountOf's count over bytes with no negative advance, eight bytes at a time while they
-// are ASCII: one load and one test of their top bits stand for eight tests of one byte each,
-// and the eight table lookups then need nothing from each other. A block that holds a byte
-// from the upper half, or whose end reaches either limit, goes one byte at a time by
-// fitCountOf's rule (advanceOf answers every byte).
-constexpr int kAsciiBlockBytes = 8;
+// fitCountOf's block step over bytes, eight bytes at a time while they are ASCII: one load
+// and one test of their top bits stand for eight tests of one byte each, and the eight table
+// lookups then need nothing from each other. A block that holds a byte from the upper half is
+// left to fitCountOf's character-by-character rule.
 constexpr std::uint64_t kTopBitOfEveryByte = 0x8080808080808080ULL;
+static_assert(kFitBlockChars == sizeof(std::uint64_t), "one word holds one block of bytes");
 
-template <typename AdvanceOf>
-int fitAsciiBlocks(const std::uint8_t* text, int n, std::int32_t available, std::int32_t cutFrom,
-                   const std::int32_t* table, AdvanceOf advanceOf) {
-    std::int64_t x = advanceOf(text[0]);
-    // Positions only grow, so no byte of a block starts beyond the block's end.
-    const std::int64_t blockLimit = std::min<std::int64_t>(cutFrom, std::int64_t(available) - 1);
-    int i = 1;
-    while (i < n) {
-        if (i + kAsciiBlockBytes <= n) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, text + i, sizeof word);
-            if ((word & kTopBitOfEveryByte) == 0) {
-                // Summed as a tree of pairs, so that the lookups need not wait on each other's
-                // additions.
-                std::int64_t pairs[kAsciiBlockBytes / 2];
-#pragma GCC unroll 4
-                for (int k = 0; k < kAsciiBlockBytes / 2; ++k)
-                    pairs[k] = std::int64_t(table[text[i + 2 * k]]) + table[text[i + 2 * k + 1]];
-                const std::int64_t end = x + ((pairs[0] + pairs[1]) + (pairs[2] + pairs[3]));
-                if (end < blockLimit) {
-                    x = end;
-                    i += kAsciiBlockBytes;
-                    continue;
-                }
-            }
-        }
-        const int blockEnd = std::min(i + kAsciiBlockBytes, n);
-        for (; i < blockEnd; ++i) {
-            // Byte i starts at x: past cutFrom it is the first one cut, unless its own end
-            // crosses the limit, which stops the count one short of it.
-            const bool cut = x >= cutFrom;
-            x += advanceOf(text[i]);
-            if (x + 1 >= available) return i - 1;
-            if (cut) return i;
-        }
+struct SumAsciiBlock {
+    const std::int32_t* table;  // advances by code; only ASCII codes are read
+    bool operator()(const std::uint8_t* block, std::int64_t& sum) const {
+        std::uint64_t word = 0;
+        std::memcpy(&word, block, sizeof word);
+        if ((word & kTopBitOfEveryByte) != 0) return false;
+        sum = blockAdvanceSum(block, [codes = table](std::uint8_t code) { return codes[code]; });
+        return true;
     }
-    return n;
-}
+};
 }  // namespace
 
 std::int16_t TypeEngine::fitPlainCount(const char32_t* text, int length, int maxWidth) {
@@ -199,13 +170,13 @@ std::int16_t TypeEngine::fitPlainCountOf(const Char* text, int length, int maxWi
         return advanceBeyondAscii(index, codePointOf(unit));
     };
     if constexpr (sizeof(Char) == 1) {
-        if (advances.nonNegative) {
-            return static_cast<std::int16_t>(
-                fitAsciiBlocks(text, length, available, cutFrom, table, advanceOfUnit));
-        }
+        return static_cast<std::int16_t>(fitCountOf(text, length, available, cutFrom,
+                                                     advances.nonNegative, advanceOfUnit,
+                                                     SumAsciiBlock{table}));
+    } else {
+        return static_cast<std::int16_t>(
+            fitCountOf(text, length, available, cutFrom, advances.nonNegative, advanceOfUnit));
     }
-    return static_cast<std::int16_t>(
-        fitCountOf(text, length, available, cutFrom, advances.nonNegative, advanceOfUnit));
 }
 
 std::int16_t TypeEngine::lineHeight() const {

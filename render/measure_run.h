@@ -73,41 +73,71 @@ int measureRunOf(const Char* text, int n, std::int32_t available, std::int32_t* 
     return n;
 }
 
+// Characters fitCountOf takes at once when no advance is negative.
+constexpr int kFitBlockChars = 8;
+
+// The sum of the advances of the kFitBlockChars characters at block, summed as a tree of pairs
+// so that the lookups need not wait on each other's additions.
+template <typename Char, typename AdvanceOf>
+std::int64_t blockAdvanceSum(const Char* block, AdvanceOf advanceOf) {
+    std::int64_t pairs[kFitBlockChars / 2];
+#pragma GCC unroll 4
+    for (int k = 0; k < kFitBlockChars / 2; ++k)
+        pairs[k] = std::int64_t(advanceOf(block[2 * k])) + advanceOf(block[2 * k + 1]);
+    return (pairs[0] + pairs[1]) + (pairs[2] + pairs[3]);
+}
+
 // measureRunOf's count without positions, cut before the first character after the first
 // that starts at cutFrom or beyond: the count of a line broken for counting alone, which keeps
-// no positions. With `nonNegative`, a block of characters whose end lies below both limits is
-// taken whole; the block that reaches either goes character by character.
+// no positions.
+//
+// With `nonNegative`, a block of kFitBlockChars characters whose end lies below both limits is
+// taken whole; a block that reaches either goes character by character. sumBlock(block, sum)
+// is the block step: it sets sum to the advances of the kFitBlockChars characters at block and
+// returns true, or returns false for a block it cannot sum quickly (a caller's fast step may
+// hold only for some characters), which then also goes character by character, with advanceOf
+// answering every character. Either way the count is the same.
+template <typename Char, typename AdvanceOf, typename SumBlock>
+int fitCountOf(const Char* text, int n, std::int32_t available, std::int32_t cutFrom,
+               bool nonNegative, AdvanceOf advanceOf, SumBlock sumBlock) {
+    if (n < 1) return 0;
+    std::int64_t x = advanceOf(text[0]);
+    // Positions only grow, so no character of a block starts beyond the block's end.
+    const std::int64_t blockLimit = std::min<std::int64_t>(cutFrom, std::int64_t(available) - 1);
+    // Without the promise every character is tested: one stretch to the end.
+    const int stepChars = nonNegative ? kFitBlockChars : n;
+    int i = 1;
+    while (i < n) {
+        if (nonNegative && i + kFitBlockChars <= n) {
+            std::int64_t sum = 0;
+            if (sumBlock(text + i, sum) && x + sum < blockLimit) {
+                x += sum;
+                i += kFitBlockChars;
+                continue;
+            }
+        }
+        const int stretchEnd = std::min(i + stepChars, n);
+        for (; i < stretchEnd; ++i) {
+            // Character i starts at x: past cutFrom it is the first one cut, unless its own end
+            // crosses the limit, which stops the count one short of it.
+            const bool cut = x >= cutFrom;
+            x += advanceOf(text[i]);
+            if (x + 1 >= available) return i - 1;
+            if (cut) return i;
+        }
+    }
+    return n;
+}
+
+// fitCountOf with every block summed by advanceOf.
 template <typename Char, typename AdvanceOf>
 int fitCountOf(const Char* text, int n, std::int32_t available, std::int32_t cutFrom,
                bool nonNegative, AdvanceOf advanceOf) {
-    constexpr int kBlockChars = 8;
-    if (n < 1) return 0;
-    std::int64_t x = advanceOf(text[0]);
-    int i = 1;
-    if (nonNegative) {
-        // Positions only grow, so no character of a block starts beyond the block's end.
-        const std::int64_t blockLimit = std::min<std::int64_t>(cutFrom, std::int64_t(available) - 1);
-        for (; i + kBlockChars <= n; i += kBlockChars) {
-            // Summed as a tree of pairs, so that the eight lookups need not wait on each
-            // other's additions.
-            std::int64_t pairs[kBlockChars / 2];
-#pragma GCC unroll 4
-            for (int k = 0; k < kBlockChars / 2; ++k)
-                pairs[k] = std::int64_t(advanceOf(text[i + 2 * k])) + advanceOf(text[i + 2 * k + 1]);
-            const std::int64_t end = x + ((pairs[0] + pairs[1]) + (pairs[2] + pairs[3]));
-            if (end >= blockLimit) break;
-            x = end;
-        }
-    }
-    for (; i < n; ++i) {
-        // Character i starts at x: past cutFrom it is the first one cut, unless its own end
-        // crosses the limit, which stops the count one short of it.
-        const bool cut = x >= cutFrom;
-        x += advanceOf(text[i]);
-        if (x + 1 >= available) return i - 1;
-        if (cut) return i;
-    }
-    return n;
+    return fitCountOf(text, n, available, cutFrom, nonNegative, advanceOf,
+                      [advanceOf](const Char* block, std::int64_t& sum) {
+                          sum = blockAdvanceSum(block, advanceOf);
+                          return true;
+                      });
 }
 
 // The length of the run of equal bytes that starts at bytes[start]: how many of bytes[start],

@@ -127,6 +127,4 @@ std::size_t lineBreakContext(const char32_t* text, std::size_t count, std::size_
     return end;
 }
 
-bool lineBreaksRestartBetween(char32_t before, char32_t after) { return !(isThai(before) && isThai(after)); }
-
 }  // namespace unicode

@@ -23,9 +23,4 @@ void findLineBreaks(const char32_t* text, std::size_t n, BreakAfter* out);
 // as over all n. At most n.
 std::size_t lineBreakContext(const char32_t* text, std::size_t count, std::size_t n);
 
-// Whether the breaks after an opportunity between `before` and `after` are those of the text
-// read from `after` on, whatever came before: the rules look back no further than an
-// opportunity, while the dictionary looks at the whole run of Thai around it.
-bool lineBreaksRestartBetween(char32_t before, char32_t after);
-
 }  // namespace unicode

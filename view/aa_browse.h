@@ -301,10 +301,18 @@ private:
     ParagraphLines currentLinesOf(std::int16_t p);
     // Drops every kept measurement; the next use measures again.
     void forgetLines();
-    // lineLength's measurement and word break with the positions written to x (room for
-    // kCharXCapacity), without the kept blanks' positions; lastFitted_ gets the count fitted
-    // before the word break.
+    // The measurement of the line of paragraph p that starts at `start`, with the positions
+    // written to x (room for kCharXCapacity): how many characters fit the width (at least one
+    // when any is left; 0 for none, -1 when measuring failed), also kept in lastFitted_.
+    std::int16_t fitPositions(std::int16_t p, std::int16_t start, std::int16_t* x);
+    // The line's end by the document's rule, given that `fitted` (> 0) of its characters fit.
+    std::int16_t breakFitted(std::int16_t p, std::int16_t start, std::int16_t fitted);
+    // fitPositions and breakFitted: a line measured and broken anew, without the kept blanks'
+    // positions.
     std::int16_t fitAndBreak(std::int16_t p, std::int16_t start, std::int16_t* x);
+    // The characters of the kept line of paragraph p that starts at `start` (the kept tables
+    // made current first); 0 when no kept line starts there.
+    std::int16_t keptLineLength(std::int16_t p, std::int16_t start);
     // Whether a line of at least one character starts at offset of paragraph p (so that show
     // draws a line there).
     bool startsLine(std::int16_t p, std::int16_t offset);

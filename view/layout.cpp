@@ -1,7 +1,8 @@
 // View state and line layout: the view's construction, the derived layout (line width, row
 // height, page size), the line-count estimates for the scroll bar, line breaking on demand and
-// moving by lines. Nothing is laid out in advance: every boundary is measured again from the
-// start of its paragraph.
+// moving by lines. Nothing is laid out in advance: a paragraph is broken into lines when first
+// needed, and its line ends are kept for every reader (the paint, selection, the caret, the
+// accessible text) while the document, the font and the width stay the same.
 #include "view/aa_browse.h"
 
 #include <algorithm>
@@ -228,7 +229,14 @@ std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
         lastFitted_ = w;
         return w;
     }
-    const std::int16_t w = fitAndBreak(p, start, charX_);
+    // The line's end as the layout keeps it (measured now when the paragraph was not yet, or
+    // the width, font or document changed since); only a line that starts where no kept line
+    // does (a top left where a line started before the width changed) is broken anew. The
+    // positions are measured either way.
+    const std::int16_t kept = keptLineLength(p, start);
+    const std::int16_t fitted = fitPositions(p, start, charX_);
+    if (fitted < 1) return fitted;
+    const std::int16_t w = kept > 0 ? kept : breakFitted(p, start, fitted);
     if (w > 0) {
         const ParagraphText line = store_->paragraphText(p, start);
         placeKeptBlanks(line.text, line.attrs, lastFitted_, w);
@@ -236,7 +244,39 @@ std::int16_t aaBrowse::lineLength(std::int16_t p, std::int16_t start) {
     return w;
 }
 
+std::int16_t aaBrowse::keptLineLength(std::int16_t p, std::int16_t start) {
+    if (!store_ || p < 0 || p >= paragraphCount() || start < 0 || start >= paragraphLength(p))
+        return 0;
+    // Mostly the tables are current and the paragraph measured (the paint asked whether the
+    // line before ended it): read its entry straight, without the checks of linesOf.
+    const bool current = linesEngine_ == engine_.get() && linesStore_ == store_.get() &&
+                         linesWidth_ == textWidth_ && std::size_t(p) < lines_.size() &&
+                         lines_[std::size_t(p)].measured;
+    const ParagraphLines lines = current ? lines_[std::size_t(p)] : linesOf(p);
+    const auto first = lineStarts_.begin() + std::ptrdiff_t(lines.first);
+    const auto last = first + lines.count;
+    const auto at = std::lower_bound(first, last, start);
+    if (at == last || *at != start) return 0;
+    const std::int16_t end = at + 1 < last ? *(at + 1) : lines.end;
+    return std::int16_t(end - start);
+}
+
 std::int16_t aaBrowse::fitAndBreak(std::int16_t p, std::int16_t start, std::int16_t* x) {
+    const std::int16_t fitted = fitPositions(p, start, x);
+    return fitted < 1 ? fitted : breakFitted(p, start, fitted);
+}
+
+std::int16_t aaBrowse::breakFitted(std::int16_t p, std::int16_t start, std::int16_t fitted) {
+    const std::int16_t remaining =
+        std::int16_t(std::min<std::int32_t>(paragraphLength(p) - start, kCharXCapacity));
+    const char32_t* text = store_->paragraphText(p, start).text;
+    // Unicode documents break by Unicode's rules; Windows-1252 ones keep the blank rule.
+    return store_->encoding() == unicode::Encoding::Windows1252
+               ? wordBreak(text, remaining, fitted)
+               : unicodeLineBreak(text, remaining, fitted);
+}
+
+std::int16_t aaBrowse::fitPositions(std::int16_t p, std::int16_t start, std::int16_t* x) {
     lastFitted_ = 0;
     if (!engine_ || p < 0 || p >= paragraphCount() || start < 0) return 0;
     // The store keeps paragraphs within kMaxLineChars; the bound also keeps fitLine's writes
@@ -270,10 +310,7 @@ std::int16_t aaBrowse::fitAndBreak(std::int16_t p, std::int16_t start, std::int1
         }
     }
     lastFitted_ = fitted;
-    // Unicode documents break by Unicode's rules; Windows-1252 ones keep the blank rule.
-    return store_->encoding() == unicode::Encoding::Windows1252
-               ? wordBreak(text, remaining, fitted)
-               : unicodeLineBreak(text, remaining, fitted);
+    return fitted;
 }
 
 void aaBrowse::placeKeptBlanks(const char32_t* text, const std::uint8_t* attrs,

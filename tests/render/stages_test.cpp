@@ -223,6 +223,19 @@ TEST(FitCount, EqualsTheMeasuredCountCutAtTheFirstCharacterStartingPastTheCut) {
                                          table.nonNegative, advanceOf),
                               want)
                         << text << " in " << available << " cut from " << cutFrom;
+                    // A caller's block step that declines some blocks (those starting with
+                    // 'c') leaves them to the rule character by character, and the blocks
+                    // after them are taken whole again: the count stays the same.
+                    const auto sumUnlessC = [&advanceOf](const char* block, std::int64_t& sum) {
+                        if (block[0] == 'c') return false;
+                        sum = blockAdvanceSum(block, advanceOf);
+                        return true;
+                    };
+                    ASSERT_EQ(fitCountOf(text.c_str(), length, available, cutFrom,
+                                         table.nonNegative, advanceOf, sumUnlessC),
+                              want)
+                        << text << " in " << available << " cut from " << cutFrom
+                        << " with blocks declined";
                 }
             }
         }

@@ -42,6 +42,22 @@ protected:
 
     const char32_t* paragraphText(std::int16_t p) { return view.store()->paragraphText(p, 0).text; }
 
+    // The characters the paint's measurement fits on the line of paragraph p at start: fitLine's
+    // count, at least the first character, cut before the first character that starts at the
+    // width or beyond.
+    std::int16_t fittedAndCutAt(std::int16_t p, std::int16_t start) {
+        const ParagraphText line = view.store()->paragraphText(p, start);
+        std::vector<std::int16_t> positions(kCharXCapacity);
+        std::int16_t count = 0;
+        SIZE size{};
+        EXPECT_TRUE(view.engine()->fitLine(line, view.store()->paragraphs()[p].length - start,
+                                           view.textWidth(), count, positions.data(), size));
+        count = std::max<std::int16_t>(count, 1);
+        for (std::int16_t k = 1; k < count; ++k)
+            if (positions[std::size_t(k)] >= view.textWidth()) return k;
+        return count;
+    }
+
     // Line starts of paragraph p the slow way: lineLength one line after the other.
     std::vector<std::int16_t> measuredStarts(std::int16_t p) {
         std::vector<std::int16_t> starts;
@@ -81,6 +97,16 @@ protected:
                 ASSERT_EQ(view.lineStart(p, std::int16_t(k)), starts[k]) << where << ", " << p;
                 ASSERT_EQ(view.lineBreak(p, starts[k]), view.lineLength(p, starts[k]))
                     << where << ", paragraph " << p << " line " << k;
+                // The paint measures each line's positions but takes its end from the kept
+                // lines, which a plain paragraph counts without positions: both must fit the
+                // same characters.
+                const ParagraphText line = view.store()->paragraphText(p, starts[k]);
+                if (line.attrs == nullptr) {
+                    const std::int16_t counted = view.engine()->fitPlainCount(
+                        line.text, length - starts[k], view.textWidth());
+                    ASSERT_EQ(std::max<std::int16_t>(counted, 1), fittedAndCutAt(p, starts[k]))
+                        << where << ", paragraph " << p << " line " << k;
+                }
             }
             for (std::int16_t offset = 0; offset <= length + 1; ++offset) {
                 ASSERT_EQ(view.lineOf(p, offset), lineOfMeasured(p, offset))

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <set>
 
+#include "unicode/cp1252.h"
 #include "view_fixture.h"
 
 namespace viewtest {
 namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 class PaintingTest : public ViewFixture {
 protected:
@@ -15,10 +19,25 @@ protected:
         const std::vector<std::uint8_t> band = rows(pixels(), from, to);
         return std::any_of(band.begin(), band.end(), [](auto v) { return v != kWhiteIndex; });
     }
-};
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+    // The draw range shown on a white window straight from the view, with no erase message
+    // (whose handler would set the client rectangle from the window again).
+    std::vector<std::uint8_t> shownOnWhite() {
+        HDC hdc = GetDC(hwnd);
+        HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(WHITE_BRUSH));
+        HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(WHITE_PEN));
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        Rectangle(hdc, client.left, client.top, client.right, client.bottom);
+        SelectObject(hdc, oldBrush);
+        SelectObject(hdc, oldPen);
+        SetBkColor(hdc, kWhite);
+        view.resetDrawRange();
+        EXPECT_EQ(view.show(hdc), kNoProblem);
+        ReleaseDC(hwnd, hdc);
+        return pixels();
+    }
+};
 
 TEST_F(PaintingTest, ShowFillsTheRowsOfTheDocumentAndLeavesTheRestWhite) {
     prepare(400, 400);
@@ -55,23 +74,8 @@ TEST_F(PaintingTest, FirstPageOfAMarkupDocumentIsThePageEveryLaterPaintShows) {
 
     // The page from the top, painted on white straight after opening and again later, must
     // be the same picture: whole lines of the markup pitch, whatever pitch came before.
-    auto pageOnWhite = [&] {
-        HDC hdc = GetDC(hwnd);
-        HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(WHITE_BRUSH));
-        HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(WHITE_PEN));
-        RECT client{};
-        GetClientRect(hwnd, &client);
-        Rectangle(hdc, client.left, client.top, client.right, client.bottom);
-        SelectObject(hdc, oldBrush);
-        SelectObject(hdc, oldPen);
-        SetBkColor(hdc, kWhite);
-        view.resetDrawRange();
-        EXPECT_EQ(view.show(hdc), kNoProblem);
-        ReleaseDC(hwnd, hdc);
-        return pixels();
-    };
-    const std::vector<std::uint8_t> first = pageOnWhite();
-    const std::vector<std::uint8_t> second = pageOnWhite();
+    const std::vector<std::uint8_t> first = shownOnWhite();
+    const std::vector<std::uint8_t> second = shownOnWhite();
     const int width = surfaceWidth();
     int firstDifferentRow = -1;
     for (std::size_t i = 0; i < first.size() && firstDifferentRow < 0; ++i)
@@ -242,6 +246,65 @@ TEST_F(PaintingTest, BlanksKeptPastTheWidthNeverUseAnotherLinesPositions) {
         }
     }
     EXPECT_TRUE(found) << "no line kept plain blanks past its width";
+}
+
+// The paint takes each line's end from the lines the layout keeps. Right after the width
+// changes those were measured at the old width, and a top left where a line started then need
+// not start a line now: either way the page must be the one a view laid out at the new width
+// shows.
+TEST_F(PaintingTest, APaintAfterAWidthChangeShowsTheLinesOfTheNewWidth) {
+    struct Case {
+        const char* what;
+        std::u32string paragraph;  // repeated into a document of a few long paragraphs
+    };
+    const Case cases[] = {
+        {"Windows-1252", U"The gray glyphs of a ramp palette,   composed in\ta line buffer "
+                         U"and blitted caf\u00E9s na\u00EFve \u2014 at once "},
+        {"UTF-8", U"Gr\u00FC\u00DFe \u2014 \u03B1\u03B2\u03B3 well-known \u201Cquoted\u201D "
+                  U"words \u65E5\u672C\u8A9E\u306E\u6587\u7AE0 \u0434\u0430 again "},
+    };
+    prepare(430, 300);
+    const RECT wide{0, 0, 430, 300};
+    const RECT narrow{0, 0, 290, 300};
+    for (const Case& c : cases) {
+        std::u32string text;
+        for (int p = 0; p < 4; ++p) {
+            for (int i = 0; i < 5; ++i) text += c.paragraph;
+            text += U"\n";
+        }
+        const bool utf8 = std::string(c.what) == "UTF-8";
+        const auto documentOf = [utf8](const std::u32string& t) {
+            if (utf8) return utf8Of(t);
+            std::string bytes;
+            for (char32_t ch : t) bytes += char(unicode::windows1252From(ch));
+            return bytes;
+        };
+        // The page of a view that met only the narrow width.
+        ASSERT_EQ(view.setClientRect(narrow), kNoProblem);
+        ASSERT_EQ(openText(documentOf(text)), kNoProblem);
+        ASSERT_EQ(view.store()->encoding() == unicode::Encoding::Windows1252, !utf8) << c.what;
+        const std::vector<std::uint8_t> laidOutNarrow = shownOnWhite();
+
+        // Laid out wide, then painted narrow before anything measured the lines again.
+        ASSERT_EQ(view.setClientRect(wide), kNoProblem);
+        ASSERT_EQ(openText(documentOf(text)), kNoProblem);
+        ASSERT_GT(view.linesIn(0), 2) << c.what;
+        const std::int16_t secondWide = view.lineStart(0, 1);
+        shownOnWhite();
+        ASSERT_EQ(view.setClientRect(narrow), kNoProblem);
+        EXPECT_TRUE(shownOnWhite() == laidOutNarrow) << c.what << ": top at the start";
+
+        // The top where the second wide line started, which starts no narrow line: the page
+        // is that of the document from there, laid out narrow.
+        bool startsNarrowLine = false;
+        for (std::int16_t k = 0; k < view.linesIn(0); ++k)
+            startsNarrowLine = startsNarrowLine || view.lineStart(0, k) == secondWide;
+        ASSERT_FALSE(startsNarrowLine) << c.what;
+        view.setTop(0, secondWide);
+        const std::vector<std::uint8_t> fromSecondWide = shownOnWhite();
+        ASSERT_EQ(openText(documentOf(text.substr(std::size_t(secondWide)))), kNoProblem);
+        EXPECT_TRUE(shownOnWhite() == fromSecondWide) << c.what << ": top inside a line";
+    }
 }
 
 }  // namespace
