@@ -342,12 +342,31 @@ ErrorCode storeGlyph(const GrayRasters& r, GlyphRec& glyph, std::int32_t code,
     auto* bits = new (std::nothrow) std::uint8_t[bytes];
     if (bits == nullptr) return kNewFailed;
     // Each row is its ink, then zeros up to the row's width (fewer than kGlyphRowAlign).
+    // Where the gray row holds the whole width from the box's left, it is copied in fixed
+    // 8- and 4-byte moves and the pad made 0 after: a row is a few dozen bytes, too few for a
+    // library copy's set-up to pay.
     const std::size_t pad = std::size_t(width - inkWidth);
-    for (std::int32_t k = 0; k < rows; ++k) {
-        std::uint8_t* row = bits + std::size_t(k) * std::size_t(width);
-        std::memcpy(row, r.gray + std::size_t(ink.top + k) * r.grayPitch + ink.left,
-                    std::size_t(inkWidth));
-        std::memset(row + inkWidth, 0, pad);
+    if (ink.left + width <= r.grayPitch) {
+        constexpr std::int32_t kWide = 8, kNarrow = kGlyphRowAlign;
+        for (std::int32_t k = 0; k < rows; ++k) {
+            std::uint8_t* row = bits + std::size_t(k) * std::size_t(width);
+            const std::uint8_t* from = r.gray + std::size_t(ink.top + k) * r.grayPitch + ink.left;
+            std::int32_t x = 0;
+            for (; x + kWide <= width; x += kWide) std::memcpy(row + x, from + x, kWide);
+            if (x < width) std::memcpy(row + x, from + x, kNarrow);
+            // At most three pad bytes, the row's last ones.
+            std::uint8_t* end = row + width;
+            if (pad > 0) end[-1] = 0;
+            if (pad > 1) end[-2] = 0;
+            if (pad > 2) end[-3] = 0;
+        }
+    } else {
+        for (std::int32_t k = 0; k < rows; ++k) {
+            std::uint8_t* row = bits + std::size_t(k) * std::size_t(width);
+            std::memcpy(row, r.gray + std::size_t(ink.top + k) * r.grayPitch + ink.left,
+                        std::size_t(inkWidth));
+            std::memset(row + inkWidth, 0, pad);
+        }
     }
     glyph.left = static_cast<std::int16_t>(ink.left - penX);
     glyph.top = static_cast<std::int16_t>(ink.top - penY);

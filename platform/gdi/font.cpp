@@ -67,16 +67,62 @@ struct FontInstance::Impl {
         // Instances of one face share its FreeType face: its size changes only when another
         // instance loaded last.
         if (f->size != size && FT_Activate_Size(size) != 0) return false;
-        if (FT_Load_Glyph(f, index, kLoadFlags) != 0) return false;
-        FT_GlyphSlot slot = f->glyph;
-        if (oblique && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-            FT_Outline_Transform(&slot->outline, &matrix);
+        // The shear is the face's transform for this load alone (the face is shared with the
+        // instances that do not slant): FreeType applies it to the hinted outline, as a
+        // transform of the outline after the load would, and then places the pixel box for
+        // the slanted outline, the box its own rendering gives it. A horizontal advance
+        // stays what it was.
+        if (oblique) FT_Set_Transform(f, &matrix, nullptr);
+        const bool loaded = FT_Load_Glyph(f, index, kLoadFlags) == 0;
+        if (oblique) FT_Set_Transform(f, nullptr, nullptr);
+        if (!loaded) return false;
+        if (embolden) {
+            FT_GlyphSlot_Embolden(f->glyph);
+            if (f->glyph->format == FT_GLYPH_FORMAT_OUTLINE) placeMonoBox(f->glyph);
         }
-        if (embolden) FT_GlyphSlot_Embolden(slot);
         return true;
     }
-    // The simulations move a loaded outline away from the pixel box the load gave it.
-    bool outlineMoved() const { return oblique || embolden; }
+    // The synthetic bold grows the outline beyond the pixel box the load placed: the box is
+    // placed again for the grown outline, as FreeType's monochrome rendering places it. Each
+    // side of the outline's control box goes to the nearest pixel edge, a left or bottom side
+    // half-way between going down and a right or top side up, so that the box holds every
+    // pixel whose centre the outline may cover; a box that comes out empty across gains a
+    // pixel on the side its two roundings leaned to.
+    static void placeMonoBox(FT_GlyphSlot slot) {
+        constexpr FT_Pos kHalfDown = 31, kHalfUp = 32, kPixelMask = 63;
+        constexpr int kShift = 6;  // 26.6 to whole pixels
+        // A box beyond any raster's side is not drawn: no ink.
+        constexpr FT_Pos kMaxSidePx = 0x7FFF;
+        FT_BBox cbox;
+        FT_Outline_Get_CBox(&slot->outline, &cbox);
+        auto sides = [&](FT_Pos min, FT_Pos max, FT_Pos& low, FT_Pos& high) {
+            low = (min + kHalfDown) >> kShift;
+            high = (max + kHalfUp) >> kShift;
+            if (low != high) return;
+            const FT_Pos lean = ((min + kHalfDown) & kPixelMask) - kHalfDown +
+                                ((max + kHalfUp) & kPixelMask) - kHalfUp;
+            if (lean < 0) {
+                --low;
+            } else {
+                ++high;
+            }
+        };
+        FT_Pos left, right, bottom, top;
+        sides(cbox.xMin, cbox.xMax, left, right);
+        sides(cbox.yMin, cbox.yMax, bottom, top);
+        FT_Bitmap& box = slot->bitmap;
+        if (right - left > kMaxSidePx || top - bottom > kMaxSidePx) {
+            box.width = box.rows = 0;
+            return;
+        }
+        constexpr int kBitsPerByte = 8;
+        slot->bitmap_left = FT_Int(left);
+        slot->bitmap_top = FT_Int(top);
+        box.width = unsigned(right - left);
+        box.rows = unsigned(top - bottom);
+        box.pitch = int((box.width + kBitsPerByte - 1) / kBitsPerByte);
+        box.pixel_mode = FT_PIXEL_MODE_MONO;
+    }
 };
 
 namespace {
@@ -411,11 +457,8 @@ bool rasterizeOutline(FT_GlyphSlot slot, FontInstance::Glyph& g) {
 }
 
 // A mono glyph image from the glyph slot after a load; an empty image when it has no ink.
-// `outlineMoved` says the simulations changed the outline after the load, so the load's pixel
-// box no longer fits it and FreeType's rendering places it anew.
-void renderSlot(FT_GlyphSlot slot, bool outlineMoved, FontInstance::Glyph& g) {
-    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && !outlineMoved && rasterizeOutline(slot, g))
-        return;
+void renderSlot(FT_GlyphSlot slot, FontInstance::Glyph& g) {
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && rasterizeOutline(slot, g)) return;
     if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
         FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) {
         return;
@@ -467,7 +510,7 @@ const FontInstance::Glyph& FontInstance::glyph(std::uint8_t code) {
     if (g.rendered) return g;
     g.rendered = true;
     if (impl->load(impl->glyphIndex[code]))
-        renderSlot(impl->face->face->glyph, impl->outlineMoved(), g);
+        renderSlot(impl->face->face->glyph, g);
     return g;
 }
 
@@ -477,9 +520,6 @@ FontInstance::DirectDraw FontInstance::drawOutlineInto(std::uint32_t index, cons
                                                        std::int64_t penXPx, std::int64_t baselinePx,
                                                        bool inkClears, PixelBox& inked) {
     Impl& im = *impl;
-    // The simulations move the outline off the pixel box the load placed for it, and only
-    // FreeType's own rendering places it anew: such a glyph is drawn from its image.
-    if (im.outlineMoved()) return DirectDraw::kUseImage;
     if (!im.load(index)) return DirectDraw::kUseImage;
     FT_GlyphSlot slot = im.face->face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
@@ -630,7 +670,7 @@ const FontInstance::Glyph& FontInstance::glyphByIndex(std::uint32_t index) {
     if (auto it = im.wideGlyphs.find(index); it != im.wideGlyphs.end()) return it->second;
     Glyph g;
     g.rendered = true;
-    if (im.load(index)) renderSlot(im.face->face->glyph, im.outlineMoved(), g);
+    if (im.load(index)) renderSlot(im.face->face->glyph, g);
     const std::size_t bytes = g.bits.size() + sizeof(Glyph);
     if (im.wideGlyphBytes + bytes > kWideGlyphStoreBytes) {
         im.wideGlyphs.clear();

@@ -5,6 +5,8 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <freetype/ftoutln.h>
+#include <freetype/ftsynth.h>
 #include <freetype/tttables.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "gdi_fixtures.h"
 #include "platform/gdi.h"
 #include "platform/gdi/font_instance.h"
+#include "platform/gdi/font_library.h"
 #include "hosts/headless/headless_host.h"
 #include "platform/internal/surface.h"
 #include "support/test_support.h"
@@ -549,6 +552,85 @@ TEST(FontSimulation, ObliqueAndBoldStayInsideTheFontBox) {
         }
         EXPECT_TRUE(DeleteObject(plain));
         EXPECT_TRUE(DeleteObject(styled));
+    }
+}
+
+// A face without a real italic is slanted by the shear fontconfig asks for, one without a real
+// bold emboldened: every image of an 8-bit code is FreeType's own monochrome rendering of the
+// hinted outline sheared and emboldened after the load (the same box and bits), and text in a
+// 1-bit bitmap inks exactly that image at every bit phase of the pen.
+TEST(FontSimulation, SimulatedImagesAreFreeTypesRenderingsAndTextInksThem) {
+    struct Case {
+        const char* face;
+        LONG weight;
+        bool italic;
+        LONG height;
+    };
+    for (const Case c : {Case{"Noto Sans Mono", FW_NORMAL, true, -13}, Case{"Noto Sans Mono", FW_NORMAL, true, -96},
+                         Case{"DejaVu Math TeX Gyre", FW_BOLD, false, -16},
+                         Case{"DejaVu Math TeX Gyre", FW_BOLD, true, -24},
+                         Case{"DejaVu Math TeX Gyre", FW_BOLD, false, -96}}) {
+        gdi::FaceMatch match;
+        ASSERT_TRUE(gdi::matchFace(c.face, c.weight, c.italic, match));
+        ASSERT_EQ(match.oblique, c.italic) << c.face << ": the face has no italic of its own";
+        ASSERT_EQ(match.embolden, c.weight == FW_BOLD) << c.face << ": the face has no bold of its own";
+        const LONG height = c.height;
+        HFONT font = makeFont(gditest::logFont(c.face, height, c.weight, c.italic));
+        ASSERT_NE(font, nullptr);
+        gdi::FontInstance* inst = gdi::resolveFont(font);
+        ASSERT_NE(inst, nullptr);
+        gditest::FreeTypeFace ref(inst->source.path, inst->source.faceIndex, inst->source.emSize26_6);
+        ASSERT_NE(ref.face(), nullptr);
+        const int em = -height;
+        {
+            Raster raster(3 * em + 16, 3 * em, font);
+            int inked = 0;
+            for (int c = 32; c <= 255; ++c) {
+                const gdi::FontInstance::Glyph& got = inst->glyph(std::uint8_t(c));
+                ASSERT_EQ(FT_Load_Glyph(ref.face(), inst->glyphIndexOf(std::uint8_t(c)),
+                                        FT_LOAD_TARGET_MONO), 0);
+                FT_GlyphSlot want = ref.face()->glyph;
+                if (match.oblique) FT_Outline_Transform(&want->outline, &match.matrix);
+                if (match.embolden) FT_GlyphSlot_Embolden(want);
+                ASSERT_EQ(FT_Render_Glyph(want, FT_RENDER_MODE_MONO), 0);
+                const FT_Bitmap& bm = want->bitmap;
+                if (bm.width == 0 || bm.rows == 0) {
+                    EXPECT_TRUE(got.bits.empty()) << height << " code " << c;
+                    continue;
+                }
+                ++inked;
+                ASSERT_EQ((std::vector<int>{got.leftPx, got.topPx, got.widthPx, got.rows}),
+                          (std::vector<int>{want->bitmap_left, want->bitmap_top, int(bm.width),
+                                            int(bm.rows)}))
+                    << height << " code " << c;
+                for (unsigned y = 0; y < bm.rows; ++y) {
+                    ASSERT_EQ(std::memcmp(got.bits.data() + std::size_t(y) * std::size_t(got.bytesPerRow),
+                                          bm.buffer + std::ptrdiff_t(y) * bm.pitch, (bm.width + 7) / 8),
+                              0)
+                        << height << " code " << c << " row " << y;
+                }
+                const auto code = static_cast<char>(c);
+                for (int phase = 0; phase < 8; ++phase) {
+                    const POINT pen{em + phase, em / 2};
+                    raster.clear();
+                    ASSERT_TRUE(TextOut(raster.dc, pen.x, pen.y, &code, 1));
+                    const std::vector<BYTE> drawn = raster.bits();
+                    const int gx = pen.x + got.leftPx, gy = pen.y + inst->ascentPx - got.topPx;
+                    for (int y = 0; y < raster.h; ++y) {
+                        for (int x = 0; x < raster.w; ++x) {
+                            const int u = x - gx, v = y - gy;
+                            const bool ink = u >= 0 && v >= 0 && u < got.widthPx && v < got.rows &&
+                                             ((got.bits[std::size_t(v) * std::size_t(got.bytesPerRow) +
+                                                        std::size_t(u / 8)] >> (7 - u % 8)) & 1);
+                            ASSERT_EQ(raster.inkAt(drawn, x, y), ink)
+                                << height << " code " << c << " phase " << phase << " at " << x << "," << y;
+                        }
+                    }
+                }
+            }
+            EXPECT_GT(inked, 150) << height;
+        }
+        EXPECT_TRUE(DeleteObject(font));
     }
 }
 
