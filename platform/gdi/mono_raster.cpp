@@ -1,0 +1,904 @@
+// The 1-bit scan converter of the glyph draw path (see mono_raster.h). Each scan direction turns
+// the outline into profiles — runs of an edge's crossings with successive scanlines, one per
+// monotonic stretch — and then sweeps the scanlines, filling between each rising and falling
+// profile and placing dropout pixels; the second direction (columns) only adds the pixels the
+// first may miss. Scanlines pass through pixel centres: coordinates are moved by half a pixel
+// so that centres fall on whole units. Every rounding step, the arc splitting and the order in
+// which profiles meet are FreeType's, so that the bits are its bits.
+#include "platform/gdi/mono_raster.h"
+
+#include <algorithm>
+
+namespace gdi {
+namespace {
+
+using Pos = std::int64_t;  // a coordinate in the converter's units (1 << bits per pixel)
+
+constexpr int kInputFractionBits = 6;  // 26.6 outline coordinates
+constexpr int kLowPrecisionBits = 6;   // 1/64 pixel, the ordinary case
+constexpr int kHighPrecisionBits = 12;  // 1/4096 pixel, asked for by small hinted glyphs
+// An arc of at least this height (in the converter's units: half a pixel, or 1/16 of a pixel
+// in high precision) is split before its crossings are taken from its chord.
+constexpr Pos kLowSplitStep = 32, kHighSplitStep = 256;
+// A span at most a pixel plus this much wide, with neither end on a pixel centre, is drawn as
+// one pixel: it absorbs the small errors of the arc approximation.
+constexpr Pos kLowJitter = 2, kHighJitter = 30;
+// Outlines reaching beyond this (26.6) are refused by FreeType's rendering.
+constexpr Pos kOutlineLimit26_6 = 0x1000000;
+// The sweep counts scanlines in 16 bits.
+constexpr int kMaxSidePx = 0x7FFF;
+// Arcs waiting on the splitting stack, as FreeType's fixed stack holds them.
+constexpr int kStackedArcs = 32;
+constexpr int kConicDegree = 2, kCubicDegree = 3;
+// FreeType's raster works in a pool of 2048 words (16 KiB): each profile takes 8 words of
+// header and one per crossing, each scanline where profiles start or end one more. An outline
+// whose pass would not fit is drawn by FreeType, which then draws it in bands; the margin keeps
+// this estimate on the safe side of FreeType's own checks.
+constexpr std::int64_t kPoolWords = 2048;
+constexpr std::int64_t kProfileWords = 8;
+constexpr std::int64_t kPoolMarginWords = 32;
+
+// Profile flags: the dropout mode in the low bits, then the direction and whether its ends
+// overshoot their scanline by half a pixel or more.
+constexpr unsigned kModeMask = 7;
+constexpr unsigned kFlowUp = 0x08;
+constexpr unsigned kOvershootTop = 0x10;
+constexpr unsigned kOvershootBottom = 0x20;
+// Dropout modes: simple (0) or smart (4), stubs included or excluded (+1); 2 is none.
+constexpr unsigned kSimpleWithStubs = 0, kSimpleNoStubs = 1, kNoDropouts = 2;
+constexpr unsigned kSmartWithStubs = 4, kSmartNoStubs = 5;
+constexpr unsigned kExcludeStubs = 1;
+
+// Point tags: the curve kind in the low two bits; a first point may carry a dropout mode.
+constexpr unsigned kTagKindMask = 3;
+constexpr unsigned kTagOn = 1, kTagConic = 0, kTagCubic = 2;
+constexpr unsigned kTagHasScanMode = 4;
+constexpr int kTagScanModeShift = 5;
+
+constexpr unsigned kAllBits = 0xFF, kLowSevenBits = 0x7F, kLeftBit = 0x80;
+constexpr int kBitsPerByteShift = 3, kBitInByteMask = 7;
+
+struct Precision {
+    int bits;
+    Pos one;     // a pixel
+    Pos half;
+    Pos scale;   // from 26.6
+    Pos step;
+    Pos jitter;
+
+    explicit Precision(bool high)
+        : bits(high ? kHighPrecisionBits : kLowPrecisionBits),
+          one(Pos(1) << bits),
+          half(one >> 1),
+          scale(one >> kInputFractionBits),
+          step(high ? kHighSplitStep : kLowSplitStep),
+          jitter(high ? kHighJitter : kLowJitter) {}
+
+    Pos floor(Pos x) const { return x & -one; }
+    Pos ceiling(Pos x) const { return (x + one - 1) & -one; }
+    Pos trunc(Pos x) const { return x >> bits; }
+    Pos frac(Pos x) const { return x & (one - 1); }
+    // Pixel centres onto whole units.
+    Pos scaled(Pos x26_6) const { return x26_6 * scale - half; }
+    bool bottomOvershoot(Pos x) const { return ceiling(x) - x >= half; }
+    bool topOvershoot(Pos x) const { return x - floor(x) >= half; }
+    // The pixel centre nearer the middle of a dropout span; a span centred between two
+    // centres takes the lower one whatever the precision.
+    Pos smart(Pos p, Pos q) const {
+        constexpr Pos kAlmostOne = 63, kOneDivisor = 64;
+        return floor((p + q + one * kAlmostOne / kOneDivisor) >> 1);
+    }
+};
+
+// a * b / c on magnitudes, rounded to nearest (round = true) or truncated, the sign applied
+// after; c == 0 gives the largest 32-bit value, as FreeType's own helpers do.
+Pos mulDivMagnitude(Pos a, Pos b, Pos c, bool round) {
+    constexpr std::uint64_t kDivideByZero = 0x7FFFFFFF;
+    bool negative = false;
+    auto magnitude = [&negative](Pos v) {
+        if (v < 0) {
+            negative = !negative;
+            return std::uint64_t(0) - std::uint64_t(v);
+        }
+        return std::uint64_t(v);
+    };
+    const std::uint64_t ua = magnitude(a), ub = magnitude(b), uc = magnitude(c);
+    const std::uint64_t d = uc > 0 ? (ua * ub + (round ? uc >> 1 : 0)) / uc : kDivideByZero;
+    return negative ? -Pos(d) : Pos(d);
+}
+
+// a * b / c truncated towards zero, |a * b| well inside 2^53: done in doubles, which is exact
+// there (a quotient that is not whole lies at least 1/c from the next whole number, more than
+// the division's rounding moves it) and cheaper than a 64-bit integer division.
+Pos mulDivSmall(Pos a, Pos b, Pos c) {
+    return Pos(double(a * b) / double(c));
+}
+
+struct Point {
+    Pos x, y;
+};
+
+enum class State { kUnknown, kAscending, kDescending };
+
+// Turns the outline into one direction's profiles (rows; or columns, x and y swapped), clipped
+// to the scanlines [minY, maxY]. False when the outline is not one FreeType's raster draws
+// here (an error, or a pass that would overflow its pool).
+class Decomposer {
+public:
+    Decomposer(const Precision& p, MonoScanConverter::Profiles& out, unsigned& dropMode,
+               Pos minY, Pos maxY)
+        : p_(p), out_(out), dropMode_(dropMode), minY_(minY), maxY_(maxY) {}
+
+    bool convert(const FT_Outline& outline, bool flipped);
+
+private:
+    using Profile = MonoScanConverter::Profile;
+
+    Profile& current() { return out_.list[std::size_t(cur_)]; }
+    // Room for n more crossings.
+    Pos* reserve(std::int64_t n) {
+        const std::size_t need = std::size_t(top_ + n + 1);
+        if (out_.crossings.size() < need) out_.crossings.resize(std::max(need, out_.crossings.size() * 2));
+        demand_ = std::max(demand_, top_ + n);
+        return out_.crossings.data();
+    }
+    bool newProfile(State state, bool overshoot);
+    bool endProfile(bool overshoot);
+    void lineUp(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy);
+    void lineDown(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy);
+    bool bezierUp(int degree, Point* arc, const Point* stackEnd, Pos miny, Pos maxy);
+    bool bezierDown(int degree, Point* arc, const Point* stackEnd, Pos miny, Pos maxy);
+    bool lineTo(Pos x, Pos y);
+    bool conicTo(Pos cx, Pos cy, Pos x, Pos y);
+    bool cubicTo(Pos cx1, Pos cy1, Pos cx2, Pos cy2, Pos x, Pos y);
+    bool contour(const FT_Outline& outline, int first, int last, bool flipped);
+    bool finish();
+
+    const Precision& p_;
+    MonoScanConverter::Profiles& out_;
+    unsigned& dropMode_;
+    const Pos minY_, maxY_;
+    std::int64_t top_ = 0;     // crossings stored
+    std::int64_t demand_ = 0;  // the most crossings the pool was asked to hold at once
+    int cur_ = 0;              // the profile being built
+    int contourFirst_ = -1;    // the first profile of the contour being decomposed
+    bool started_ = false;     // a profile has been made
+    bool fresh_ = false;       // the current profile has no start scanline yet
+    bool joint_ = false;       // the last crossing stored lies on the last point, on a scanline
+    State state_ = State::kUnknown;
+    Pos lastX_ = 0, lastY_ = 0;
+};
+
+bool Decomposer::newProfile(State state, bool overshoot) {
+    started_ = true;
+    Profile& c = current();
+    c.start = 0;
+    c.height = 0;
+    c.offset = top_;
+    c.next = -1;
+    c.flags = dropMode_;
+    if (state == State::kAscending) {
+        c.flags |= kFlowUp;
+        if (overshoot) c.flags |= kOvershootBottom;
+    } else {
+        if (overshoot) c.flags |= kOvershootTop;
+    }
+    if (contourFirst_ < 0) contourFirst_ = cur_;
+    state_ = state;
+    fresh_ = true;
+    joint_ = false;
+    return true;
+}
+
+bool Decomposer::endProfile(bool overshoot) {
+    const std::int64_t h = top_ - current().offset;
+    if (h < 0) return false;
+    if (h > 0) {
+        Profile& c = current();
+        c.height = h;
+        if (overshoot) c.flags |= (c.flags & kFlowUp) ? kOvershootTop : kOvershootBottom;
+        const int old = cur_;
+        ++cur_;
+        if (out_.list.size() <= std::size_t(cur_)) out_.list.resize(std::size_t(cur_) + 1);
+        current() = Profile{};
+        current().offset = top_;
+        out_.list[std::size_t(old)].next = cur_;
+        ++out_.count;
+    }
+    joint_ = false;
+    return true;
+}
+
+void Decomposer::lineUp(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy) {
+    Pos dx = x2 - x1;
+    const Pos dy = y2 - y1;
+    if (dy <= 0 || y2 < miny || y1 > maxy) return;
+    Pos e1, f1, e2, f2;
+    if (y1 < miny) {
+        x1 += mulDivMagnitude(dx, miny - y1, dy, true);
+        e1 = p_.trunc(miny);
+        f1 = 0;
+    } else {
+        e1 = p_.trunc(y1);
+        f1 = p_.frac(y1);
+    }
+    if (y2 > maxy) {
+        e2 = p_.trunc(maxy);
+        f2 = 0;
+    } else {
+        e2 = p_.trunc(y2);
+        f2 = p_.frac(y2);
+    }
+    if (f1 > 0) {
+        // The segment starts above a scanline: its first crossing is on the next one.
+        if (e1 == e2) return;
+        x1 += mulDivMagnitude(dx, p_.one - f1, dy, true);
+        e1 += 1;
+    } else if (joint_) {
+        // The crossing on the start point was stored by the segment before.
+        --top_;
+        joint_ = false;
+    }
+    joint_ = f2 == 0;
+    if (fresh_) {
+        current().start = e1;
+        fresh_ = false;
+    }
+    std::int64_t size = e2 - e1 + 1;
+    Pos* pool = reserve(size);
+    // x advances by ix + rx / dy a scanline: the whole part each step, the remainder carried.
+    Pos ix, rx;
+    if (dx > 0) {
+        ix = mulDivMagnitude(p_.one, dx, dy, false);
+        rx = (p_.one * dx) % dy;
+        dx = 1;
+    } else {
+        ix = -mulDivMagnitude(p_.one, -dx, dy, false);
+        rx = (p_.one * -dx) % dy;
+        dx = -1;
+    }
+    Pos ax = -dy;
+    Pos* out = pool + top_;
+    for (; size > 0; --size) {
+        *out++ = x1;
+        x1 += ix;
+        ax += rx;
+        if (ax >= 0) {
+            ax -= dy;
+            x1 += dx;
+        }
+    }
+    top_ = out - pool;
+}
+
+// A falling segment is a rising one mirrored: its crossings are stored from the top down.
+void Decomposer::lineDown(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy) {
+    const bool fresh = fresh_;
+    lineUp(x1, -y1, x2, -y2, -maxy, -miny);
+    if (fresh && !fresh_) current().start = -current().start;
+}
+
+// Splits the arc at arc[0..degree] (end first) into two at arc[0..2 * degree], the first half
+// on top.
+void splitArc(int degree, Point* base) {
+    if (degree == kConicDegree) {
+        auto split = [](Pos& p0, Pos& p1, Pos& p2, Pos& p3, Pos& p4) {
+            p4 = p2;
+            const Pos a = p0 + p1, b = p1 + p2;
+            p3 = b >> 1;
+            p2 = (a + b) >> 2;
+            p1 = a >> 1;
+        };
+        split(base[0].x, base[1].x, base[2].x, base[3].x, base[4].x);
+        split(base[0].y, base[1].y, base[2].y, base[3].y, base[4].y);
+        return;
+    }
+    auto split = [](Pos& p0, Pos& p1, Pos& p2, Pos& p3, Pos& p4, Pos& p5, Pos& p6) {
+        constexpr int kEighthShift = 3, kQuarterShift = 2;
+        p6 = p3;
+        Pos a = p0 + p1;
+        const Pos b = p1 + p2;
+        Pos c = p2 + p3;
+        p5 = c >> 1;
+        c += b;
+        p4 = c >> kQuarterShift;
+        p1 = a >> 1;
+        a += b;
+        p2 = a >> kQuarterShift;
+        p3 = (a + c) >> kEighthShift;
+    };
+    split(base[0].x, base[1].x, base[2].x, base[3].x, base[4].x, base[5].x, base[6].x);
+    split(base[0].y, base[1].y, base[2].y, base[3].y, base[4].y, base[5].y, base[6].y);
+}
+
+bool Decomposer::bezierUp(int degree, Point* arc, const Point* stackEnd, Pos miny, Pos maxy) {
+    Pos y1 = arc[degree].y, y2 = arc[0].y;
+    if (y2 < miny || y1 > maxy) return true;
+    Pos e2 = p_.floor(y2);
+    if (e2 > maxy) e2 = maxy;
+    Pos e0 = miny, e;
+    Pos* pool = reserve(0);
+    if (y1 < miny) {
+        e = miny;
+    } else {
+        e = p_.ceiling(y1);
+        e0 = e;
+        if (p_.frac(y1) == 0) {
+            if (joint_) {
+                --top_;
+                joint_ = false;
+            }
+            pool[top_++] = arc[degree].x;
+            e += p_.one;
+        }
+    }
+    if (fresh_) {
+        current().start = p_.trunc(e0);
+        fresh_ = false;
+    }
+    if (e2 < e) return true;
+    pool = reserve(p_.trunc(e2 - e) + 1);
+    const Point* startArc = arc;
+    do {
+        joint_ = false;
+        y2 = arc[0].y;
+        if (y2 > e) {
+            y1 = arc[degree].y;
+            if (y2 - y1 >= p_.step) {
+                if (arc + 2 * degree >= stackEnd) return false;
+                splitArc(degree, arc);
+                arc += degree;
+            } else {
+                pool[top_++] = arc[degree].x + mulDivSmall(arc[0].x - arc[degree].x, e - y1, y2 - y1);
+                arc -= degree;
+                e += p_.one;
+            }
+        } else {
+            if (y2 == e) {
+                joint_ = true;
+                pool[top_++] = arc[0].x;
+                e += p_.one;
+            }
+            arc -= degree;
+        }
+    } while (arc >= startArc && e <= e2);
+    return true;
+}
+
+bool Decomposer::bezierDown(int degree, Point* arc, const Point* stackEnd, Pos miny, Pos maxy) {
+    for (int k = 0; k <= degree; ++k) arc[k].y = -arc[k].y;
+    const bool fresh = fresh_;
+    const bool ok = bezierUp(degree, arc, stackEnd, -maxy, -miny);
+    if (fresh && !fresh_) current().start = -current().start;
+    // The end point is the start of the arc below on the stack.
+    arc[0].y = -arc[0].y;
+    return ok;
+}
+
+bool Decomposer::lineTo(Pos x, Pos y) {
+    switch (state_) {
+    case State::kUnknown:
+        if (y > lastY_) {
+            newProfile(State::kAscending, p_.bottomOvershoot(lastY_));
+        } else if (y < lastY_) {
+            newProfile(State::kDescending, p_.topOvershoot(lastY_));
+        }
+        break;
+    case State::kAscending:
+        if (y < lastY_) {
+            if (!endProfile(p_.topOvershoot(lastY_))) return false;
+            newProfile(State::kDescending, p_.topOvershoot(lastY_));
+        }
+        break;
+    case State::kDescending:
+        if (y > lastY_) {
+            if (!endProfile(p_.bottomOvershoot(lastY_))) return false;
+            newProfile(State::kAscending, p_.bottomOvershoot(lastY_));
+        }
+        break;
+    }
+    if (state_ == State::kAscending) {
+        lineUp(lastX_, lastY_, x, y, minY_, maxY_);
+    } else if (state_ == State::kDescending) {
+        lineDown(lastX_, lastY_, x, y, minY_, maxY_);
+    }
+    lastX_ = x;
+    lastY_ = y;
+    return true;
+}
+
+bool Decomposer::conicTo(Pos cx, Pos cy, Pos x, Pos y) {
+    Point arcs[kConicDegree * kStackedArcs + 1];
+    const Point* stackEnd = arcs + kConicDegree * kStackedArcs + 1;
+    Point* arc = arcs;
+    arc[2] = {lastX_, lastY_};
+    arc[1] = {cx, cy};
+    arc[0] = {x, y};
+    Pos x3 = x, y3 = y;
+    do {
+        const Pos y1 = arc[2].y, y2 = arc[1].y;
+        y3 = arc[0].y;
+        x3 = arc[0].x;
+        const Pos ymin = std::min(y1, y3), ymax = std::max(y1, y3);
+        if (y2 < ymin || y2 > ymax) {
+            // Not monotonic in y: split until each part is.
+            if (arc + 2 * kConicDegree >= stackEnd) return false;
+            splitArc(kConicDegree, arc);
+            arc += kConicDegree;
+        } else if (y1 == y3) {
+            arc -= kConicDegree;
+        } else {
+            const State state = y1 < y3 ? State::kAscending : State::kDescending;
+            if (state_ != state) {
+                const bool o = state == State::kAscending ? p_.bottomOvershoot(y1) : p_.topOvershoot(y1);
+                if (state_ != State::kUnknown && !endProfile(o)) return false;
+                newProfile(state, o);
+            }
+            const bool ok = state == State::kAscending
+                                ? bezierUp(kConicDegree, arc, stackEnd, minY_, maxY_)
+                                : bezierDown(kConicDegree, arc, stackEnd, minY_, maxY_);
+            if (!ok) return false;
+            arc -= kConicDegree;
+        }
+    } while (arc >= arcs);
+    lastX_ = x3;
+    lastY_ = y3;
+    return true;
+}
+
+bool Decomposer::cubicTo(Pos cx1, Pos cy1, Pos cx2, Pos cy2, Pos x, Pos y) {
+    Point arcs[kCubicDegree * kStackedArcs + 1];
+    const Point* stackEnd = arcs + kCubicDegree * kStackedArcs + 1;
+    Point* arc = arcs;
+    arc[3] = {lastX_, lastY_};
+    arc[2] = {cx1, cy1};
+    arc[1] = {cx2, cy2};
+    arc[0] = {x, y};
+    Pos x4 = x, y4 = y;
+    do {
+        const Pos y1 = arc[3].y, y2 = arc[2].y, y3 = arc[1].y;
+        y4 = arc[0].y;
+        x4 = arc[0].x;
+        const Pos ymin1 = std::min(y1, y4), ymax1 = std::max(y1, y4);
+        const Pos ymin2 = std::min(y2, y3), ymax2 = std::max(y2, y3);
+        if (ymin2 < ymin1 || ymax2 > ymax1) {
+            if (arc + 2 * kCubicDegree >= stackEnd) return false;
+            splitArc(kCubicDegree, arc);
+            arc += kCubicDegree;
+        } else if (y1 == y4) {
+            arc -= kCubicDegree;
+        } else {
+            const State state = y1 <= y4 ? State::kAscending : State::kDescending;
+            if (state_ != state) {
+                const bool o = state == State::kAscending ? p_.bottomOvershoot(y1) : p_.topOvershoot(y1);
+                if (state_ != State::kUnknown && !endProfile(o)) return false;
+                newProfile(state, o);
+            }
+            const bool ok = state == State::kAscending
+                                ? bezierUp(kCubicDegree, arc, stackEnd, minY_, maxY_)
+                                : bezierDown(kCubicDegree, arc, stackEnd, minY_, maxY_);
+            if (!ok) return false;
+            arc -= kCubicDegree;
+        }
+    } while (arc >= arcs);
+    lastX_ = x4;
+    lastY_ = y4;
+    return true;
+}
+
+bool Decomposer::contour(const FT_Outline& o, int first, int last, bool flipped) {
+    auto scaled = [&](int k) {
+        Point v{p_.scaled(o.points[k].x), p_.scaled(o.points[k].y)};
+        if (flipped) std::swap(v.x, v.y);
+        return v;
+    };
+    auto kind = [&](int k) { return unsigned(static_cast<unsigned char>(o.tags[k])) & kTagKindMask; };
+    int limit = last;
+    Point start = scaled(first);
+    const Point lastPoint = scaled(last);
+    const unsigned firstTag = static_cast<unsigned char>(o.tags[first]);
+    if (firstTag & kTagHasScanMode) dropMode_ = firstTag >> kTagScanModeShift;
+    int point = first;
+    if (kind(first) == kTagCubic) return false;
+    if (kind(first) == kTagConic) {
+        // A contour starting off the curve starts at its last point when that is on the
+        // curve, else half-way between the two.
+        if (kind(last) == kTagOn) {
+            start = lastPoint;
+            --limit;
+        } else {
+            start = {(start.x + lastPoint.x) / 2, (start.y + lastPoint.y) / 2};
+        }
+        --point;
+    }
+    lastX_ = start.x;
+    lastY_ = start.y;
+    while (point < limit) {
+        ++point;
+        const unsigned tag = kind(point);
+        if (tag == kTagOn) {
+            const Point v = scaled(point);
+            if (!lineTo(v.x, v.y)) return false;
+            continue;
+        }
+        if (tag == kTagConic) {
+            Point control = scaled(point);
+            for (;;) {
+                if (point >= limit) {
+                    if (!conicTo(control.x, control.y, start.x, start.y)) return false;
+                    return true;
+                }
+                ++point;
+                const unsigned nextTag = kind(point);
+                const Point v = scaled(point);
+                if (nextTag == kTagOn) {
+                    if (!conicTo(control.x, control.y, v.x, v.y)) return false;
+                    break;
+                }
+                if (nextTag != kTagConic) return false;
+                // Two controls in a row: the on-curve point between them is implied.
+                const Point middle{(control.x + v.x) / 2, (control.y + v.y) / 2};
+                if (!conicTo(control.x, control.y, middle.x, middle.y)) return false;
+                control = v;
+            }
+            continue;
+        }
+        // A cubic arc: two controls, then its end (the contour's start when it closes it).
+        if (point + 1 > limit || kind(point + 1) != kTagCubic) return false;
+        point += 2;
+        const Point c1 = scaled(point - 2), c2 = scaled(point - 1);
+        if (point <= limit) {
+            const Point v = scaled(point);
+            if (!cubicTo(c1.x, c1.y, c2.x, c2.y, v.x, v.y)) return false;
+            continue;
+        }
+        return cubicTo(c1.x, c1.y, c2.x, c2.y, start.x, start.y);
+    }
+    return lineTo(start.x, start.y);
+}
+
+bool Decomposer::convert(const FT_Outline& o, bool flipped) {
+    out_.list.assign(1, Profile{});
+    out_.turns.clear();
+    out_.count = 0;
+    int first = 0;
+    for (int i = 0; i < o.n_contours; ++i) {
+        state_ = State::kUnknown;
+        contourFirst_ = -1;
+        const int last = o.contours[i];
+        if (!contour(o, first, last, flipped)) return false;
+        first = last + 1;
+        // A contour closing on a scanline in the same direction it started: the crossing on
+        // its start point was stored at both ends.
+        if (p_.frac(lastY_) == 0 && lastY_ >= minY_ && lastY_ <= maxY_ && contourFirst_ >= 0 &&
+            (out_.list[std::size_t(contourFirst_)].flags & kFlowUp) == (current().flags & kFlowUp)) {
+            --top_;
+        }
+        const int lastProfile = cur_;
+        const bool o2 = top_ != current().offset && (current().flags & kFlowUp)
+                            ? p_.topOvershoot(lastY_)
+                            : p_.bottomOvershoot(lastY_);
+        if (!endProfile(o2)) return false;
+        if (contourFirst_ >= 0) out_.list[std::size_t(lastProfile)].next = contourFirst_;
+    }
+    return finish();
+}
+
+bool Decomposer::finish() {
+    const int n = out_.count;
+    if (n <= 1 || !started_) {
+        // One profile alone encloses nothing: FreeType draws nothing for it.
+        out_.count = 0;
+        return true;
+    }
+    for (int k = 0; k < n; ++k) {
+        Profile& p = out_.list[std::size_t(k)];
+        std::int64_t bottom, top;
+        if (p.flags & kFlowUp) {
+            bottom = p.start;
+            top = p.start + p.height - 1;
+        } else {
+            bottom = p.start - p.height + 1;
+            top = p.start;
+            p.start = bottom;
+            p.offset += p.height - 1;
+        }
+        out_.turns.push_back(bottom);
+        out_.turns.push_back(top + 1);
+    }
+    std::sort(out_.turns.begin(), out_.turns.end());
+    out_.turns.erase(std::unique(out_.turns.begin(), out_.turns.end()), out_.turns.end());
+    const std::int64_t words = (std::int64_t(n) + 2) * kProfileWords + std::max(demand_, top_) +
+                               std::int64_t(out_.turns.size()) + kPoolMarginWords;
+    return words < kPoolWords;
+}
+
+using Profile = MonoScanConverter::Profile;
+using Bitmap = MonoScanConverter::Bitmap;
+
+// The pixel (column, row from the bottom) of the bitmap, as a byte and a bit.
+struct PixelAt {
+    std::uint8_t* byte;
+    std::uint8_t bit;
+};
+
+// Sweeps one direction's profiles: rows (vertical) fill spans; columns (horizontal) add the
+// span ends that fall on pixel centres and the dropouts.
+template <bool kColumns>
+class Sweep {
+public:
+    Sweep(const Precision& p, MonoScanConverter::Profiles& pr, const Bitmap& t, std::vector<int>& waiting,
+          std::vector<int>& left, std::vector<int>& right)
+        : p_(p), pr_(pr), list_(pr.list.data()), t_(t), waiting_(waiting), left_(left), right_(right) {}
+
+    void run();
+
+private:
+    // Moves every profile on to its next crossing and orders the list by it (stably: profiles
+    // that meet keep their order).
+    void advance(std::vector<int>& list) {
+        const Pos* crossings = pr_.crossings.data();
+        for (int k : list) {
+            Profile& p = list_[k];
+            p.x = crossings[p.offset];
+            p.offset += (p.flags & kFlowUp) ? 1 : -1;
+            --p.height;
+        }
+        for (std::size_t i = 1; i < list.size(); ++i) {
+            const int k = list[i];
+            const Pos x = list_[k].x;
+            std::size_t j = i;
+            for (; j > 0 && list_[list[j - 1]].x > x; --j) list[j] = list[j - 1];
+            list[j] = k;
+        }
+    }
+    // Inserts a profile after every one whose crossing is not beyond its own.
+    void insert(std::vector<int>& list, int k) {
+        const Pos x = list_[k].x;
+        auto at = std::find_if(list.begin(), list.end(), [&](int q) { return x < list_[q].x; });
+        list.insert(at, k);
+    }
+    void dropFinished(std::vector<int>& list) {
+        list.erase(std::remove_if(list.begin(), list.end(), [&](int k) { return list_[k].height == 0; }),
+                   list.end());
+    }
+    std::uint8_t* rowFromBottom(Pos row) const { return t_.bits + (t_.rows - 1 - row) * t_.pitch; }
+    void setPixel(Pos column, Pos row) const {
+        rowFromBottom(row)[column >> kBitsPerByteShift] |= std::uint8_t(kLeftBit >> (column & kBitInByteMask));
+    }
+    bool pixelSet(Pos column, Pos row) const {
+        return rowFromBottom(row)[column >> kBitsPerByteShift] & (kLeftBit >> (column & kBitInByteMask));
+    }
+    // The extent across the scanlines: columns for rows, rows for columns.
+    Pos across() const { return kColumns ? t_.rows : t_.widthPx; }
+    void span(Pos y, Pos x1, Pos x2, const Profile& left);
+    void drop(Pos y, Pos x1, Pos x2, int left, int right);
+
+    const Precision& p_;
+    MonoScanConverter::Profiles& pr_;
+    Profile* list_;
+    const Bitmap& t_;
+    std::vector<int>& waiting_;
+    std::vector<int>& left_;
+    std::vector<int>& right_;
+};
+
+template <bool kColumns>
+void Sweep<kColumns>::span(Pos y, Pos x1, Pos x2, const Profile& left) {
+    if constexpr (kColumns) {
+        // Only span ends exactly on a pixel centre: the row sweep may miss those where the
+        // outline runs along a row of centres.
+        const Pos e1 = p_.ceiling(x1);
+        if (x1 == e1) {
+            const Pos row = p_.trunc(e1);
+            if (row >= 0 && row < t_.rows) setPixel(y, row);
+        }
+        const Pos e2 = p_.floor(x2);
+        if (x2 == e2) {
+            const Pos row = p_.trunc(e2);
+            if (row >= 0 && row < t_.rows) setPixel(y, row);
+        }
+    } else {
+        const unsigned mode = left.flags & kModeMask;
+        Pos e1 = p_.ceiling(x1), e2 = p_.floor(x2);
+        if (mode != kNoDropouts && x2 - x1 - p_.one <= p_.jitter && e1 != x1 && e2 != x2) e2 = e1;
+        e1 = p_.trunc(e1);
+        e2 = p_.trunc(e2);
+        const Pos width = t_.widthPx;
+        if (e2 < 0 || e1 >= width) return;
+        e1 = std::max<Pos>(e1, 0);
+        e2 = std::min<Pos>(e2, width - 1);
+        const Pos c1 = e1 >> kBitsPerByteShift;
+        Pos c2 = (e2 >> kBitsPerByteShift) - c1;
+        const auto f1 = std::uint8_t(kAllBits >> (e1 & kBitInByteMask));
+        const auto f2 = std::uint8_t(~(kLowSevenBits >> (e2 & kBitInByteMask)));
+        std::uint8_t* target = rowFromBottom(y) + c1;
+        if (c2 > 0) {
+            target[0] |= f1;
+            while (--c2 > 0) *++target = std::uint8_t(kAllBits);
+            target[1] |= f2;
+        } else {
+            *target |= std::uint8_t(f1 & f2);
+        }
+    }
+}
+
+template <bool kColumns>
+void Sweep<kColumns>::drop(Pos y, Pos x1, Pos x2, int leftIndex, int rightIndex) {
+    const Profile& left = list_[leftIndex];
+    const Profile& right = list_[rightIndex];
+    Pos e1 = p_.ceiling(x1);
+    const Pos e2 = p_.floor(x2);
+    Pos pxl = e1;
+    if (e1 > e2) {
+        // No pixel centre inside: a dropout, drawn only when the span lies within one pixel.
+        if (e1 != e2 + p_.one) return;
+        const unsigned mode = left.flags & kModeMask;
+        switch (mode) {
+        case kSimpleWithStubs:
+            pxl = e2;
+            break;
+        case kSmartWithStubs:
+            pxl = p_.smart(x1, x2);
+            break;
+        case kSimpleNoStubs:
+        case kSmartNoStubs:
+            // A stub: the tip of a contour's two profiles meeting at its top or bottom, drawn
+            // only when its end overshoots the scanline and it covers half a pixel.
+            if (left.next == rightIndex && left.height <= 0 &&
+                !((left.flags & kOvershootTop) && x2 - x1 >= p_.half)) {
+                return;
+            }
+            if (right.next == leftIndex && left.start == y &&
+                !((left.flags & kOvershootBottom) && x2 - x1 >= p_.half)) {
+                return;
+            }
+            pxl = (mode & ~kExcludeStubs) == kSimpleWithStubs ? e2 : p_.smart(x1, x2);
+            break;
+        default:
+            return;
+        }
+        // A dropout pixel that would fall outside the bitmap goes to the one inside.
+        if (pxl < 0) {
+            pxl = e1;
+        } else if (p_.trunc(pxl) >= across()) {
+            pxl = e2;
+        }
+        // Nothing to add when the other pixel beside the span is already ink.
+        const Pos other = p_.trunc(pxl == e1 ? e2 : e1);
+        if (other >= 0 && other < across() &&
+            (kColumns ? pixelSet(y, other) : pixelSet(other, y))) {
+            return;
+        }
+    }
+    const Pos at = p_.trunc(pxl);
+    if (at >= 0 && at < across()) {
+        if constexpr (kColumns) {
+            setPixel(y, at);
+        } else {
+            setPixel(at, y);
+        }
+    }
+}
+
+template <bool kColumns>
+void Sweep<kColumns>::run() {
+    const int n = pr_.count;
+    if (n == 0) return;
+    const Pos bandTop = (kColumns ? t_.widthPx : t_.rows) - 1;
+    Pos minY = bandTop, maxY = 0;
+    waiting_.clear();
+    left_.clear();
+    right_.clear();
+    for (int k = 0; k < n; ++k) {
+        Profile& p = list_[k];
+        minY = std::min(minY, p.start);
+        maxY = std::max(maxY, p.start + p.height - 1);
+        p.x = 0;
+        waiting_.push_back(k);
+    }
+    for (int k : waiting_) list_[k].countL = list_[k].start - minY;
+    const std::vector<std::int64_t>& turns = pr_.turns;
+    std::size_t nextTurn = 0;
+    if (!turns.empty() && turns[0] == minY) ++nextTurn;
+    Pos y = minY, yHeight = 0;
+    while (nextTurn < turns.size()) {
+        // Profiles that start here join the rising or the falling list.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < waiting_.size(); ++i) {
+            const int k = waiting_[i];
+            Profile& p = list_[k];
+            p.countL -= yHeight;
+            if (p.countL == 0) {
+                insert((p.flags & kFlowUp) ? left_ : right_, k);
+            } else {
+                waiting_[kept++] = k;
+            }
+        }
+        waiting_.resize(kept);
+        advance(left_);
+        advance(right_);
+        const Pos yChange = turns[nextTurn++];
+        yHeight = yChange - y;
+        while (y < yChange) {
+            int dropouts = 0;
+            const std::size_t pairs = std::min(left_.size(), right_.size());
+            for (std::size_t i = 0; i < pairs; ++i) {
+                Profile& l = list_[left_[i]];
+                Profile& r = list_[right_[i]];
+                Pos x1 = l.x, x2 = r.x;
+                if (x1 > x2) std::swap(x1, x2);
+                const Pos e1 = p_.floor(x1), e2 = p_.ceiling(x2);
+                if (x2 - x1 <= p_.one && e1 != x1 && e2 != x2 && (e1 > e2 || e2 == e1 + p_.one)) {
+                    // Within one pixel and on no centre: decided after every span of the line.
+                    if ((l.flags & kModeMask) != kNoDropouts) {
+                        l.x = x1;
+                        r.x = x2;
+                        l.countL = 1;
+                        ++dropouts;
+                    }
+                    continue;
+                }
+                span(y, x1, x2, l);
+            }
+            if (dropouts > 0) {
+                for (std::size_t i = 0; i < pairs; ++i) {
+                    Profile& l = list_[left_[i]];
+                    if (l.countL == 0) continue;
+                    l.countL = 0;
+                    drop(y, l.x, list_[right_[i]].x, left_[i], right_[i]);
+                }
+            }
+            ++y;
+            if (y < yChange) {
+                advance(left_);
+                advance(right_);
+            }
+        }
+        dropFinished(left_);
+        dropFinished(right_);
+    }
+}
+
+}  // namespace
+
+MonoScanConverter::Result MonoScanConverter::draw(const FT_Outline& o, const Bitmap& target) {
+    if (o.n_points == 0 || o.n_contours <= 0) return Result::kDrawn;
+    if (!o.contours || !o.points || !o.tags) return Result::kNotExact;
+    if (o.n_points != o.contours[o.n_contours - 1] + 1) return Result::kNotExact;
+    if (target.widthPx <= 0 || target.rows <= 0) return Result::kDrawn;
+    if (!target.bits || target.pitch <= 0) return Result::kNotExact;
+    if (target.widthPx > kMaxSidePx || target.rows > kMaxSidePx) return Result::kNotExact;
+    // Contours in order, each of at least one point.
+    for (int i = 0, previous = -1; i < o.n_contours; previous = o.contours[i], ++i) {
+        if (o.contours[i] <= previous) return Result::kNotExact;
+    }
+    for (int k = 0; k < o.n_points; ++k) {
+        const FT_Vector& v = o.points[k];
+        if (v.x < -kOutlineLimit26_6 || v.x > kOutlineLimit26_6 || v.y < -kOutlineLimit26_6 ||
+            v.y > kOutlineLimit26_6) {
+            return Result::kNotExact;
+        }
+    }
+    const Precision p((o.flags & FT_OUTLINE_HIGH_PRECISION) != 0);
+    unsigned dropMode = kNoDropouts;
+    if (!(o.flags & FT_OUTLINE_IGNORE_DROPOUTS)) {
+        dropMode = (o.flags & FT_OUTLINE_SMART_DROPOUTS) ? kSmartWithStubs : kSimpleWithStubs;
+        if (!(o.flags & FT_OUTLINE_INCLUDE_STUBS)) dropMode += kExcludeStubs;
+    }
+    // Both directions are decomposed before anything is drawn, so that an outline left to
+    // FreeType finds the bitmap as it was. The column pass starts with the dropout mode the
+    // row pass's contours left.
+    const bool columns = !(o.flags & FT_OUTLINE_SINGLE_PASS);
+    Decomposer rows(p, vertical_, dropMode, 0, Pos(target.rows - 1) * p.one);
+    if (!rows.convert(o, false)) return Result::kNotExact;
+    if (columns) {
+        Decomposer cols(p, horizontal_, dropMode, 0, Pos(target.widthPx - 1) * p.one);
+        if (!cols.convert(o, true)) return Result::kNotExact;
+    }
+    Sweep<false>(p, vertical_, target, waiting_, left_, right_).run();
+    if (columns) Sweep<true>(p, horizontal_, target, waiting_, left_, right_).run();
+    return Result::kDrawn;
+}
+
+}  // namespace gdi
