@@ -1,4 +1,4 @@
-// The 1-bit scan converter of the glyph draw path (see mono_raster.h). Each scan direction turns
+// The 1-bit scan converter for glyph outlines (see mono_raster.h). Each scan direction turns
 // the outline into profiles — runs of an edge's crossings with successive scanlines, one per
 // monotonic stretch — and then sweeps the scanlines, filling between each rising and falling
 // profile and placing dropout pixels; the second direction (columns) only adds the pixels the
@@ -146,8 +146,10 @@ private:
     bool endProfile(bool overshoot);
     void lineUp(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy);
     void lineDown(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy);
-    bool bezierUp(int degree, Point* arc, const Point* stackEnd, Pos miny, Pos maxy);
-    bool bezierDown(int degree, Point* arc, const Point* stackEnd, Pos miny, Pos maxy);
+    template <int kDegree>
+    bool bezierUp(Point* arc, const Point* stackEnd, Pos miny, Pos maxy);
+    template <int kDegree>
+    bool bezierDown(Point* arc, const Point* stackEnd, Pos miny, Pos maxy);
     bool lineTo(Pos x, Pos y);
     bool conicTo(Pos cx, Pos cy, Pos x, Pos y);
     bool cubicTo(Pos cx1, Pos cy1, Pos cx2, Pos cy2, Pos x, Pos y);
@@ -258,7 +260,7 @@ void Decomposer::lineUp(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy) {
         dx = -1;
     }
     Pos ax = -dy;
-    Pos* out = pool + top_;
+    Pos* out = pool + top_;  // through a local: the pool's words could alias top_
     for (; size > 0; --size) {
         *out++ = x1;
         x1 += ix;
@@ -311,12 +313,16 @@ void splitArc(int degree, Point* base) {
     split(base[0].y, base[1].y, base[2].y, base[3].y, base[4].y, base[5].y, base[6].y);
 }
 
-bool Decomposer::bezierUp(int degree, Point* arc, const Point* stackEnd, Pos miny, Pos maxy) {
-    Pos y1 = arc[degree].y, y2 = arc[0].y;
+template <int kDegree>
+bool Decomposer::bezierUp(Point* arc, const Point* stackEnd, Pos miny, Pos maxy) {
+    Pos y1 = arc[kDegree].y, y2 = arc[0].y;
     if (y2 < miny || y1 > maxy) return true;
     Pos e2 = p_.floor(y2);
     if (e2 > maxy) e2 = maxy;
     Pos e0 = miny, e;
+    // The crossings go through locals: the pool's words could alias the decomposer's own.
+    std::int64_t top = top_;
+    bool joint = joint_;
     Pos* pool = reserve(0);
     if (y1 < miny) {
         e = miny;
@@ -324,51 +330,58 @@ bool Decomposer::bezierUp(int degree, Point* arc, const Point* stackEnd, Pos min
         e = p_.ceiling(y1);
         e0 = e;
         if (p_.frac(y1) == 0) {
-            if (joint_) {
-                --top_;
-                joint_ = false;
+            if (joint) {
+                --top;
+                joint = false;
             }
-            pool[top_++] = arc[degree].x;
+            pool[top++] = arc[kDegree].x;
             e += p_.one;
         }
     }
+    top_ = top;
+    joint_ = joint;
     if (fresh_) {
         current().start = p_.trunc(e0);
         fresh_ = false;
     }
     if (e2 < e) return true;
     pool = reserve(p_.trunc(e2 - e) + 1);
+    const Pos one = p_.one, step = p_.step;
     const Point* startArc = arc;
+    Pos* out = pool + top;
     do {
-        joint_ = false;
+        joint = false;
         y2 = arc[0].y;
         if (y2 > e) {
-            y1 = arc[degree].y;
-            if (y2 - y1 >= p_.step) {
-                if (arc + 2 * degree >= stackEnd) return false;
-                splitArc(degree, arc);
-                arc += degree;
+            y1 = arc[kDegree].y;
+            if (y2 - y1 >= step) {
+                if (arc + 2 * kDegree >= stackEnd) return false;
+                splitArc(kDegree, arc);
+                arc += kDegree;
             } else {
-                pool[top_++] = arc[degree].x + mulDivSmall(arc[0].x - arc[degree].x, e - y1, y2 - y1);
-                arc -= degree;
-                e += p_.one;
+                *out++ = arc[kDegree].x + mulDivSmall(arc[0].x - arc[kDegree].x, e - y1, y2 - y1);
+                arc -= kDegree;
+                e += one;
             }
         } else {
             if (y2 == e) {
-                joint_ = true;
-                pool[top_++] = arc[0].x;
-                e += p_.one;
+                joint = true;
+                *out++ = arc[0].x;
+                e += one;
             }
-            arc -= degree;
+            arc -= kDegree;
         }
     } while (arc >= startArc && e <= e2);
+    top_ = out - pool;
+    joint_ = joint;
     return true;
 }
 
-bool Decomposer::bezierDown(int degree, Point* arc, const Point* stackEnd, Pos miny, Pos maxy) {
-    for (int k = 0; k <= degree; ++k) arc[k].y = -arc[k].y;
+template <int kDegree>
+bool Decomposer::bezierDown(Point* arc, const Point* stackEnd, Pos miny, Pos maxy) {
+    for (int k = 0; k <= kDegree; ++k) arc[k].y = -arc[k].y;
     const bool fresh = fresh_;
-    const bool ok = bezierUp(degree, arc, stackEnd, -maxy, -miny);
+    const bool ok = bezierUp<kDegree>(arc, stackEnd, -maxy, -miny);
     if (fresh && !fresh_) current().start = -current().start;
     // The end point is the start of the arc below on the stack.
     arc[0].y = -arc[0].y;
@@ -435,8 +448,8 @@ bool Decomposer::conicTo(Pos cx, Pos cy, Pos x, Pos y) {
                 newProfile(state, o);
             }
             const bool ok = state == State::kAscending
-                                ? bezierUp(kConicDegree, arc, stackEnd, minY_, maxY_)
-                                : bezierDown(kConicDegree, arc, stackEnd, minY_, maxY_);
+                                ? bezierUp<kConicDegree>(arc, stackEnd, minY_, maxY_)
+                                : bezierDown<kConicDegree>(arc, stackEnd, minY_, maxY_);
             if (!ok) return false;
             arc -= kConicDegree;
         }
@@ -475,8 +488,8 @@ bool Decomposer::cubicTo(Pos cx1, Pos cy1, Pos cx2, Pos cy2, Pos x, Pos y) {
                 newProfile(state, o);
             }
             const bool ok = state == State::kAscending
-                                ? bezierUp(kCubicDegree, arc, stackEnd, minY_, maxY_)
-                                : bezierDown(kCubicDegree, arc, stackEnd, minY_, maxY_);
+                                ? bezierUp<kCubicDegree>(arc, stackEnd, minY_, maxY_)
+                                : bezierDown<kCubicDegree>(arc, stackEnd, minY_, maxY_);
             if (!ok) return false;
             arc -= kCubicDegree;
         }

@@ -1,4 +1,4 @@
-// The 1-bit scan converter of the glyph draw path: a hinted, placed outline drawn into a 1-bit
+// A 1-bit scan converter for glyph outlines: a hinted, placed outline drawn into a 1-bit
 // bitmap of known size with exactly the bits FreeType's monochrome raster gives it (its rounding,
 // arc splitting and dropout rules), each pass done once with room for the whole glyph. Internal
 // to gdi/; knows nothing of fonts, instances or rasters beyond the bitmap it is given.

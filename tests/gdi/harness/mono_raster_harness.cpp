@@ -1,4 +1,4 @@
-// The long check of the glyph draw path's scan converter: every glyph of the faces named on the
+// The long check of the platform's 1-bit scan converter: every glyph of the faces named on the
 // command line, at every screen size of a range drawn at four times that size, plain, slanted
 // and emboldened as the platform simulates styles, at all eight placements in a byte, drawn by
 // the converter and by FreeType's monochrome raster into equal bitmaps. Prints what it compared
