@@ -135,17 +135,24 @@ private:
     using Profile = MonoScanConverter::Profile;
 
     Profile& current() { return out_.list[std::size_t(cur_)]; }
-    // Room for n more crossings.
+    // Whether profiles so far and this many crossings stay inside FreeType's pool.
+    bool fitsPool(std::int64_t crossings) const {
+        return (std::int64_t(out_.count) + 2) * kProfileWords + crossings + kPoolMarginWords < kPoolWords;
+    }
+    // Room for n more crossings; null when the pass would not fit FreeType's pool, which then
+    // draws the outline in bands: such an outline is left to FreeType, and the converter's
+    // memory stays bounded by the pool's size whatever the outline.
     Pos* reserve(std::int64_t n) {
+        demand_ = std::max(demand_, top_ + n);
+        if (!fitsPool(demand_)) return nullptr;
         const std::size_t need = std::size_t(top_ + n + 1);
         if (out_.crossings.size() < need) out_.crossings.resize(std::max(need, out_.crossings.size() * 2));
-        demand_ = std::max(demand_, top_ + n);
         return out_.crossings.data();
     }
     bool newProfile(State state, bool overshoot);
     bool endProfile(bool overshoot);
-    void lineUp(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy);
-    void lineDown(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy);
+    bool lineUp(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy);
+    bool lineDown(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy);
     template <int kDegree>
     bool bezierUp(Point* arc, const Point* stackEnd, Pos miny, Pos maxy);
     template <int kDegree>
@@ -206,15 +213,16 @@ bool Decomposer::endProfile(bool overshoot) {
         current().offset = top_;
         out_.list[std::size_t(old)].next = cur_;
         ++out_.count;
+        if (!fitsPool(top_)) return false;
     }
     joint_ = false;
     return true;
 }
 
-void Decomposer::lineUp(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy) {
+bool Decomposer::lineUp(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy) {
     Pos dx = x2 - x1;
     const Pos dy = y2 - y1;
-    if (dy <= 0 || y2 < miny || y1 > maxy) return;
+    if (dy <= 0 || y2 < miny || y1 > maxy) return true;
     Pos e1, f1, e2, f2;
     if (y1 < miny) {
         x1 += mulDivMagnitude(dx, miny - y1, dy, true);
@@ -233,7 +241,7 @@ void Decomposer::lineUp(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy) {
     }
     if (f1 > 0) {
         // The segment starts above a scanline: its first crossing is on the next one.
-        if (e1 == e2) return;
+        if (e1 == e2) return true;
         x1 += mulDivMagnitude(dx, p_.one - f1, dy, true);
         e1 += 1;
     } else if (joint_) {
@@ -248,6 +256,7 @@ void Decomposer::lineUp(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy) {
     }
     std::int64_t size = e2 - e1 + 1;
     Pos* pool = reserve(size);
+    if (!pool) return false;
     // x advances by ix + rx / dy a scanline: the whole part each step, the remainder carried.
     Pos ix, rx;
     if (dx > 0) {
@@ -271,13 +280,15 @@ void Decomposer::lineUp(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy) {
         }
     }
     top_ = out - pool;
+    return true;
 }
 
 // A falling segment is a rising one mirrored: its crossings are stored from the top down.
-void Decomposer::lineDown(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy) {
+bool Decomposer::lineDown(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy) {
     const bool fresh = fresh_;
-    lineUp(x1, -y1, x2, -y2, -maxy, -miny);
+    const bool ok = lineUp(x1, -y1, x2, -y2, -maxy, -miny);
     if (fresh && !fresh_) current().start = -current().start;
+    return ok;
 }
 
 // Splits the arc at arc[0..degree] (end first) into two at arc[0..2 * degree], the first half
@@ -324,6 +335,7 @@ bool Decomposer::bezierUp(Point* arc, const Point* stackEnd, Pos miny, Pos maxy)
     std::int64_t top = top_;
     bool joint = joint_;
     Pos* pool = reserve(0);
+    if (!pool) return false;
     if (y1 < miny) {
         e = miny;
     } else {
@@ -346,6 +358,7 @@ bool Decomposer::bezierUp(Point* arc, const Point* stackEnd, Pos miny, Pos maxy)
     }
     if (e2 < e) return true;
     pool = reserve(p_.trunc(e2 - e) + 1);
+    if (!pool) return false;
     const Pos one = p_.one, step = p_.step;
     const Point* startArc = arc;
     Pos* out = pool + top;
@@ -411,9 +424,9 @@ bool Decomposer::lineTo(Pos x, Pos y) {
         break;
     }
     if (state_ == State::kAscending) {
-        lineUp(lastX_, lastY_, x, y, minY_, maxY_);
+        if (!lineUp(lastX_, lastY_, x, y, minY_, maxY_)) return false;
     } else if (state_ == State::kDescending) {
-        lineDown(lastX_, lastY_, x, y, minY_, maxY_);
+        if (!lineDown(lastX_, lastY_, x, y, minY_, maxY_)) return false;
     }
     lastX_ = x;
     lastY_ = y;
@@ -628,12 +641,6 @@ bool Decomposer::finish() {
 
 using Profile = MonoScanConverter::Profile;
 using Bitmap = MonoScanConverter::Bitmap;
-
-// The pixel (column, row from the bottom) of the bitmap, as a byte and a bit.
-struct PixelAt {
-    std::uint8_t* byte;
-    std::uint8_t bit;
-};
 
 // Sweeps one direction's profiles: rows (vertical) fill spans; columns (horizontal) add the
 // span ends that fall on pixel centres and the dropouts.
