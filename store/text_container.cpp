@@ -42,6 +42,9 @@ constexpr std::uint8_t kFirstNonAscii = 0x80;
 // there: a few, so small blocks rather than one sized for the document.
 constexpr std::size_t kSideBlockBytes = std::size_t(64) << 10;
 constexpr std::uint8_t kTab = 9;
+// Bytes of the rest read in place at a time: large reads, while a document cut at the table's
+// limit is read little further than its last paragraph.
+constexpr std::size_t kRestPartBytes = std::size_t(1) << 20;
 
 bool isLineEnd(char32_t c) { return c == U'\r' || c == U'\n'; }
 
@@ -210,15 +213,29 @@ void TextContainer::readRestInPlace(std::uint32_t position, InPlaceRest& rest) {
     arenaFree_ = freeBytes_;
     arenaLeft_ += bytesLeft_;
     bytesLeft_ = 0;
-    const std::size_t got = source_->readBytes(position, arenaFree_, restBytes);
-    if (got == 0) return;
     rest.bytes = reinterpret_cast<std::uint8_t*>(arenaFree_);
     rest.start = position;
-    rest.count = got;
-    rest.whole = got == restBytes;
+    rest.count = 0;
+    rest.room = restBytes;
+    rest.whole = false;
     rest.block = kNoBlock;
     arenaFree_ += restBytes;
     arenaLeft_ -= restBytes;
+    readMoreOfRest(rest);
+}
+
+bool TextContainer::readMoreOfRest(InPlaceRest& rest) {
+    if (rest.bytes == nullptr || rest.count >= rest.room) return false;
+    const std::size_t want = std::min(kRestPartBytes, rest.room - rest.count);
+    const std::size_t got = source_->readBytes(rest.start + std::uint32_t(rest.count),
+                                               reinterpret_cast<char*>(rest.bytes + rest.count), want);
+    if (got == 0) {
+        rest.room = rest.count;
+        return false;
+    }
+    rest.count += got;
+    rest.whole = rest.count == rest.room;
+    return true;
 }
 
 std::size_t TextContainer::keepInPlace(InPlaceRest& rest, char* text, std::size_t textBytes,
@@ -293,6 +310,13 @@ ErrorCode TextContainer::load() {
         if (keepBytes && !restTried && !first && markupEnabled == 0) {
             restTried = true;
             readRestInPlace(position, rest);
+        }
+        if (keepBytes && rest.bytes != nullptr && position >= rest.start) {
+            const std::size_t at = position - rest.start;
+            // A paragraph is decided within its capacity's bytes (its characters, line end
+            // and partner): the rest is read on until they are there or it holds no more.
+            bool more = true;
+            while (more && !rest.whole && at + kParagraphBufferSize > rest.count) more = readMoreOfRest(rest);
         }
         if (keepBytes && rest.bytes != nullptr && position >= rest.start && position - rest.start < rest.count) {
             const std::size_t at = position - rest.start;

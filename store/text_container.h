@@ -165,17 +165,22 @@ private:
     struct InPlaceRest {
         std::uint8_t* bytes = nullptr;  // null: nothing read in place
         std::uint32_t start = 0;        // the source position of bytes[0]
-        std::size_t count = 0;          // bytes read
-        bool whole = false;             // they run to the end of the data
+        std::size_t count = 0;          // bytes read so far
+        std::size_t room = 0;           // bytes set aside for it: at most this many are read
+        bool whole = false;             // what was read runs to the end of the data
         std::size_t block = kNoBlock;   // the byte block the next paragraph kept there joins
     };
 
     std::uint32_t skipPosition(ErrorCode& error);
-    // Reads the rest of the document from `position` into the last arena, right after the
-    // byte block in use (which gives back what it has not used), when the arena has room for
-    // it and the lines read so far do not open with TABs (a leading TAB's blanks do not fit
-    // where it lies, so such a text is read as before); leaves `rest` empty otherwise.
+    // Sets the rest of the document from `position` aside in the last arena, right after the
+    // byte block in use (which gives back what it has not used), and reads its first part
+    // there, when the arena has room for all of it and the lines read so far do not open with
+    // TABs (a leading TAB's blanks do not fit where it lies, so such a text is read as
+    // before); leaves `rest` empty otherwise.
     void readRestInPlace(std::uint32_t position, InPlaceRest& rest);
+    // Reads the next part of the rest behind what it holds; false when nothing more came (the
+    // rest then reads no further: what follows is read paragraph by paragraph).
+    bool readMoreOfRest(InPlaceRest& rest);
     // Whether a TAB opens one of the lines in the source's read buffer from `position` on.
     bool tabsOpenLinesAt(std::uint32_t position) const;
     // Enters paragraph `index`, kept in place at `text` (`textBytes` and a NUL), in the byte

@@ -242,7 +242,8 @@ TEST_F(StoreTest, Windows1252TextIsWidenedOnceAndStaysWhereItWasLent) {
 // from the same file, and widening all of them (which gives back the pages of the blocks read
 // in place) keeps each one intact.
 TEST_F(StoreTest, Windows1252ParagraphsReadInPlaceAreTheByteReadersParagraphs) {
-    // Lines of 300 bytes: 100 fill more than the first read buffer, 1500 several byte blocks.
+    // Lines of 300 bytes: 100 fill more than the first read buffer, 1500 several byte blocks,
+    // 3600 more than the part of the rest read at a time.
     const auto plainLines = [](int from, int count) {
         std::string text;
         for (int i = from; i < from + count; ++i) {
@@ -263,7 +264,7 @@ TEST_F(StoreTest, Windows1252ParagraphsReadInPlaceAreTheByteReadersParagraphs) {
         std::string text;
     };
     const Case cases[] = {
-        {"odd lines after the first read buffer", plainLines(0, 100) + odd + plainLines(100, 1500) + odd + kTail},
+        {"odd lines after the first read buffer", plainLines(0, 100) + odd + plainLines(100, 3600) + odd + kTail},
         {"TABs opening lines from the start", "first\n\tsecond\n" + plainLines(0, 1500) + odd + kTail},
         {"one line", "only line"},
     };
