@@ -45,6 +45,10 @@ constexpr std::uint8_t kTab = 9;
 // Bytes of the rest read in place at a time: large reads, while a document cut at the table's
 // limit is read little further than its last paragraph.
 constexpr std::size_t kRestPartBytes = std::size_t(1) << 20;
+// Paragraphs in a row the split in place may leave to the reader before the rest is given up
+// and read paragraph by paragraph (a text of lines longer than a paragraph, or of lines that
+// open with TABs further on): each would be read twice.
+constexpr int kMostDeclinedInARow = 16;
 
 bool isLineEnd(char32_t c) { return c == U'\r' || c == U'\n'; }
 
@@ -326,6 +330,10 @@ ErrorCode TextContainer::load() {
                 inPlace = true;
                 byteLine = reinterpret_cast<char*>(rest.bytes + at);
                 position += std::uint32_t(took);
+                rest.declinedInARow = 0;
+            } else if (++rest.declinedInARow >= kMostDeclinedInARow) {
+                // What was kept in place stays where it is; nothing more is read there.
+                rest = InPlaceRest{};
             }
         }
         if (keepBytes && !inPlace) {

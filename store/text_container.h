@@ -169,6 +169,7 @@ private:
         std::size_t room = 0;           // bytes set aside for it: at most this many are read
         bool whole = false;             // what was read runs to the end of the data
         std::size_t block = kNoBlock;   // the byte block the next paragraph kept there joins
+        int declinedInARow = 0;         // paragraphs read beside it since the last kept in it
     };
 
     std::uint32_t skipPosition(ErrorCode& error);

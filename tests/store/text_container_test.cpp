@@ -259,6 +259,9 @@ TEST_F(StoreTest, Windows1252ParagraphsReadInPlaceAreTheByteReadersParagraphs) {
     odd.append(20000, 'x');
     odd += "\r\n\tindented \0again\n"s;
     const std::string kTail = "no line end at the end\x1A\x1A";
+    // Enough of them in a row that the rest read in place is given up.
+    std::string longLines;
+    for (int i = 0; i < 30; ++i) longLines += std::string(17000, char('a' + i % 26)) + "\r\n";
     struct Case {
         const char* name;
         std::string text;
@@ -266,6 +269,8 @@ TEST_F(StoreTest, Windows1252ParagraphsReadInPlaceAreTheByteReadersParagraphs) {
     const Case cases[] = {
         {"odd lines after the first read buffer", plainLines(0, 100) + odd + plainLines(100, 3600) + odd + kTail},
         {"TABs opening lines from the start", "first\n\tsecond\n" + plainLines(0, 1500) + odd + kTail},
+        {"lines longer than a paragraph after the first read buffer",
+         plainLines(0, 100) + longLines + plainLines(100, 1500) + odd + kTail},
         {"one line", "only line"},
     };
     for (const Case& c : cases) {
