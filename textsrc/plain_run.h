@@ -6,10 +6,12 @@
 // portable path does the same one unit at a time, and is what the vector paths are held
 // against. The Windows-1252 byte copy below is what the reader keeps a
 // Windows-1252 paragraph as; the paragraph store widens those bytes with widenRun1252 when the
-// paragraph is first asked for. A UTF-8 paragraph of ASCII, two-byte sequences below U+0300
-// and three-byte sequences of NFC-inert characters (unicode/nfc_inert.h: curly quotes, dashes,
-// currency signs, most CJK) is kept as its bytes the same way (copySimpleUtf8Run) and decoded
-// with widenSimpleUtf8. Internal to textsrc/ and the store.
+// paragraph is first asked for. A UTF-8 paragraph of ASCII, two-byte sequences of kept
+// characters (everything below U+0300, and the letters of Greek, Cyrillic, Armenian, Hebrew
+// and Arabic without their marks) and three-byte sequences of NFC-inert characters
+// (unicode/nfc_inert.h: curly quotes, dashes, currency signs, most CJK) is kept as its bytes
+// the same way (copySimpleUtf8Run) and decoded with widenSimpleUtf8. Internal to textsrc/ and
+// the store.
 #pragma once
 
 #include <cstddef>
@@ -33,10 +35,12 @@ constexpr unsigned char kFirstPlainByte = 14;
 constexpr unsigned char kAsciiEnd = 0x80;
 // The first code point NFC can change: below it every text is its own NFC form.
 constexpr char32_t kFirstCombiningMark = 0x300;
-// Lead bytes of the two-byte UTF-8 sequences for U+0080..U+02FF, and the pattern of every
-// continuation byte: a paragraph of ASCII and these sequences only is its own NFC form.
+// Lead bytes of the two-byte UTF-8 sequences for U+0080..U+02FF, every one of them kept (the
+// vector runs take these), and the pattern of every continuation byte.
 constexpr std::uint8_t kSimpleLeadFirst = 0xC2, kSimpleLeadLast = 0xCB;
 constexpr std::uint8_t kContinuationMask = 0xC0, kContinuationBits = 0x80;
+// Every two-byte lead (C0..DF) under kTwoByteLeadMask is kTwoByteLeadBits.
+constexpr std::uint8_t kTwoByteLeadMask = 0xE0, kTwoByteLeadBits = 0xC0;
 constexpr std::uint8_t kTwoBytePayloadMask = 0x1F, kContinuationPayloadMask = 0x3F;
 constexpr unsigned kContinuationPayloadBits = 6;
 // Lead bytes of the three-byte sequences (U+0800..U+FFFF, and the overlong and surrogate forms
@@ -58,6 +62,16 @@ inline bool stopsRun(char32_t c) { return c < kFirstPlainByte && stopsRun((unsig
 
 inline bool isContinuationByte(std::uint8_t b) { return (b & kContinuationMask) == kContinuationBits; }
 inline bool isSimpleLead(std::uint8_t b) { return b >= kSimpleLeadFirst && b <= kSimpleLeadLast; }
+
+// True when the two bytes at p are a well-formed sequence of a kept two-byte character. The
+// bitmap's word and bit are the code point's: an overlong form (lead C0 or C1) lands below
+// U+0080, which has no bit set.
+inline bool isKeptTwoByteSequence(const std::uint8_t* p) {
+    if ((p[0] & kTwoByteLeadMask) != kTwoByteLeadBits || !isContinuationByte(p[1])) return false;
+    const unsigned c = unsigned(p[0] & kTwoBytePayloadMask) << kContinuationPayloadBits |
+                       unsigned(p[1] & kContinuationPayloadMask);
+    return ((unicode::kNfcTwoByteBits[c / unicode::kInertWordBits] >> (c % unicode::kInertWordBits)) & 1u) != 0;
+}
 
 // True when the three bytes at p are a well-formed sequence of an NFC-inert character. The
 // bitmap's word is the lead's payload and the second byte's, its bit the third byte's: an
@@ -134,9 +148,9 @@ inline std::size_t widenUtf16Run(const std::uint8_t* p, std::size_t n, bool bigE
 }
 
 // UTF-8 kept as bytes: the bytes before the first TAB, LF, CR, NUL or byte that is neither
-// ASCII nor part of a whole two-byte sequence led by C2..CB or a whole three-byte sequence of
-// an NFC-inert character, copied as they are; a sequence not wholly among the `n` bytes ends
-// the run before it. `chars` receives the characters of the run (its bytes less their
+// ASCII nor part of a whole two-byte sequence of a kept character or a whole three-byte
+// sequence of an NFC-inert character, copied as they are; a sequence not wholly among the `n`
+// bytes ends the run before it. `chars` receives the characters of the run (its bytes less their
 // continuations).
 inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::uint8_t* out,
                                      std::size_t& chars) {
@@ -149,7 +163,8 @@ inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::
             out[k++] = b;
             continue;
         }
-        if (isSimpleLead(b) && k + 1 < n && isContinuationByte(p[k + 1])) {
+        if (b < kThreeByteLeadFirst) {
+            if (k + 1 >= n || !isKeptTwoByteSequence(p + k)) break;
             out[k] = b;
             out[k + 1] = p[k + 1];
             k += 2;
@@ -189,7 +204,7 @@ inline void widenSimpleStep(const std::uint8_t* p, std::size_t n, std::size_t& k
 }
 
 // Decodes `n` bytes that copySimpleUtf8Run took whole (ASCII, two- and three-byte sequences
-// only) into code points at `out`; returns the number of characters.
+// only, any two-byte lead C2..DF) into code points at `out`; returns the number of characters.
 inline std::size_t widenSimpleUtf8(const std::uint8_t* p, std::size_t n, char32_t* out) {
     std::size_t chars = 0;
     for (std::size_t k = 0; k < n;) widenSimpleStep(p, n, k, out, chars);
@@ -469,7 +484,7 @@ inline std::size_t finishRun(const std::uint8_t* p, std::size_t n, std::uint8_t*
 
 }  // namespace utf8run
 
-// The run of ASCII and two-byte letters alone (a three-byte lead ends it).
+// The run of ASCII and the two-byte letters led by C2..CB alone (any other lead ends it).
 inline std::size_t copyTwoByteRun(const std::uint8_t* p, std::size_t n, std::uint8_t* out,
                                   std::size_t& chars) {
     using namespace utf8run;
@@ -504,13 +519,19 @@ inline std::size_t copyTwoByteRun(const std::uint8_t* p, std::size_t n, std::uin
     return finishRun(p, n, out, k, carry, continuations, chars);
 }
 
-// Copies the character at p[k] when it is a whole two-byte letter or inert three-byte
-// character among the n bytes (k and chars move past it); false, nothing moved, otherwise.
+// True when p[k] begins a whole kept two-byte or inert three-byte sequence among the n bytes.
+inline bool isKeptSequence(const std::uint8_t* p, std::size_t n, std::size_t k) {
+    if (p[k] < kThreeByteLeadFirst) return k + 1 < n && isKeptTwoByteSequence(p + k);
+    return k + kThreeByteLength <= n && isInertSequence(p + k);
+}
+
+// Copies the character at p[k] when it is a whole kept two-byte or inert three-byte character
+// among the n bytes (k and chars move past it); false, nothing moved, otherwise.
 inline bool takeSequence(const std::uint8_t* p, std::size_t n, std::uint8_t* out, std::size_t& k,
                          std::size_t& chars) {
     const std::uint8_t b = p[k];
-    if (isSimpleLead(b)) {
-        if (k + 1 >= n || !isContinuationByte(p[k + 1])) return false;
+    if (b < kThreeByteLeadFirst) {
+        if (k + 1 >= n || !isKeptTwoByteSequence(p + k)) return false;
         out[k] = b;
         out[k + 1] = p[k + 1];
         k += 2;
@@ -525,11 +546,12 @@ inline bool takeSequence(const std::uint8_t* p, std::size_t n, std::uint8_t* out
     return true;
 }
 
-// A vector form's two-byte run (`twoByteRun`, which ends at every three-byte lead) taken on
-// over the inert three-byte characters it stops at. From one of them the bytes are taken a
-// character at a time, the ASCII between them a block at a time (a paragraph of CJK, or of
-// words with a curly quote or dash every few); once kWideStep bytes have gone by without
-// another, the vector run takes over again, so text without them is the vector run's alone.
+// A vector form's two-byte run (`twoByteRun`, which ends at every lead but C2..CB) taken on
+// over the kept characters it stops at (Greek, Cyrillic, Hebrew, Arabic letters; inert
+// three-byte characters). From one of them the bytes are taken a character at a time, the
+// ASCII between them a block at a time (a paragraph of Cyrillic or CJK, or of words with a
+// curly quote or dash every few); once kWideStep bytes have gone by without another, the
+// vector run takes over again, so Latin text without them is the vector run's alone.
 template <typename TwoByteRun>
 inline std::size_t copyWithInertSequences(TwoByteRun twoByteRun, const std::uint8_t* p, std::size_t n,
                                           std::uint8_t* out, std::size_t& chars) {
@@ -539,15 +561,15 @@ inline std::size_t copyWithInertSequences(TwoByteRun twoByteRun, const std::uint
         std::size_t runChars = 0;
         k += twoByteRun(p + k, n - k, out + k, runChars);
         chars += runChars;
-        if (k + kThreeByteLength > n || !isInertSequence(p + k)) return k;
-        std::size_t lastThree = k;  // where the last three-byte character began
+        if (k >= n || !isKeptSequence(p, n, k)) return k;
+        std::size_t lastOwn = k;  // where the last character the vector run stops at began
         for (;;) {
-            if (p[k] >= kThreeByteLeadFirst) lastThree = k;
+            if (!isSimpleLead(p[k])) lastOwn = k;
             if (!takeSequence(p, n, out, k, chars)) return k;
             // The ASCII after it, up to the next byte that is no plain ASCII.
             bool plainStretch = false;
             while (k < n && p[k] < kAsciiEnd) {
-                if (k + kBlock > n || k - lastThree >= kWideStep) {
+                if (k + kBlock > n || k - lastOwn >= kWideStep) {
                     plainStretch = true;
                     break;
                 }
@@ -638,7 +660,7 @@ VX_TEXTSRC_AVX2 inline std::uint64_t stopBits(__m256i bytes) {
 
 VX_TEXTSRC_AVX2 inline std::uint64_t bits(__m256i lanes) { return std::uint32_t(_mm256_movemask_epi8(lanes)); }
 
-// The run of ASCII and two-byte letters alone (a three-byte lead ends it).
+// The run of ASCII and the two-byte letters led by C2..CB alone (any other lead ends it).
 VX_TEXTSRC_AVX2 inline std::size_t copyTwoByteRun(const std::uint8_t* p, std::size_t n,
                                                   std::uint8_t* out, std::size_t& chars) {
     using namespace sse2::utf8run;
