@@ -438,15 +438,15 @@ std::uint32_t TextSrc::readParagraphUtf8Bytes(std::uint32_t position, char* dest
                                               CheckedUtf8Start* checked) {
     simple = true;
     if (facts != nullptr) *facts = ParagraphFacts{};
-    if (checked != nullptr) *checked = CheckedUtf8Start{};
     auto endOfData = [&]() { return nothingRead(endFlag, destination, capacity, position); };
     if (destination == nullptr || bufferSize == 0 || capacity < kMinParagraphCapacity) {
         return endOfData();
     }
     const unicode::DetectedEncoding detected = encoding();
     const std::uint32_t asked = position;
-    // The last point the decoding reader can go on from: all before it checked, fewer
-    // characters than the split allows.
+    // A point the decoding reader can go on from: all before it checked, fewer characters
+    // than the split allows. Taken where a character is not kept, before a TAB whose blanks
+    // reach the split, and before a run that could reach it.
     CheckedUtf8Start mark;
     auto notSimple = [&]() {
         simple = false;
@@ -491,12 +491,15 @@ std::uint32_t TextSrc::readParagraphUtf8Bytes(std::uint32_t position, char* dest
             }
             continue;
         }
-        mark = {destination, bufferStart + std::uint32_t(offset), storedBytes, chars, nulChars, tabFrom, tabTo};
+        const auto markHere = [&]() {
+            mark = {destination, bufferStart + std::uint32_t(offset), storedBytes, chars, nulChars, tabFrom, tabTo};
+        };
         // Bytes that could still hold the characters left below the split.
         const std::size_t room = textsrc::kMaxKeptUtf8BytesPerChar * (limit - chars);
+        const std::size_t runBytes = std::min(have, room);
+        if (runBytes > limit - chars) markHere();  // the run may take as many characters
         std::size_t runChars = 0;
-        const std::size_t run = textsrc::copySimpleUtf8Run(bytes + offset, std::min(have, room),
-                                                           out + storedBytes, runChars);
+        const std::size_t run = textsrc::copySimpleUtf8Run(bytes + offset, runBytes, out + storedBytes, runChars);
         offset += run;
         storedBytes += run;
         chars += runChars;
@@ -517,18 +520,21 @@ std::uint32_t TextSrc::readParagraphUtf8Bytes(std::uint32_t position, char* dest
         if (c == kTab) {
             std::size_t spaces = chars == 0 ? kLeadingTabSpaces : 1;
             spaces = std::min(spaces, std::size_t(capacity) - 1 - chars);
+            if (chars + spaces >= limit) {
+                markHere();
+                return notSimple();
+            }
             std::fill(out + storedBytes, out + storedBytes + spaces, std::uint8_t(' '));
             storedBytes += spaces;
             tabFrom = chars;
             chars += spaces;
             tabTo = chars;
             ++offset;
-            if (chars >= limit) return notSimple();
             continue;
         }
         if (c != kLineFeed && c != kCarriageReturn) {
             // Not kept, or cut by the buffer's end: the decoding goes on from this character.
-            mark = {destination, bufferStart + std::uint32_t(offset), storedBytes, chars, nulChars, tabFrom, tabTo};
+            markHere();
             return notSimple();
         }
         const std::size_t left = have - run;

@@ -164,7 +164,8 @@ inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::
             continue;
         }
         if (b < kThreeByteLeadFirst) {
-            if (k + 1 >= n || !isKeptTwoByteSequence(p + k)) break;
+            if (k + 1 >= n) break;
+            if (isSimpleLead(b) ? !isContinuationByte(p[k + 1]) : !isKeptTwoByteSequence(p + k)) break;
             out[k] = b;
             out[k + 1] = p[k + 1];
             k += 2;
@@ -594,10 +595,29 @@ inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::
     return copyWithInertSequences(copyTwoByteRun, p, n, out, chars);
 }
 
-// Sixteen ASCII bytes at a time, a block with a sequence one character at a time.
+// Sixteen ASCII bytes at a time; in a block with a sequence, its ASCII before the sequence
+// from the same widening, then the sequence alone. A block is widened whole at the next
+// character only while the characters left are sure to fill it (kMaxKeptUtf8BytesPerChar
+// blocks of bytes left hold at least a block of characters), so nothing is written past the
+// last; the last such stretch goes a character at a time after a block with a sequence.
 inline std::size_t widenSimpleUtf8(const std::uint8_t* p, std::size_t n, char32_t* out) {
+    constexpr std::size_t kSureBytes = kMaxKeptUtf8BytesPerChar * kBlock;
     std::size_t k = 0;
     std::size_t chars = 0;
+    while (k + kSureBytes <= n) {
+        const __m128i bytes = load(p + k);
+        widen16(bytes, out + chars);
+        const unsigned high = unsigned(_mm_movemask_epi8(bytes));
+        if (high == 0) {
+            k += kBlock;
+            chars += kBlock;
+            continue;
+        }
+        const unsigned ascii = unsigned(__builtin_ctz(high));
+        k += ascii;
+        chars += ascii;
+        portable::widenSimpleStep(p, n, k, out, chars);
+    }
     while (k + kBlock <= n) {
         const __m128i bytes = load(p + k);
         if (_mm_movemask_epi8(bytes) == 0) {
