@@ -5,6 +5,7 @@
 // counts characters, and a long text without a line end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 #include "textsrc/plain_run.h"
 #include "textsrc/string_src.h"
 #include "unicode/clusters.h"
+#include "unicode/nfc_inert.h"
 #include "unicode/cp1252.h"
 #include "unicode/normalize.h"
 #include "unicode/utf16.h"
@@ -104,9 +106,7 @@ std::vector<Paragraph> readAllW(TextSrc& source, std::uint16_t capacity = kStore
                 EXPECT_EQ(std::u32string(goneOn.data(), goneOnFacts.stored),
                           std::u32string(destination.data(), facts.stored))
                     << "at " << position << ", " << checked.chars << " characters checked";
-                if (checked.chars > 0 && checked.chars + 1 < facts.stored && goneOnChecked != nullptr) {
-                    ++*goneOnChecked;
-                }
+                if (checked.chars > 0 && goneOnChecked != nullptr) ++*goneOnChecked;
             }
         }
         position = next;
@@ -469,6 +469,52 @@ TEST(ReadParagraphW, Utf8ParagraphsOfInertThreeByteCharactersAreKeptAsBytes) {
         wanted.insert(wanted.end(), c.paragraphs.begin(), c.paragraphs.end());
         EXPECT_EQ(textsOf(readAllW(file.source, kStoreCapacity, &kept)), wanted) << c.what;
         EXPECT_EQ(kept, c.keptAsBytes + 1) << c.what;
+    }
+}
+
+// Real text, the sample documents in their languages: a paragraph is kept as bytes exactly
+// when every character of it is one the tables keep (the Greek and Russian ones among them);
+// with a combining acute after each paragraph's last character, which composes with it, every
+// paragraph the bytes reach the acute in is decoded on from there and comes out as the NFC
+// of the whole line.
+TEST(ReadParagraphW, SampleTextsKeptAsBytesOrDecodedOnFromALateMark) {
+    const std::string kAcute = "\xCC\x81";
+    for (const char* name : {"many-languages.txt", "shaped-scripts.txt", "reading-on-screen.txt"}) {
+        const std::string text = vxtest::readFile(std::string(VX_SOURCE_DIR) + "/samples/" + name);
+        ASSERT_FALSE(text.empty()) << name;
+        std::string marked;
+        std::vector<std::u32string> plainWanted, markedWanted;
+        std::size_t keptLines = 0, keptWithText = 0;
+        std::size_t from = 0;
+        for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
+            std::string line = text.substr(from, end - from);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const auto nfcOf = [](const std::string& bytes) {
+                std::u32string decoded, normal;
+                for (const Decoded& d : decodeWhole(bytes, Encoding::Utf8, 0)) decoded += d.c;
+                unicode::appendNfc(decoded.data(), decoded.size(), normal);
+                return std::make_pair(decoded, normal);
+            };
+            const auto [decoded, normal] = nfcOf(line);
+            plainWanted.push_back(normal);
+            const bool keepable = std::all_of(decoded.begin(), decoded.end(), [](char32_t c) {
+                return c < textsrc::kAsciiEnd || unicode::isNfcKeptTwoByte(c) || unicode::isNfcInert(c);
+            });
+            keptLines += keepable ? 1 : 0;
+            keptWithText += keepable && !line.empty() ? 1 : 0;
+            marked += line + kAcute + "\n";
+            markedWanted.push_back(nfcOf(line + kAcute).second);
+        }
+        ASSERT_GT(keptWithText, 0u) << name;
+        FileOf plain(text, EncodingChoice::Utf8);
+        std::size_t kept = 0;
+        EXPECT_EQ(textsOf(readAllW(plain.source, kStoreCapacity, &kept)), plainWanted) << name;
+        EXPECT_EQ(kept, keptLines) << name;
+        FileOf withMarks(marked, EncodingChoice::Utf8);
+        std::size_t goneOn = 0;
+        EXPECT_EQ(textsOf(readAllW(withMarks.source, kStoreCapacity, &kept, &goneOn)), markedWanted) << name;
+        EXPECT_EQ(kept, 0u) << name;
+        EXPECT_GE(goneOn, keptWithText) << name;
     }
 }
 
