@@ -35,9 +35,11 @@ constexpr unsigned char kFirstPlainByte = 14;
 constexpr unsigned char kAsciiEnd = 0x80;
 // The first code point NFC can change: below it every text is its own NFC form.
 constexpr char32_t kFirstCombiningMark = 0x300;
-// Lead bytes of the two-byte UTF-8 sequences for U+0080..U+02FF, every one of them kept (the
-// vector runs take these), and the pattern of every continuation byte.
+// Lead bytes of the two-byte UTF-8 sequences for U+0080..U+02FF and of those for U+03C0..U+047F
+// (Greek from pi, Cyrillic), every one of them a kept character (the vector runs take these),
+// and the pattern of every continuation byte.
 constexpr std::uint8_t kSimpleLeadFirst = 0xC2, kSimpleLeadLast = 0xCB;
+constexpr std::uint8_t kWholeLeadFirst = 0xCF, kWholeLeadLast = 0xD1;
 constexpr std::uint8_t kContinuationMask = 0xC0, kContinuationBits = 0x80;
 // Every two-byte lead (C0..DF) under kTwoByteLeadMask is kTwoByteLeadBits.
 constexpr std::uint8_t kTwoByteLeadMask = 0xE0, kTwoByteLeadBits = 0xC0;
@@ -61,7 +63,26 @@ inline bool stopsRun(unsigned char c) {
 inline bool stopsRun(char32_t c) { return c < kFirstPlainByte && stopsRun((unsigned char)c); }
 
 inline bool isContinuationByte(std::uint8_t b) { return (b & kContinuationMask) == kContinuationBits; }
-inline bool isSimpleLead(std::uint8_t b) { return b >= kSimpleLeadFirst && b <= kSimpleLeadLast; }
+inline bool isSimpleLead(std::uint8_t b) {
+    return (b >= kSimpleLeadFirst && b <= kSimpleLeadLast) || (b >= kWholeLeadFirst && b <= kWholeLeadLast);
+}
+
+// Whether every sequence `lead` begins is a kept character, by the two-byte table.
+constexpr bool everySequenceKept(std::uint8_t lead) {
+    for (unsigned second = kContinuationBits; second <= 0xBFu; ++second) {
+        const char32_t c = char32_t(lead & kTwoBytePayloadMask) << kContinuationPayloadBits |
+                           char32_t(second & kContinuationPayloadMask);
+        if (!unicode::isNfcKeptTwoByte(c)) return false;
+    }
+    return true;
+}
+static_assert([] {
+    for (unsigned b = kSimpleLeadFirst; b <= kWholeLeadLast; ++b) {
+        const bool simple = b <= kSimpleLeadLast || b >= kWholeLeadFirst;
+        if (simple && !everySequenceKept(std::uint8_t(b))) return false;
+    }
+    return true;
+}(), "a lead the vector runs take whole begins a character the two-byte table does not keep");
 
 // True when the two bytes at p are a well-formed sequence of a kept two-byte character. The
 // bitmap's word and bit are the code point's: an overlong form (lead C0 or C1) lands below
@@ -401,11 +422,12 @@ inline std::size_t widenUtf16Run(const std::uint8_t* p, std::size_t n, bool bigE
     return k + portable::widenUtf16Run(p + 2 * k, n - k, bigEndian, out + k, beyondLatin);
 }
 
-// The UTF-8 byte run of portable::copySimpleUtf8Run as far as its first three-byte sequence
-// (copyWithInertSequences takes it on past an inert one), four 16-byte blocks a step (one block
-// at a time near the end of the bytes; the last bytes by the portable run, which may take such
-// a sequence itself). Each block gives three bit masks, bit i for byte i: its
-// high bytes (the byte's own top bit), its continuations 80..BF and its leads C2..CB. Joined
+// The UTF-8 byte run of portable::copySimpleUtf8Run as far as its first three-byte sequence or
+// two-byte lead outside C2..CB and CF..D1 (copyWithInertSequences takes it on past a kept
+// one), four 16-byte blocks a step (one block at a time near the end of the bytes; the last
+// bytes by the portable run, which may take such a sequence itself). Each block gives three
+// bit masks, bit i for byte i: its high bytes (the byte's own top bit), its continuations
+// 80..BF and its leads C2..CB and CF..D1. Joined
 // into one integer a step, the run holds while every continuation stands exactly after a lead
 // (continuations == leads << 1, the last lead of the step before carried in) and every high
 // byte is one of the two (high == leads | continuations); a stop ends it too, looked for only
@@ -419,15 +441,21 @@ inline unsigned continuationBits(__m128i bytes) {
 }
 
 // The leads C2..CB moved to the bottom of the signed range (-128 up), below every other byte
-// moved so: one signed compare finds them.
+// moved so: one signed compare finds them; the leads CF..D1 the same way.
 constexpr std::uint8_t kSignedBottom = 0x80;
 constexpr std::uint8_t kLeadShift = std::uint8_t(kSignedBottom - kSimpleLeadFirst);
 constexpr std::uint8_t kShiftedLeadEnd = std::uint8_t(kSignedBottom + (kSimpleLeadLast - kSimpleLeadFirst) + 1);
+constexpr std::uint8_t kWholeLeadShift = std::uint8_t(kSignedBottom - kWholeLeadFirst);
+constexpr std::uint8_t kShiftedWholeLeadEnd =
+    std::uint8_t(kSignedBottom + (kWholeLeadLast - kWholeLeadFirst) + 1);
 
-// Bit i set for byte i of the block: a lead C2..CB.
+// Bit i set for byte i of the block: a lead C2..CB or CF..D1.
 inline unsigned leadBits(__m128i bytes) {
-    const __m128i shifted = _mm_add_epi8(bytes, _mm_set1_epi8(char(kLeadShift)));
-    return unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, _mm_set1_epi8(char(kShiftedLeadEnd)))));
+    const __m128i latin = _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(char(kLeadShift))),
+                                         _mm_set1_epi8(char(kShiftedLeadEnd)));
+    const __m128i greekCyrillic = _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(char(kWholeLeadShift))),
+                                                 _mm_set1_epi8(char(kShiftedWholeLeadEnd)));
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(latin, greekCyrillic)));
 }
 
 // Bit i set where byte i is no part of the run's bytes: a continuation not after a lead, a
@@ -485,7 +513,8 @@ inline std::size_t finishRun(const std::uint8_t* p, std::size_t n, std::uint8_t*
 
 }  // namespace utf8run
 
-// The run of ASCII and the two-byte letters led by C2..CB alone (any other lead ends it).
+// The run of ASCII and the two-byte letters led by C2..CB and CF..D1 alone (any other lead
+// ends it).
 inline std::size_t copyTwoByteRun(const std::uint8_t* p, std::size_t n, std::uint8_t* out,
                                   std::size_t& chars) {
     using namespace utf8run;
@@ -547,7 +576,7 @@ inline bool takeSequence(const std::uint8_t* p, std::size_t n, std::uint8_t* out
     return true;
 }
 
-// A vector form's two-byte run (`twoByteRun`, which ends at every lead but C2..CB) taken on
+// A vector form's two-byte run (`twoByteRun`, which ends at every lead but C2..CB and CF..D1) taken on
 // over the kept characters it stops at (Greek, Cyrillic, Hebrew, Arabic letters; inert
 // three-byte characters). From one of them the bytes are taken a character at a time, the
 // ASCII between them a block at a time (a paragraph of Cyrillic or CJK, or of words with a
@@ -654,10 +683,14 @@ VX_TEXTSRC_AVX2 inline __m256i continuationLanes(__m256i bytes) {
     return _mm256_cmpgt_epi8(_mm256_set1_epi8(char(kContinuationMask)), bytes);
 }
 
-// 0xFF in the lanes of leads C2..CB, moved to the bottom of the signed range first.
+// 0xFF in the lanes of leads C2..CB and CF..D1, moved to the bottom of the signed range first.
 VX_TEXTSRC_AVX2 inline __m256i leadLanes(__m256i bytes) {
-    const __m256i shifted = _mm256_add_epi8(bytes, _mm256_set1_epi8(char(sse2::utf8run::kLeadShift)));
-    return _mm256_cmpgt_epi8(_mm256_set1_epi8(char(sse2::utf8run::kShiftedLeadEnd)), shifted);
+    using namespace sse2::utf8run;
+    const __m256i latin = _mm256_cmpgt_epi8(_mm256_set1_epi8(char(kShiftedLeadEnd)),
+                                            _mm256_add_epi8(bytes, _mm256_set1_epi8(char(kLeadShift))));
+    const __m256i greekCyrillic = _mm256_cmpgt_epi8(
+        _mm256_set1_epi8(char(kShiftedWholeLeadEnd)), _mm256_add_epi8(bytes, _mm256_set1_epi8(char(kWholeLeadShift))));
+    return _mm256_or_si256(latin, greekCyrillic);
 }
 
 // A set top bit in the lanes of a high byte that is neither lead nor continuation, or of a
@@ -680,7 +713,8 @@ VX_TEXTSRC_AVX2 inline std::uint64_t stopBits(__m256i bytes) {
 
 VX_TEXTSRC_AVX2 inline std::uint64_t bits(__m256i lanes) { return std::uint32_t(_mm256_movemask_epi8(lanes)); }
 
-// The run of ASCII and the two-byte letters led by C2..CB alone (any other lead ends it).
+// The run of ASCII and the two-byte letters led by C2..CB and CF..D1 alone (any other lead
+// ends it).
 VX_TEXTSRC_AVX2 inline std::size_t copyTwoByteRun(const std::uint8_t* p, std::size_t n,
                                                   std::uint8_t* out, std::size_t& chars) {
     using namespace sse2::utf8run;
