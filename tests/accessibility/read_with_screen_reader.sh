@@ -52,7 +52,9 @@ unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 # (two runs at once, as ctest -j starts them, never race for one number). Servers started at
 # the same moment have been seen to hand out a number a client then cannot connect to, so the
 # display is used only once a client has connected to it, and a server that fails that is
-# replaced by a new one.
+# replaced by a new one. The server must not reset when its last client leaves (-noreset):
+# the probe's client is the last to leave, and a client that connects while the server resets
+# (slow on a loaded machine) is refused.
 readonly kDisplayWaitTenthsS=100
 readonly kServerTries=3
 can_connect() {  # display
@@ -70,7 +72,7 @@ PY
 }
 start_display() {
     : >"$runtime/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$runtime/display" >"$runtime/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$runtime/display" >"$runtime/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq "$kDisplayWaitTenthsS"); do
         if [[ -s "$runtime/display" ]]; then
@@ -99,5 +101,13 @@ for _ in $(seq "$kServerTries"); do
 done
 (( started )) || { echo "no virtual display could be started" >&2; exit 1; }
 
+status=0
 timeout --kill-after=10 "$kWholeRunS" \
-    dbus-run-session -- "$python" "$here/screen_reader.py" "$viewer" "$sample" "$@"
+    dbus-run-session -- "$python" "$here/screen_reader.py" "$viewer" "$sample" "$@" || status=$?
+if (( status != 0 )); then
+    # What the display saw, and which displays the machine had, for the failure's report.
+    echo "the read failed (status $status) on display $DISPLAY; the server's log:" >&2
+    cat "$runtime/xvfb.log" >&2
+    ls -la /tmp/.X11-unix/ /tmp/.X*-lock >&2 2>/dev/null || true
+fi
+exit "$status"
