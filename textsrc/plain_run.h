@@ -449,13 +449,18 @@ constexpr std::uint8_t kWholeLeadShift = std::uint8_t(kSignedBottom - kWholeLead
 constexpr std::uint8_t kShiftedWholeLeadEnd =
     std::uint8_t(kSignedBottom + (kWholeLeadLast - kWholeLeadFirst) + 1);
 
-// Bit i set for byte i of the block: a lead C2..CB or CF..D1.
+// Bit i set for byte i of the block: a lead C2..CB. The runs look for these first; only where
+// a block or step then holds a bad byte are the leads CF..D1 (greekCyrillicLeadBits) added and
+// it looked at again, so that Latin text pays nothing for them.
 inline unsigned leadBits(__m128i bytes) {
-    const __m128i latin = _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(char(kLeadShift))),
-                                         _mm_set1_epi8(char(kShiftedLeadEnd)));
-    const __m128i greekCyrillic = _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(char(kWholeLeadShift))),
-                                                 _mm_set1_epi8(char(kShiftedWholeLeadEnd)));
-    return unsigned(_mm_movemask_epi8(_mm_or_si128(latin, greekCyrillic)));
+    const __m128i shifted = _mm_add_epi8(bytes, _mm_set1_epi8(char(kLeadShift)));
+    return unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, _mm_set1_epi8(char(kShiftedLeadEnd)))));
+}
+
+// Bit i set for byte i of the block: a lead CF..D1.
+inline unsigned greekCyrillicLeadBits(__m128i bytes) {
+    const __m128i shifted = _mm_add_epi8(bytes, _mm_set1_epi8(char(kWholeLeadShift)));
+    return unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, _mm_set1_epi8(char(kShiftedWholeLeadEnd)))));
 }
 
 // Bit i set where byte i is no part of the run's bytes: a continuation not after a lead, a
@@ -496,10 +501,15 @@ inline std::size_t finishRun(const std::uint8_t* p, std::size_t n, std::uint8_t*
         const __m128i bytes = load(p + k);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
         const std::uint64_t conts = continuationBits(bytes);
-        const std::uint64_t leads = leadBits(bytes);
-        const std::uint64_t bad = badBits(unsigned(_mm_movemask_epi8(bytes)), conts, leads, carry,
-                                          stopMask(bytes), kBlockWidth);
-        if (bad != 0) return endAt(k, bad, conts, leads, carry, continuations, chars);
+        std::uint64_t leads = leadBits(bytes);
+        const std::uint64_t high = unsigned(_mm_movemask_epi8(bytes));
+        const std::uint64_t stops = stopMask(bytes);
+        std::uint64_t bad = badBits(high, conts, leads, carry, stops, kBlockWidth);
+        if (bad != 0) {
+            leads |= greekCyrillicLeadBits(bytes);
+            bad = badBits(high, conts, leads, carry, stops, kBlockWidth);
+            if (bad != 0) return endAt(k, bad, conts, leads, carry, continuations, chars);
+        }
         continuations += bitCount(conts);
         carry = leads >> (kBlock - 1);
     }
@@ -536,13 +546,18 @@ inline std::size_t copyTwoByteRun(const std::uint8_t* p, std::size_t n, std::uin
                                         unsigned(_mm_movemask_epi8(c)), unsigned(_mm_movemask_epi8(d)));
         const std::uint64_t conts = join(continuationBits(a), continuationBits(b), continuationBits(c),
                                          continuationBits(d));
-        const std::uint64_t leads = join(leadBits(a), leadBits(b), leadBits(c), leadBits(d));
+        std::uint64_t leads = join(leadBits(a), leadBits(b), leadBits(c), leadBits(d));
         std::uint64_t stops = 0;
         const __m128i controls = _mm_or_si128(_mm_or_si128(lowControls(a), lowControls(b)),
                                               _mm_or_si128(lowControls(c), lowControls(d)));
         if (_mm_movemask_epi8(controls) != 0) stops = join(stopMask(a), stopMask(b), stopMask(c), stopMask(d));
-        const std::uint64_t bad = badBits(high, conts, leads, carry, stops, kStepWidth);
-        if (bad != 0) return endAt(k, bad, conts, leads, carry, continuations, chars);
+        std::uint64_t bad = badBits(high, conts, leads, carry, stops, kStepWidth);
+        if (bad != 0) {
+            leads |= join(greekCyrillicLeadBits(a), greekCyrillicLeadBits(b), greekCyrillicLeadBits(c),
+                          greekCyrillicLeadBits(d));
+            bad = badBits(high, conts, leads, carry, stops, kStepWidth);
+            if (bad != 0) return endAt(k, bad, conts, leads, carry, continuations, chars);
+        }
         continuations += bitCount(conts);
         carry = leads >> (kWideStep - 1);
     }
@@ -683,14 +698,17 @@ VX_TEXTSRC_AVX2 inline __m256i continuationLanes(__m256i bytes) {
     return _mm256_cmpgt_epi8(_mm256_set1_epi8(char(kContinuationMask)), bytes);
 }
 
-// 0xFF in the lanes of leads C2..CB and CF..D1, moved to the bottom of the signed range first.
+// 0xFF in the lanes of leads C2..CB, moved to the bottom of the signed range first; the leads
+// CF..D1 are added only to a step that holds a bad byte without them, as in SSE2.
 VX_TEXTSRC_AVX2 inline __m256i leadLanes(__m256i bytes) {
-    using namespace sse2::utf8run;
-    const __m256i latin = _mm256_cmpgt_epi8(_mm256_set1_epi8(char(kShiftedLeadEnd)),
-                                            _mm256_add_epi8(bytes, _mm256_set1_epi8(char(kLeadShift))));
-    const __m256i greekCyrillic = _mm256_cmpgt_epi8(
-        _mm256_set1_epi8(char(kShiftedWholeLeadEnd)), _mm256_add_epi8(bytes, _mm256_set1_epi8(char(kWholeLeadShift))));
-    return _mm256_or_si256(latin, greekCyrillic);
+    const __m256i shifted = _mm256_add_epi8(bytes, _mm256_set1_epi8(char(sse2::utf8run::kLeadShift)));
+    return _mm256_cmpgt_epi8(_mm256_set1_epi8(char(sse2::utf8run::kShiftedLeadEnd)), shifted);
+}
+
+// 0xFF in the lanes of leads CF..D1.
+VX_TEXTSRC_AVX2 inline __m256i greekCyrillicLeadLanes(__m256i bytes) {
+    const __m256i shifted = _mm256_add_epi8(bytes, _mm256_set1_epi8(char(sse2::utf8run::kWholeLeadShift)));
+    return _mm256_cmpgt_epi8(_mm256_set1_epi8(char(sse2::utf8run::kShiftedWholeLeadEnd)), shifted);
 }
 
 // A set top bit in the lanes of a high byte that is neither lead nor continuation, or of a
@@ -728,10 +746,11 @@ VX_TEXTSRC_AVX2 inline std::size_t copyTwoByteRun(const std::uint8_t* p, std::si
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + kBlock), y);
         const __m256i lx = leadLanes(x), ly = leadLanes(y);
         const __m256i cx = continuationLanes(x), cy = continuationLanes(y);
-        const std::uint64_t leads = bits(lx) | bits(ly) << kBlock;
+        std::uint64_t leads = bits(lx) | bits(ly) << kBlock;
         const std::uint64_t conts = bits(cx) | bits(cy) << kBlock;
         const bool odd = _mm256_movemask_epi8(_mm256_or_si256(oddLanes(x, lx, cx), oddLanes(y, ly, cy))) != 0;
         if (odd || (conts ^ ((leads << 1) | carry)) != 0) {
+            leads |= bits(greekCyrillicLeadLanes(x)) | bits(greekCyrillicLeadLanes(y)) << kBlock;
             const std::uint64_t high = bits(x) | bits(y) << kBlock;
             const std::uint64_t stops = stopBits(x) | stopBits(y) << kBlock;
             const std::uint64_t bad = badBits(high, conts, leads, carry, stops, kStepWidth);
