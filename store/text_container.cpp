@@ -15,6 +15,7 @@
 #include "base/problem_report.h"
 #include "platform/win.h"
 #include "store/markup.h"
+#include "textsrc/in_place_split.h"
 #include "textsrc/plain_run.h"
 #include "textsrc/text_src.h"
 #include "unicode/cp1252.h"
@@ -37,6 +38,17 @@ constexpr UINT kTooManyStyle = MB_OK | MB_ICONHAND | MB_TASKMODAL;
 
 constexpr int kLongestCountedLength = kLengthCountEntries - 1;
 constexpr std::uint8_t kFirstNonAscii = 0x80;
+// Bytes of the blocks that take the paragraphs of a rest read in place which cannot be split
+// there: a few, so small blocks rather than one sized for the document.
+constexpr std::size_t kSideBlockBytes = std::size_t(64) << 10;
+constexpr std::uint8_t kTab = 9;
+// Bytes of the rest read in place at a time: large reads, while a document cut at the table's
+// limit is read little further than its last paragraph.
+constexpr std::size_t kRestPartBytes = std::size_t(1) << 20;
+// Paragraphs in a row the split in place may leave to the reader before the rest is given up
+// and read paragraph by paragraph (a text of lines longer than a paragraph, or of lines that
+// open with TABs further on): each would be read twice.
+constexpr int kMostDeclinedInARow = 16;
 
 bool isLineEnd(char32_t c) { return c == U'\r' || c == U'\n'; }
 
@@ -172,7 +184,83 @@ bool TextContainer::ensureBytes(std::size_t room, std::size_t wanted, std::size_
     freeBytes_ = block.bytes;
     bytesLeft_ = bytes;
     byteBlocks_.push_back(block);
+    freeBlock_ = byteBlocks_.size() - 1;
     return true;
+}
+
+bool TextContainer::tabsOpenLinesAt(std::uint32_t position) const {
+    const TextSrc& source = *source_;
+    if (!source.buffer || source.bufferCount <= 0 || position < source.bufferStart) return false;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(source.buffer.get());
+    const std::size_t end = std::size_t(source.bufferCount);
+    std::size_t at = position - source.bufferStart;
+    if (at >= end) return false;
+    if (bytes[at] == kTab) return true;
+    for (++at; at < end; ++at) {
+        const void* tab = std::memchr(bytes + at, kTab, end - at);
+        if (tab == nullptr) return false;
+        at = std::size_t(static_cast<const std::uint8_t*>(tab) - bytes);
+        if (bytes[at - 1] == '\n' || bytes[at - 1] == '\r') return true;
+    }
+    return false;
+}
+
+void TextContainer::readRestInPlace(std::uint32_t position, InPlaceRest& rest) {
+    const std::size_t restBytes = position < source_->size ? source_->size - position : 0;
+    if (restBytes == 0 || byteBlocks_.empty() || freeBlock_ != byteBlocks_.size() - 1) return;
+    ByteBlock& last = byteBlocks_.back();
+    // The rest follows the block in use in its arena: the block must be the arena's last cut.
+    if (last.bytes == nullptr || last.bytes + last.blockBytes != arenaFree_ || freeBytes_ + bytesLeft_ != arenaFree_)
+        return;
+    if (arenaLeft_ + bytesLeft_ < restBytes || tabsOpenLinesAt(position)) return;
+    last.blockBytes -= bytesLeft_;
+    arenaFree_ = freeBytes_;
+    arenaLeft_ += bytesLeft_;
+    bytesLeft_ = 0;
+    rest.bytes = reinterpret_cast<std::uint8_t*>(arenaFree_);
+    rest.start = position;
+    rest.count = 0;
+    rest.room = restBytes;
+    rest.whole = false;
+    rest.block = kNoBlock;
+    arenaFree_ += restBytes;
+    arenaLeft_ -= restBytes;
+    readMoreOfRest(rest);
+}
+
+bool TextContainer::readMoreOfRest(InPlaceRest& rest) {
+    if (rest.bytes == nullptr || rest.count >= rest.room) return false;
+    const std::size_t want = std::min(kRestPartBytes, rest.room - rest.count);
+    const std::size_t got = source_->readBytes(rest.start + std::uint32_t(rest.count),
+                                               reinterpret_cast<char*>(rest.bytes + rest.count), want);
+    if (got == 0) {
+        rest.room = rest.count;
+        return false;
+    }
+    rest.count += got;
+    rest.whole = rest.count == rest.room;
+    return true;
+}
+
+std::size_t TextContainer::keepInPlace(InPlaceRest& rest, char* text, std::size_t textBytes,
+                                       std::uint16_t index) {
+    const char* end = text + textBytes + 1;  // with its NUL
+    // A block is a run of whole paragraphs, so that giving back its pages never takes a byte
+    // of a paragraph in another block.
+    if (rest.block == kNoBlock ||
+        std::size_t(end - byteBlocks_[rest.block].bytes) > kMaxByteBlockBytes) {
+        ByteBlock block;
+        block.bytes = text;
+        block.firstParagraph = index;
+        byteBlocks_.push_back(block);
+        rest.block = byteBlocks_.size() - 1;
+    }
+    ByteBlock& block = byteBlocks_[rest.block];
+    block.blockBytes = std::size_t(end - block.bytes);
+    block.storedBytes += textBytes + 1;
+    block.unwidenedBytes += textBytes + 1;
+    block.endParagraph = std::uint16_t(index + 1);
+    return rest.block;
 }
 
 ErrorCode TextContainer::load() {
@@ -199,6 +287,10 @@ ErrorCode TextContainer::load() {
     count_ = 0;
     std::int16_t endFlag = 0;
     bool first = true;
+    // A Windows-1252 document without markup is read in place from its second paragraph on
+    // (the first tells whether the markup is on); the rest is tried once.
+    InPlaceRest rest;
+    bool restTried = !keep1252;
 
     while (endFlag == 0) {
         if (count_ >= limit) {
@@ -213,8 +305,8 @@ ErrorCode TextContainer::load() {
         }
         // A block sized for the rest of the document (a text has at most one character per
         // byte, less a TAB's blanks), so that most documents take one block in all.
-        const std::size_t rest = position < source_->size ? source_->size - position : 0;
-        const std::size_t wanted = std::min(rest + kParagraphBufferSize, kMaxTextBlockChars);
+        const std::size_t restBytes = position < source_->size ? source_->size - position : 0;
+        const std::size_t wanted = std::min(restBytes + kParagraphBufferSize, kMaxTextBlockChars);
         ParagraphFacts facts;
         char32_t* wideLine = nullptr;
         char* byteLine = nullptr;
@@ -222,8 +314,38 @@ ErrorCode TextContainer::load() {
         // What the byte reader checked of a UTF-8 paragraph it did not keep, for the decoding
         // to go on from (the bytes stay where they were written, at byteLine).
         CheckedUtf8Start checked;
-        if (keepBytes) {
-            if (!ensureBytes(byteRoom, std::min(rest + byteRoom, kMaxByteBlockBytes), rest + byteRoom))
+        bool inPlace = false;
+        if (keepBytes && !restTried && !first && markupEnabled == 0) {
+            restTried = true;
+            readRestInPlace(position, rest);
+        }
+        if (keepBytes && rest.bytes != nullptr && position >= rest.start) {
+            const std::size_t at = position - rest.start;
+            // A paragraph is decided within its capacity's bytes (its characters, line end
+            // and partner): the rest is read on until they are there or it holds no more.
+            bool more = true;
+            while (more && !rest.whole && at + kParagraphBufferSize > rest.count) more = readMoreOfRest(rest);
+        }
+        if (keepBytes && rest.bytes != nullptr && position >= rest.start && position - rest.start < rest.count) {
+            const std::size_t at = position - rest.start;
+            const std::size_t took = textsrc::splitBytesInPlace(rest.bytes + at, rest.count - at, rest.whole,
+                                                                kParagraphBufferSize, facts);
+            if (took != 0) {
+                inPlace = true;
+                byteLine = reinterpret_cast<char*>(rest.bytes + at);
+                position += std::uint32_t(took);
+                rest.declinedInARow = 0;
+            } else if (++rest.declinedInARow >= kMostDeclinedInARow) {
+                // What was kept in place stays where it is; nothing more is read there.
+                rest = InPlaceRest{};
+            }
+        }
+        if (keepBytes && !inPlace) {
+            // Beside a rest read in place only the paragraphs it cannot split come here.
+            const bool side = rest.bytes != nullptr;
+            if (side) rest.block = kNoBlock;
+            const std::size_t blockWanted = side ? kSideBlockBytes : std::min(restBytes + byteRoom, kMaxByteBlockBytes);
+            if (!ensureBytes(byteRoom, blockWanted, side ? kSideBlockBytes : restBytes + byteRoom))
                 return kNewFailed;
             byteLine = freeBytes_;
             if (utf8) {
@@ -284,16 +406,21 @@ ErrorCode TextContainer::load() {
         if (keepBytes) {
             // A UTF-8 paragraph kept as bytes has no markup, so nothing was removed from it.
             const std::size_t textBytes = utf8 ? facts.bytesBeforeNul : length;
-            const std::size_t used = skipped + textBytes + 1;  // with its NUL
-            freeBytes_ += used;
-            bytesLeft_ -= used;
-            ByteBlock& block = byteBlocks_.back();
-            block.storedBytes += textBytes + 1;
-            block.unwidenedBytes += textBytes + 1;
-            block.endParagraph = count_;
+            std::size_t blockIndex = freeBlock_;
+            if (inPlace) {
+                blockIndex = keepInPlace(rest, byteLine, textBytes, std::uint16_t(count_ - 1));
+            } else {
+                const std::size_t used = skipped + textBytes + 1;  // with its NUL
+                freeBytes_ += used;
+                bytesLeft_ -= used;
+                ByteBlock& block = byteBlocks_[blockIndex];
+                block.storedBytes += textBytes + 1;
+                block.unwidenedBytes += textBytes + 1;
+                block.endParagraph = count_;
+            }
             paragraph.stored_.bytes = byteLine + skipped;
             paragraph.widened_ = false;
-            paragraph.byteBlock_ = std::uint16_t(byteBlocks_.size() - 1);
+            paragraph.byteBlock_ = std::uint16_t(blockIndex);
             paragraph.byteLength_ = std::uint16_t(textBytes);
         } else {
             const std::size_t used = skipped + length + 1;  // with its NUL

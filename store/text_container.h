@@ -146,8 +146,9 @@ private:
     std::vector<std::unique_ptr<char[], LargeBlockFree>> byteArenas_;
     char* arenaFree_ = nullptr;  // the last arena's part not yet cut into byte blocks
     std::size_t arenaLeft_ = 0;  // bytes at arenaFree_
-    char* freeBytes_ = nullptr;  // the last byte block's unused end
+    char* freeBytes_ = nullptr;  // the unused end of the byte block ensureBytes last made
     std::size_t bytesLeft_ = 0;  // bytes at freeBytes_
+    std::size_t freeBlock_ = 0;  // the index of that block in byteBlocks_
     std::uint16_t capacity_ = 0;
     std::uint16_t count_ = 0;  // paragraphs loaded
     TextSrc* source_ = nullptr;  // owned while loading; null once loading has finished
@@ -157,7 +158,35 @@ private:
     std::int16_t hasMarkup_ = 0;  // the document began with ESC E
     unicode::Encoding encoding_ = unicode::Encoding::Windows1252;
 
+    // The rest of a Windows-1252 document from one position on, read whole into the last arena
+    // and split there in place (textsrc::splitBytesInPlace): its paragraphs are lent where the
+    // read put them, neither copied nor written to a second block of fresh memory.
+    static constexpr std::size_t kNoBlock = SIZE_MAX;
+    struct InPlaceRest {
+        std::uint8_t* bytes = nullptr;  // null: nothing read in place
+        std::uint32_t start = 0;        // the source position of bytes[0]
+        std::size_t count = 0;          // bytes read so far
+        std::size_t room = 0;           // bytes set aside for it: at most this many are read
+        bool whole = false;             // what was read runs to the end of the data
+        std::size_t block = kNoBlock;   // the byte block the next paragraph kept there joins
+        int declinedInARow = 0;         // paragraphs read beside it since the last kept in it
+    };
+
     std::uint32_t skipPosition(ErrorCode& error);
+    // Sets the rest of the document from `position` aside in the last arena, right after the
+    // byte block in use (which gives back what it has not used), and reads its first part
+    // there, when the arena has room for all of it and the lines read so far do not open with
+    // TABs (a leading TAB's blanks do not fit where it lies, so such a text is read as
+    // before); leaves `rest` empty otherwise.
+    void readRestInPlace(std::uint32_t position, InPlaceRest& rest);
+    // Reads the next part of the rest behind what it holds; false when nothing more came (the
+    // rest then reads no further: what follows is read paragraph by paragraph).
+    bool readMoreOfRest(InPlaceRest& rest);
+    // Whether a TAB opens one of the lines in the source's read buffer from `position` on.
+    bool tabsOpenLinesAt(std::uint32_t position) const;
+    // Enters paragraph `index`, kept in place at `text` (`textBytes` and a NUL), in the byte
+    // block of the rest it lies in; returns that block's index.
+    std::size_t keepInPlace(InPlaceRest& rest, char* text, std::size_t textBytes, std::uint16_t index);
     const Paragraph* cursorParagraph() const;
     // Makes sure `room` bytes are free at freeBytes_, taking a byte block of max(room, wanted)
     // bytes when they are not, cut from the last arena or from a new one of

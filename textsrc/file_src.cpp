@@ -2,6 +2,7 @@
 // buffer at a time.
 #include "textsrc/file_src.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -70,4 +71,17 @@ std::int16_t FileSrc::read(std::uint32_t position, char* destination, std::uint1
     }
     filePosition_ = position + got;
     return std::int16_t(got);
+}
+
+std::size_t FileSrc::readBytes(std::uint32_t position, char* destination, std::size_t count) {
+    if (handle == 0 || position >= size) return 0;
+    if (position != filePosition_ && seek(position) != position) return 0;
+    count = std::min<std::size_t>(count, size - position);
+    const UINT got = _lread(handle, destination, UINT(count));
+    if (got == UINT(-1)) {
+        filePosition_ = kUnknownPosition;
+        return 0;
+    }
+    filePosition_ = position + got;
+    return got;
 }

@@ -21,6 +21,8 @@ public:
     void close() override;
     std::uint32_t seek(std::uint32_t position) override;
     std::int16_t read(std::uint32_t position, char* destination, std::uint16_t count) override;
+    // One read of the whole count (the platform's read goes on until it has it or the file ends).
+    std::size_t readBytes(std::uint32_t position, char* destination, std::size_t count) override;
 
     HFILE handle = 0;                    // the open file; 0 when none
     char pathName[kPathNameSize] = {};  // the name given to open

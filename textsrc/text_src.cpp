@@ -42,6 +42,18 @@ std::uint32_t TextSrc::seek(std::uint32_t) { return 0; }
 
 std::int16_t TextSrc::read(std::uint32_t, char*, std::uint16_t) { return 0; }
 
+std::size_t TextSrc::readBytes(std::uint32_t position, char* destination, std::size_t count) {
+    // Reads of at most kReadBufferSize bytes each: read counts in 16 bits.
+    std::size_t done = 0;
+    while (done < count) {
+        const auto want = std::uint16_t(std::min<std::size_t>(count - done, kReadBufferSize));
+        const std::int16_t got = read(position + std::uint32_t(done), destination + done, want);
+        if (got <= 0) break;
+        done += std::size_t(got);
+    }
+    return done;
+}
+
 std::int16_t TextSrc::fillBuffer(std::uint32_t position) {
     bufferStart = position;
     bufferCount = read(position, buffer.get(), bufferSize);

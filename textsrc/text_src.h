@@ -57,6 +57,9 @@ public:
     // Copies up to `count` bytes from `position`; returns the number copied, or -1 when the
     // position is at or past the end (or the read failed).
     virtual std::int16_t read(std::uint32_t position, char* destination, std::uint16_t count);
+    // Copies up to `count` bytes from `position` in as few reads as the source can make;
+    // returns the number copied, fewer at the end of the data and none after a failed read.
+    virtual std::size_t readBytes(std::uint32_t position, char* destination, std::size_t count);
 
     // Refills the read buffer from `position`; returns the new bufferCount.
     std::int16_t fillBuffer(std::uint32_t position);

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyleHints>
 #include <QTimer>
@@ -79,6 +80,46 @@ ClientView::ClientView(HostWindow* window) : QWidget(window), window_(window) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+namespace {
+
+// Writes the surface's colours straight into the raster image the painter draws into, when
+// it draws into one of 32-bit opaque pixels at whole device pixels and one surface pixel is one
+// device pixel: the first frame then makes no image of the client's size in fresh memory only
+// to copy it. Only the pixels of the painter's system clip (the widget's part of the frame
+// that is to be painted, without what children cover) inside `area` (widget pixels, within
+// the surface) are written. False, with nothing written, when the painter draws elsewhere.
+bool writeIntoFrame(QPainter& painter, const gdi::Surface& surface, const QRect& area,
+                    const QRgb* colours) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster) return false;
+    QPaintDevice* device = engine->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image) return false;
+    auto* frame = static_cast<QImage*>(device);
+    const QImage::Format format = frame->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied) {
+        return false;
+    }
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxTranslate || frame->devicePixelRatio() != 1.0) return false;
+    const int dx = int(toDevice.dx()), dy = int(toDevice.dy());
+    if (dx != toDevice.dx() || dy != toDevice.dy()) return false;
+    const QRegion clip = engine->systemClip();
+    if (clip.isEmpty()) return false;
+    const QRect shown = area.translated(dx, dy) & frame->rect();
+    for (const QRect& part : clip) {
+        const QRect r = part & shown;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const std::uint8_t* row = surface.pixels.data() + std::size_t(y - dy) * std::size_t(surface.width);
+            auto* out = reinterpret_cast<QRgb*>(frame->scanLine(y)) + r.left();
+            for (int x = r.left() - dx; x <= r.right() - dx; ++x) *out++ = colours[row[x]];
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void ClientView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const double dpr = devicePixelRatioF();
@@ -102,18 +143,21 @@ void ClientView::paintEvent(QPaintEvent* event) {
     for (const QRect& r : outside) painter.fillRect(r, white);
     if (right <= left || bottom <= top) return;
 
-    // The colours are looked up once, here, into an image the backing store copies as it is
-    // (an indexed image would be converted again inside the draw).
-    QImage image(right - left, bottom - top, QImage::Format_RGB32);
     const QRgb* colours = systemColours().constData();
-    for (int y = top; y < bottom; ++y) {
-        const std::uint8_t* row = surface->pixels.data() + std::size_t(y) * surface->width;
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y - top));
-        for (int x = left; x < right; ++x) *out++ = colours[row[x]];
+    const QRect area = dirty & rect() & QRect(0, 0, surface->width, surface->height);
+    if (dpr != 1.0 || !writeIntoFrame(painter, *surface, area, colours)) {
+        // The colours are looked up once, here, into an image the backing store copies as it
+        // is (an indexed image would be converted again inside the draw).
+        QImage image(right - left, bottom - top, QImage::Format_RGB32);
+        for (int y = top; y < bottom; ++y) {
+            const std::uint8_t* row = surface->pixels.data() + std::size_t(y) * surface->width;
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y - top));
+            for (int x = left; x < right; ++x) *out++ = colours[row[x]];
+        }
+        // One surface pixel is one device pixel.
+        image.setDevicePixelRatio(dpr);
+        painter.drawImage(QPointF(left / dpr, top / dpr), image);
     }
-    // One surface pixel is one device pixel.
-    image.setDevicePixelRatio(dpr);
-    painter.drawImage(QPointF(left / dpr, top / dpr), image);
     // The frame is complete, and on its way to the screen, once the paint pass that holds
     // this event is over.
     if (user::presentNoticeWanted()) {

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyleOptionSlider>
 #include <QLabel>
 #include <QUrl>
@@ -247,6 +248,39 @@ TEST_F(QtWindowTest, APaletteChangeRecoloursWhatIsAlreadyOnTheScreen) {
     SelectPalette(dc, old, FALSE);
     ReleaseDC(hwnd, dc);
     DeleteObject(palette);
+}
+
+// The frame the window system shows (the window's backing store) holds the surface's colours
+// where the client view is, exactly as the view renders elsewhere, after a full paint and
+// after a paint of a small part; the menu bar beside it keeps its own pixels.
+TEST_F(QtWindowTest, TheFrameOnTheScreenHoldsThePaintedSurface) {
+    QScreen* screen = window->windowHandle() ? window->windowHandle()->screen() : nullptr;
+    ASSERT_NE(screen, nullptr);
+    const auto expectFrameShowsClient = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const QImage frame = screen->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(frame.isNull());
+        const QPoint at = window->client()->mapTo(window, QPoint(0, 0));
+        const QImage client = clientPicture();
+        ASSERT_GE(frame.width(), at.x() + client.width());
+        ASSERT_GE(frame.height(), at.y() + client.height());
+        EXPECT_EQ(frame.copy(QRect(at, client.size())), client);
+        const QImage bar = window->menuBar()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPoint barAt = window->menuBar()->mapTo(window, QPoint(0, 0));
+        EXPECT_EQ(frame.copy(QRect(barAt, bar.size())), bar);
+    };
+    expectFrameShowsClient("first frame");
+    EXPECT_EQ(clientPicture().pixel(20, 20), qRgb(0, 0, 0));
+
+    // A small square drawn and shown: only its part of the client is painted again.
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    Rectangle(dc, 60, 70, 90, 95);
+    SelectObject(dc, oldBrush);
+    ReleaseDC(hwnd, dc);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clientPicture().pixel(75, 80), qRgb(0, 0, 0));
+    expectFrameShowsClient("after a part is painted");
 }
 
 TEST_F(QtWindowTest, APopupAsksTheProgramFirstAndItsItemsPostCommands) {

@@ -236,6 +236,86 @@ TEST_F(StoreTest, Windows1252TextIsWidenedOnceAndStaysWhereItWasLent) {
     expectWidenedOnceAndKept(*store, expected);
 }
 
+// A Windows-1252 document is read in place after its first paragraph; the paragraphs that do
+// not fit where they lie (a leading TAB, a line longer than a paragraph, the last one without a
+// line end) are read beside it. Either way the store holds the paragraphs the byte reader reads
+// from the same file, and widening all of them (which gives back the pages of the blocks read
+// in place) keeps each one intact.
+TEST_F(StoreTest, Windows1252ParagraphsReadInPlaceAreTheByteReadersParagraphs) {
+    // Lines of 300 bytes: 100 fill more than the first read buffer, 1500 several byte blocks,
+    // 3600 more than the part of the rest read at a time.
+    const auto plainLines = [](int from, int count) {
+        std::string text;
+        for (int i = from; i < from + count; ++i) {
+            std::string line = "plain line " + std::to_string(i) + " \x93quoted\x94 ";
+            line.resize(300, char('a' + i % 26));
+            text += line + "\r\n";
+        }
+        return text;
+    };
+    // Every kind of line the split in place leaves to the reader, or takes in its own way.
+    using namespace std::string_literals;
+    std::string odd = "\tindented\r\nmid\ttabs\there\nlf cr\n\rcr only\rnul\0cut off\r\n\n\r\n"s;
+    odd.append(20000, 'x');
+    odd += "\r\n\tindented \0again\n"s;
+    const std::string kTail = "no line end at the end\x1A\x1A";
+    // Enough of them in a row that the rest read in place is given up.
+    std::string longLines;
+    for (int i = 0; i < 30; ++i) longLines += std::string(17000, char('a' + i % 26)) + "\r\n";
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"odd lines after the first read buffer", plainLines(0, 100) + odd + plainLines(100, 3600) + odd + kTail},
+        {"TABs opening lines from the start", "first\n\tsecond\n" + plainLines(0, 1500) + odd + kTail},
+        {"lines longer than a paragraph after the first read buffer",
+         plainLines(0, 100) + longLines + plainLines(100, 1500) + odd + kTail},
+        {"one line", "only line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetMarkupState();
+        // The byte reader's paragraphs from the same file, each cut at its first NUL.
+        const std::string path = files.file("reference" + std::to_string(++documents) + ".txt");
+        ASSERT_TRUE(vxtest::writeFile(path, c.text));
+        FileSrc reader;
+        ASSERT_EQ(reader.open(path.c_str()), kNoProblem);
+        std::vector<std::u32string> expected;
+        std::string room(kParagraphBufferSize, '\0');
+        std::int16_t endFlag = 0;
+        for (std::uint32_t position = 0;;) {
+            ParagraphFacts facts;
+            position = reader.readParagraphBytes(position, room.data(), kParagraphBufferSize, endFlag, &facts);
+            if (endFlag != 0) break;
+            expected.push_back(vxtest::wideOf(std::string_view(room.data(), facts.beforeNul)));
+        }
+        auto store = load(c.text);
+        ASSERT_EQ(store->encoding(), unicode::Encoding::Windows1252);
+        ASSERT_EQ(store->count(), expected.size());
+        for (int i = 0; i < store->count(); ++i) {
+            const std::uint8_t* bytes = store->bytesIfKept(i);
+            if (bytes == nullptr) continue;  // empty
+            ASSERT_EQ(vxtest::wideOf(std::string_view(reinterpret_cast<const char*>(bytes),
+                                                      store->paragraphs()[i].length)),
+                      expected[std::size_t(i)])
+                << i;
+        }
+        // Widened twice over: the text lent the first time stays where it was and intact.
+        std::vector<const char32_t*> lent(expected.size(), nullptr);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int i = 0; i < store->count(); ++i) {
+                const ParagraphText text = store->paragraphText(i, 0);
+                ASSERT_EQ(std::u32string(text.text ? text.text : U"", std::size_t(text.length)),
+                          expected[std::size_t(i)])
+                    << i;
+                if (pass == 0) lent[std::size_t(i)] = text.text;
+                ASSERT_EQ(text.text, lent[std::size_t(i)]) << i;
+            }
+        }
+    }
+}
+
 // A UTF-8 document's paragraphs of ASCII, two-byte letters and inert three-byte characters
 // (here first, amid and last) are kept as bytes the same way and decoded on first use, beside
 // paragraphs that are decoded as they are read (a letter from U+0300 up, here one in five
