@@ -7,7 +7,10 @@
 // curly quotes, apostrophes and en dashes every few words, which the store keeps as bytes)
 // beside the same typeset text with one arrow closing each line (U+2190, which composes with
 // a slash after it and so sends the line down the decoding path, as every typeset line went
-// before the store kept such characters as bytes); beside the anchor on the Windows-1252 file: the
+// before the store kept such characters as bytes), and in UTF-8 Russian and Greek (two bytes a
+// letter, kept as bytes). The reader alone is also timed decoding a paragraph it does not keep
+// from its start again (as it did before it went on from the bytes already checked), beside
+// going on from there. Beside the anchor on the Windows-1252 file: the
 // same file read in the same blocks, its line ends found with memchr and each line copied once
 // into one block, which gives the same paragraphs in bytes; and the same split widened into
 // four-byte characters, the least a store of code points writes. Figures are bytes per second
@@ -27,6 +30,7 @@
 #include <string>
 
 #include "bench_fixture.h"
+#include "prose_samples.h"
 #include "hosts/headless/headless_host.h"
 #include "store/text_container.h"
 #include "textsrc/file_src.h"
@@ -44,11 +48,14 @@ enum DocumentKind : int {
     kUtf8Japanese = 2,
     kUtf8Typeset = 3,
     kUtf8TypesetDecoded = 4,
-    kDocumentKinds = 5
+    kUtf8Russian = 5,
+    kUtf8Greek = 6,
+    kDocumentKinds = 7
 };
 
 // The benchmarks' argument, the document kind, by name.
-constexpr char kKindNames[] = "windows1252_utf8Latin_utf8Japanese_utf8Typeset_typesetDecoded";
+constexpr char kKindNames[] =
+    "windows1252_utf8Latin_utf8Japanese_utf8Typeset_typesetDecoded_utf8Russian_utf8Greek";
 // The character that closes each line of the decoded typeset document.
 constexpr char32_t kDecodedCloser = U'\u2190';
 
@@ -93,9 +100,12 @@ struct Documents {
                        true),
             documentOf(typeset, true),
             documentOf(typeset, true, kDecodedCloser),
+            documentOf(bench::kRussianProse, true),
+            documentOf(bench::kGreekProse, true),
         };
-        const char* names[kDocumentKinds] = {"windows-1252.txt", "utf8-latin.txt", "utf8-japanese.txt",
-                                             "utf8-typeset.txt", "utf8-typeset-decoded.txt"};
+        const char* names[kDocumentKinds] = {"windows-1252.txt",  "utf8-latin.txt",         "utf8-japanese.txt",
+                                             "utf8-typeset.txt",  "utf8-typeset-decoded.txt", "utf8-russian.txt",
+                                             "utf8-greek.txt"};
         for (int k = 0; k < kDocumentKinds; ++k) {
             path[k] = dir.write(names[k], texts[k]).string();
             bytes[k] = texts[k].size();
@@ -121,8 +131,10 @@ void report(benchmark::State& state, int kind, long paragraphs) {
 }
 
 // The reader as the store uses it: a Windows-1252 file read as its bytes; a UTF-8 one tried
-// as kept bytes a paragraph at a time and decoded into code points where they are not taken.
-void readerAlone(benchmark::State& state) {
+// as kept bytes a paragraph at a time and decoded into code points where they are not taken,
+// from where the bytes stopped or (kFromStart) from the paragraph's start again.
+template <bool kFromStart>
+void readParagraphs(benchmark::State& state) {
     const int kind = int(state.range(0));
     std::unique_ptr<FileSrc> source(openSource(kind));
     std::unique_ptr<char32_t[]> line(new char32_t[kParagraphBufferSize]);
@@ -134,14 +146,18 @@ void readerAlone(benchmark::State& state) {
         std::int16_t endFlag = 0;
         for (;;) {
             bool kept = false;
+            CheckedUtf8Start checked;
             if (kind == kWindows1252) {
                 position = source->readParagraphBytes(position, bytes.get(), kParagraphBufferSize, endFlag);
                 kept = true;
             } else {
                 position = source->readParagraphUtf8Bytes(position, bytes.get(), kParagraphBufferSize, endFlag,
-                                                          nullptr, kept);
+                                                          nullptr, kept, &checked);
             }
-            if (!kept) position = source->readParagraphW(position, line.get(), kParagraphBufferSize, endFlag);
+            if (!kept) {
+                position = source->readParagraphW(position, line.get(), kParagraphBufferSize, endFlag, nullptr,
+                                                  kFromStart ? nullptr : &checked);
+            }
             if (endFlag) break;
             ++paragraphs;
         }
@@ -150,6 +166,9 @@ void readerAlone(benchmark::State& state) {
     }
     report(state, kind, paragraphs);
 }
+
+void readerAlone(benchmark::State& state) { readParagraphs<false>(state); }
+void readerDecodingFromStart(benchmark::State& state) { readParagraphs<true>(state); }
 
 void storeLoad(benchmark::State& state) {
     const int kind = int(state.range(0));
@@ -260,6 +279,7 @@ void memchrSplitWide(benchmark::State& state) { memchrSplitInto<char32_t>(state)
 
 BENCHMARK(readerAlone)->ArgName(kKindNames)->DenseRange(0, kDocumentKinds - 1)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(readerDecodingFromStart)->ArgName(kKindNames)->Arg(kUtf8TypesetDecoded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(storeLoad)->ArgName(kKindNames)->DenseRange(0, kDocumentKinds - 1)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(storeMemory)->ArgName(kKindNames)->DenseRange(0, kDocumentKinds - 1)

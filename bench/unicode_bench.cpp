@@ -5,14 +5,16 @@
 // quotes, apostrophes and en dashes every few words, kept as bytes) beside the same typeset
 // text with one arrow closing each paragraph (U+2190, which composes with a slash after it and
 // so sends the paragraph down the decoding path, as every typeset paragraph went before the
-// store kept such characters as bytes). Peak memory of each, run alone in a child process of
-// its own (this program with --peak=KIND FILE), as counters.
+// store kept such characters as bytes); Russian and Greek prose (two bytes a letter). Peak
+// memory of each, run alone in a child process of its own (this program with --peak=KIND
+// FILE), as counters.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <string>
 
 #include "bench_fixture.h"
+#include "prose_samples.h"
 #include "platform/gdi/font_instance.h"
 #include "qt_anchor.h"
 #include "store/text_container.h"
@@ -105,9 +107,17 @@ std::string japaneseDocument() {
     return text;
 }
 
+// About 1 MB of one sentence of prose repeated, a paragraph of four sentences a line.
+std::string proseDocument(const char32_t* sentence) {
+    const std::u32string s(sentence);
+    std::string text;
+    while (text.size() < kDocumentBytes) text += utf8Of(s + s + s + s + U"\r\n");
+    return text;
+}
+
 // The documents by kind, the benchmarks' argument.
-enum : int { kLatin1252, kLatinUtf8, kJapanese, kTypeset, kTypesetDecoded, kDocumentKinds };
-constexpr char kKindNames[] = "latin1252_latinUtf8_japanese_typeset_typesetDecoded";
+enum : int { kLatin1252, kLatinUtf8, kJapanese, kTypeset, kTypesetDecoded, kRussian, kGreek, kDocumentKinds };
+constexpr char kKindNames[] = "latin1252_latinUtf8_japanese_typeset_typesetDecoded_russian_greek";
 // The character that closes each paragraph of the decoded typeset document.
 constexpr char32_t kDecodedCloser = U'\u2190';
 
@@ -122,7 +132,10 @@ const std::string& documentPath(int kind) {
     static const std::string typeset = writeDocument("typeset-utf8.txt", utf8Of(typesetText(0)));
     static const std::string typesetDecoded =
         writeDocument("typeset-decoded-utf8.txt", utf8Of(typesetText(kDecodedCloser)));
-    const std::string* paths[kDocumentKinds] = {&latin1252, &latinUtf8, &japanese, &typeset, &typesetDecoded};
+    static const std::string russian = writeDocument("russian-utf8.txt", proseDocument(bench::kRussianProse));
+    static const std::string greek = writeDocument("greek-utf8.txt", proseDocument(bench::kGreekProse));
+    const std::string* paths[kDocumentKinds] = {&latin1252, &latinUtf8, &japanese, &typeset,
+                                                &typesetDecoded, &russian, &greek};
     return *paths[kind];
 }
 

@@ -6,7 +6,8 @@
 // encoding, held against the reference decoder, and on Windows-1252 against the splitter; one
 // file source read as Windows-1252, then detected, then as Windows-1252 again must give what
 // each reading gives alone. A UTF-8 text's paragraphs kept as bytes must decode to the
-// decoded ones and hold only characters NFC leaves alone in any text.
+// decoded ones and hold only characters that keep a text its own NFC form; one not kept,
+// decoded on from where the bytes stopped, must come out as decoded from its start.
 #include <unistd.h>
 
 #include <algorithm>
@@ -276,25 +277,34 @@ struct ReadWide {
 // (its reference length and the NUL behind it), of any further one those before its first NUL.
 // A UTF-8 text is read as the store reads it: each paragraph first as kept bytes, which where
 // they are taken must decode to the paragraph before its first NUL with the same facts and
-// next position, and where they are not must leave the position where it was.
+// next position, and where they are not must leave the position where it was; the decoding
+// that goes on from what the bytes checked must then give what decoding from the start gives.
 std::vector<ReadWide> readAllW(TextSrc& source, std::size_t capacity,
                                const std::vector<RefWideParagraph>& ref) {
     std::vector<ReadWide> out;
     std::vector<char32_t> destination(capacity, char32_t(kUnwritten));
     std::vector<char> bytes(textsrc::kMaxKeptUtf8BytesPerChar * capacity, kUnwritten);
     std::vector<char32_t> widened(capacity);
+    std::vector<char32_t> goneOn(capacity, char32_t(kUnwritten));
     const bool utf8 = source.encoding().encoding == unicode::Encoding::Utf8;
     std::uint32_t position = 0;
     std::int16_t endFlag = 0;
     while (out.size() <= ref.size() + 2) {
         std::int16_t byteEnd = 0;
         bool simple = false;
-        ParagraphFacts byteFacts, facts;
+        ParagraphFacts byteFacts, facts, goneOnFacts;
+        CheckedUtf8Start checked;
         const std::uint32_t byteNext =
             utf8 ? source.readParagraphUtf8Bytes(position, bytes.data(), std::uint16_t(capacity), byteEnd,
-                                                 &byteFacts, simple)
+                                                 &byteFacts, simple, &checked)
                  : position;
         const std::uint32_t asked = position;
+        std::int16_t goneOnEnd = 0;
+        std::uint32_t goneOnNext = 0;
+        if (utf8 && !simple) {
+            goneOnNext = source.readParagraphW(position, goneOn.data(), std::uint16_t(capacity), goneOnEnd,
+                                               &goneOnFacts, &checked);
+        }
         position = source.readParagraphW(position, destination.data(), std::uint16_t(capacity), endFlag, &facts);
         if (simple) {
             expect(byteEnd == endFlag, "paragraph %zu kept as UTF-8 bytes: end %d, decoded %d", out.size(),
@@ -308,10 +318,10 @@ std::vector<ReadWide> readAllW(TextSrc& source, std::size_t capacity,
                            std::equal(widened.begin(), widened.begin() + std::ptrdiff_t(n), destination.begin()),
                        "paragraph %zu kept as UTF-8 bytes: next %u, %u stored, decoded next %u, %u stored",
                        out.size(), byteNext, unsigned(byteFacts.stored), position, unsigned(facts.stored));
-                // Only characters NFC can change nothing around are kept: ASCII, the letters
-                // below the combining marks and the inert three-byte characters.
+                // Only characters that keep a text its own NFC form are kept: ASCII, the
+                // two-byte letters no character composes into and the inert three-byte ones.
                 const auto keptAs = [](char32_t c) {
-                    return c < textsrc::kFirstCombiningMark || unicode::isNfcInert(c);
+                    return c < textsrc::kAsciiEnd || unicode::isNfcKeptTwoByte(c) || unicode::isNfcInert(c);
                 };
                 const auto outside = std::find_if_not(widened.begin(), widened.begin() + std::ptrdiff_t(n), keptAs);
                 expect(outside == widened.begin() + std::ptrdiff_t(n),
@@ -321,6 +331,16 @@ std::vector<ReadWide> readAllW(TextSrc& source, std::size_t capacity,
         } else {
             expect(byteNext == asked && byteEnd == 0,
                    "paragraph %zu not kept as UTF-8 bytes moved the reader", out.size());
+            if (utf8) {
+                const std::size_t n = std::min<std::size_t>(facts.stored + 1u, capacity);
+                expect(goneOnEnd == endFlag && goneOnNext == position && goneOnFacts.stored == facts.stored &&
+                           goneOnFacts.beforeNul == facts.beforeNul && goneOnFacts.lineEnded == facts.lineEnded &&
+                           std::equal(goneOn.begin(), goneOn.begin() + std::ptrdiff_t(n), destination.begin()),
+                       "paragraph %zu decoded on after %zu checked characters: next %u, %u stored; "
+                       "decoded from its start: next %u, %u stored",
+                       out.size(), checked.chars, goneOnNext, unsigned(goneOnFacts.stored), position,
+                       unsigned(facts.stored));
+            }
         }
         if (endFlag != 0) {
             expect(destination[0] == 0, "the end of the decoded data leaves an empty destination");

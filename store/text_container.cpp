@@ -1,8 +1,8 @@
 // Loading a document into the paragraph table: skip to the line after the configured skip
 // text, read paragraph by paragraph, switch the markup on when the text begins with ESC E,
 // count paragraph lengths, and stop at the table's limit. A Windows-1252 document's paragraphs,
-// and a UTF-8 document's paragraphs of ASCII, two-byte letters below U+0300 and NFC-inert
-// three-byte characters, are kept as bytes and widened into code points when first asked for.
+// and a UTF-8 document's paragraphs of ASCII, kept two-byte letters (Latin, Greek, Cyrillic,
+// Hebrew, Arabic, ...) and NFC-inert three-byte characters, are kept as bytes and widened into code points when first asked for.
 #include "store/text_container.h"
 
 #include <algorithm>
@@ -275,7 +275,8 @@ ErrorCode TextContainer::load() {
     // that the source finds simple (ASCII, two-byte letters below U+0300 and NFC-inert
     // three-byte characters: its own NFC form), from the first paragraph that could switch
     // the markup on, once it has not: a markup paragraph's font indexes are made one per
-    // character as it is read.
+    // character as it is read. A UTF-8 paragraph that is not simple is decoded from where the
+    // source found it is not, its start widened from the bytes already checked.
     const bool keep1252 = encoding_ == unicode::Encoding::Windows1252;
     const bool utf8 = encoding_ == unicode::Encoding::Utf8;
     // Bytes a paragraph may take kept as bytes: up to three a character in UTF-8.
@@ -310,6 +311,9 @@ ErrorCode TextContainer::load() {
         char32_t* wideLine = nullptr;
         char* byteLine = nullptr;
         bool keepBytes = keep1252 || (utf8 && !first && markupEnabled == 0);
+        // What the byte reader checked of a UTF-8 paragraph it did not keep, for the decoding
+        // to go on from (the bytes stay where they were written, at byteLine).
+        CheckedUtf8Start checked;
         bool inPlace = false;
         if (keepBytes && !restTried && !first && markupEnabled == 0) {
             restTried = true;
@@ -346,7 +350,7 @@ ErrorCode TextContainer::load() {
             byteLine = freeBytes_;
             if (utf8) {
                 position = source_->readParagraphUtf8Bytes(position, byteLine, kParagraphBufferSize,
-                                                           endFlag, &facts, keepBytes);
+                                                           endFlag, &facts, keepBytes, &checked);
             } else {
                 position = source_->readParagraphBytes(position, byteLine, kParagraphBufferSize, endFlag, &facts);
             }
@@ -362,7 +366,7 @@ ErrorCode TextContainer::load() {
             const std::size_t wideWanted = wideRest ? wanted : kWideBlockChars;
             if (!textBlocks_.ensure(kParagraphBufferSize, wideWanted)) return kNewFailed;
             wideLine = textBlocks_.free;
-            position = source_->readParagraphW(position, wideLine, kParagraphBufferSize, endFlag, &facts);
+            position = source_->readParagraphW(position, wideLine, kParagraphBufferSize, endFlag, &facts, &checked);
         }
         if (endFlag != 0) break;
         Paragraph& paragraph = paragraphs_.get()[count_++];

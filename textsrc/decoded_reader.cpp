@@ -5,7 +5,9 @@
 // letter from its combining marks moves back before the letter. Runs of Windows-1252 bytes,
 // of ASCII in UTF-8 and of UTF-16 units outside the surrogates are widened a block at a time
 // (plain_run.h), so most text is read at close to the speed of a copy. A Windows-1252 text can
-// also be read as its bytes by the same rules (readParagraphBytes), one byte a character.
+// also be read as its bytes by the same rules (readParagraphBytes), one byte a character, and
+// a UTF-8 paragraph of kept characters as its UTF-8 bytes (readParagraphUtf8Bytes); where
+// that finds a character it does not keep, the decoding goes on from there.
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -47,8 +49,12 @@ constexpr std::uint8_t kPayloadMask = 0x3F;
 // UTF-16 surrogate pair, a CR with the unit of its partner.
 constexpr std::size_t kLookaheadBytes = 4;
 
+// Below it every character is a control, at which the normaliser ends a stretch of text.
+constexpr char32_t kFirstNonControl = 0x20;
+
 inline bool actsOn(char32_t c) { return c == kTab || c == kLineFeed || c == kCarriageReturn; }
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+static_assert(kNone == CheckedUtf8Start::kNone);
 
 inline bool isContinuation(std::uint8_t b) { return (b & kContinuationMask) == kContinuationBits; }
 
@@ -100,14 +106,24 @@ struct DecodePass {
     bool beyondLatin = false;
 };
 
+// Where a pass begins in its destination: after `stored` characters already there (the checked
+// start of a UTF-8 paragraph), with their first NUL and last TAB's blanks.
+struct DecodeStart {
+    std::size_t stored = 0;
+    std::size_t firstNul = kNone;
+    std::size_t tabFrom = kNone;
+    std::size_t tabTo = kNone;
+};
+
 // The characters of the paragraph at `position` (past the byte-order mark), at most `limit`
 // of them (a TAB's blanks may go one past it, up to capacity - 1). Char is char32_t (code
 // points, every encoding) or std::uint8_t (a Windows-1252 text kept as its bytes, one a
-// character, by the same rules).
+// character, by the same rules). `start` says what of the paragraph is already stored, when
+// `position` is inside it.
 template <typename Char>
 DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& detected,
                            std::uint32_t position, Char* destination, std::uint16_t capacity,
-                           std::size_t limit) {
+                           std::size_t limit, const DecodeStart& start = DecodeStart{}) {
     constexpr bool kBytes = sizeof(Char) == 1;
     DecodePass pass;
     const unicode::Encoding kind = detected.encoding;
@@ -125,10 +141,12 @@ DecodePass decodeParagraph(TextSrc& source, const unicode::DetectedEncoding& det
     }
     std::size_t offset = position - source.bufferStart;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(source.buffer.get());
-    std::size_t stored = 0;      // characters stored in the destination
+    std::size_t stored = start.stored;  // characters stored in the destination
     bool atEnd = false;          // the data ended inside this paragraph
     bool lineEnded = false;
-    std::size_t firstNul = kNone;
+    std::size_t firstNul = start.firstNul;
+    pass.tabFrom = start.tabFrom;
+    pass.tabTo = start.tabTo;
 
     // The buffer holds the end of the data: nothing more is to be had by refilling.
     auto lastBlock = [&]() { return atEnd || source.bufferStart + std::uint32_t(source.bufferCount) >= source.size; };
@@ -363,6 +381,18 @@ std::size_t withoutFiller(const Char* text, std::size_t stored) {
 // How every paragraph read ends with nothing read (at the end of the data, or into a
 // destination that cannot take a paragraph): the end flag set, the destination an empty text,
 // the position where the read was asked for.
+// Where NFC has to begin in a paragraph whose first `kept` characters were checked kept
+// (starters that are their own NFC form, which no character composes into): at the last of
+// them, which may compose with the marks after it, or before the controls right before it
+// (the normaliser ends a stretch at a control, and an ESC takes the character after it along
+// unchanged). What stands before is the same in the paragraph's NFC form.
+std::size_t nfcFrom(const char32_t* text, std::size_t kept) {
+    if (kept == 0) return 0;
+    std::size_t from = kept - 1;
+    while (from > 0 && text[from - 1] < kFirstNonControl) --from;
+    return from;
+}
+
 template <typename Char>
 std::uint32_t nothingRead(std::int16_t& endFlag, Char* destination, std::uint16_t capacity,
                           std::uint32_t position) {
@@ -404,7 +434,8 @@ std::uint32_t TextSrc::readParagraphBytes(std::uint32_t position, char* destinat
 
 std::uint32_t TextSrc::readParagraphUtf8Bytes(std::uint32_t position, char* destination,
                                               std::uint16_t capacity, std::int16_t& endFlag,
-                                              ParagraphFacts* facts, bool& simple) {
+                                              ParagraphFacts* facts, bool& simple,
+                                              CheckedUtf8Start* checked) {
     simple = true;
     if (facts != nullptr) *facts = ParagraphFacts{};
     auto endOfData = [&]() { return nothingRead(endFlag, destination, capacity, position); };
@@ -413,9 +444,14 @@ std::uint32_t TextSrc::readParagraphUtf8Bytes(std::uint32_t position, char* dest
     }
     const unicode::DetectedEncoding detected = encoding();
     const std::uint32_t asked = position;
+    // A point the decoding reader can go on from: all before it checked, fewer characters
+    // than the split allows. Taken where a character is not kept, before a TAB whose blanks
+    // reach the split, and before a run that could reach it.
+    CheckedUtf8Start mark;
     auto notSimple = [&]() {
         simple = false;
         if (facts != nullptr) *facts = ParagraphFacts{};
+        if (checked != nullptr) *checked = mark;
         return asked;
     };
     if (detected.encoding != unicode::Encoding::Utf8) return notSimple();
@@ -435,6 +471,7 @@ std::uint32_t TextSrc::readParagraphUtf8Bytes(std::uint32_t position, char* dest
     std::size_t chars = 0;        // characters stored
     std::size_t storedBytes = 0;  // their bytes in out
     std::size_t nulChars = kNone, nulBytes = kNone;
+    std::size_t tabFrom = kNone, tabTo = kNone;  // the last TAB's blanks, in characters
     bool atEnd = false;
     bool lineEnded = false;
     auto lastBlock = [&]() { return bufferStart + std::uint32_t(bufferCount) >= size; };
@@ -454,11 +491,15 @@ std::uint32_t TextSrc::readParagraphUtf8Bytes(std::uint32_t position, char* dest
             }
             continue;
         }
+        const auto markHere = [&]() {
+            mark = {destination, bufferStart + std::uint32_t(offset), storedBytes, chars, nulChars, tabFrom, tabTo};
+        };
         // Bytes that could still hold the characters left below the split.
         const std::size_t room = textsrc::kMaxKeptUtf8BytesPerChar * (limit - chars);
+        const std::size_t runBytes = std::min(have, room);
+        if (runBytes > limit - chars) markHere();  // the run may take as many characters
         std::size_t runChars = 0;
-        const std::size_t run = textsrc::copySimpleUtf8Run(bytes + offset, std::min(have, room),
-                                                           out + storedBytes, runChars);
+        const std::size_t run = textsrc::copySimpleUtf8Run(bytes + offset, runBytes, out + storedBytes, runChars);
         offset += run;
         storedBytes += run;
         chars += runChars;
@@ -479,14 +520,23 @@ std::uint32_t TextSrc::readParagraphUtf8Bytes(std::uint32_t position, char* dest
         if (c == kTab) {
             std::size_t spaces = chars == 0 ? kLeadingTabSpaces : 1;
             spaces = std::min(spaces, std::size_t(capacity) - 1 - chars);
+            if (chars + spaces >= limit) {
+                markHere();
+                return notSimple();
+            }
             std::fill(out + storedBytes, out + storedBytes + spaces, std::uint8_t(' '));
             storedBytes += spaces;
+            tabFrom = chars;
             chars += spaces;
+            tabTo = chars;
             ++offset;
-            if (chars >= limit) return notSimple();
             continue;
         }
-        if (c != kLineFeed && c != kCarriageReturn) return notSimple();  // not simple, or cut
+        if (c != kLineFeed && c != kCarriageReturn) {
+            // Not kept, or cut by the buffer's end: the decoding goes on from this character.
+            markHere();
+            return notSimple();
+        }
         const std::size_t left = have - run;
         if (left < 2 && !lastBlock()) {
             // The line end's partner may be in the next block.
@@ -523,7 +573,7 @@ std::uint32_t TextSrc::readParagraphUtf8Bytes(std::uint32_t position, char* dest
 
 std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destination,
                                       std::uint16_t capacity, std::int16_t& endFlag,
-                                      ParagraphFacts* facts) {
+                                      ParagraphFacts* facts, const CheckedUtf8Start* checked) {
     if (facts != nullptr) *facts = ParagraphFacts{};
     auto endOfData = [&]() { return nothingRead(endFlag, destination, capacity, position); };
     if (destination == nullptr || bufferSize == 0 || capacity < kMinParagraphCapacity) {
@@ -534,7 +584,19 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
     // A byte-order mark is no part of the text.
     position = std::max<std::uint32_t>(position, detected.bomBytes);
     const std::size_t limit = std::size_t(capacity) - 2;
-    DecodePass pass = decodeParagraph(*this, detected, position, destination, capacity, limit);
+    // The characters the byte reader checked are widened as they stand and decoding goes on
+    // after them; NFC then begins at the last of them (nfcFrom).
+    std::size_t kept = 0;
+    DecodePass pass;
+    if (checked != nullptr && kind == unicode::Encoding::Utf8 && checked->text != nullptr &&
+        checked->chars > 0 && checked->chars < limit && checked->resumeAt > position) {
+        kept = textsrc::widenSimpleUtf8(reinterpret_cast<const std::uint8_t*>(checked->text), checked->bytes,
+                                        destination);
+        const DecodeStart start{kept, checked->firstNul, checked->tabFrom, checked->tabTo};
+        pass = decodeParagraph(*this, detected, checked->resumeAt, destination, capacity, limit, start);
+        if (!pass.found) kept = 0;
+    }
+    if (kept == 0) pass = decodeParagraph(*this, detected, position, destination, capacity, limit);
     if (!pass.found) return endOfData();
     if (pass.split) {
         // A split before a combining mark (or anything else that continues the character
@@ -546,6 +608,7 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
         const bool atTabBlank = pass.tabFrom != kNone && cut >= pass.tabFrom && cut < pass.tabTo;
         if (cut > 0 && cut < pass.stored && destination[cut - 1] != kEscape && !atTabBlank) {
             pass = decodeParagraph(*this, detected, position, destination, capacity, cut);
+            kept = 0;
         }
     }
     std::size_t stored = pass.stored;
@@ -559,13 +622,17 @@ std::uint32_t TextSrc::readParagraphW(std::uint32_t position, char32_t* destinat
     }
     if (kind != unicode::Encoding::Windows1252 && stored > 0 && pass.beyondLatin) {
         // A paragraph whose NFC form would not fit keeps its characters as they were decoded.
-        if (!unicode::isNfcStableText(destination, stored)) {
+        const std::size_t from = nfcFrom(destination, std::min(kept, stored));
+        if (!unicode::isNfcStableText(destination + from, stored - from)) {
             std::u32string normalised;
-            unicode::appendNfc(destination, stored, normalised);
-            if (normalised.size() <= limit) {
-                std::copy(normalised.begin(), normalised.end(), destination);
-                stored = normalised.size();
-                firstNul = normalised.find(char32_t(0));  // npos is kNone
+            unicode::appendNfc(destination + from, stored - from, normalised);
+            if (from + normalised.size() <= limit) {
+                std::copy(normalised.begin(), normalised.end(), destination + from);
+                stored = from + normalised.size();
+                if (firstNul == kNone || firstNul >= from) {
+                    const std::size_t nul = normalised.find(char32_t(0));
+                    firstNul = nul == std::u32string::npos ? kNone : from + nul;
+                }
             }
         }
     }

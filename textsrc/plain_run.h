@@ -6,10 +6,12 @@
 // portable path does the same one unit at a time, and is what the vector paths are held
 // against. The Windows-1252 byte copy below is what the reader keeps a
 // Windows-1252 paragraph as; the paragraph store widens those bytes with widenRun1252 when the
-// paragraph is first asked for. A UTF-8 paragraph of ASCII, two-byte sequences below U+0300
-// and three-byte sequences of NFC-inert characters (unicode/nfc_inert.h: curly quotes, dashes,
-// currency signs, most CJK) is kept as its bytes the same way (copySimpleUtf8Run) and decoded
-// with widenSimpleUtf8. Internal to textsrc/ and the store.
+// paragraph is first asked for. A UTF-8 paragraph of ASCII, two-byte sequences of kept
+// characters (everything below U+0300, and the letters of Greek, Cyrillic, Armenian, Hebrew
+// and Arabic without their marks) and three-byte sequences of NFC-inert characters
+// (unicode/nfc_inert.h: curly quotes, dashes, currency signs, most CJK) is kept as its bytes
+// the same way (copySimpleUtf8Run) and decoded with widenSimpleUtf8. Internal to textsrc/ and
+// the store.
 #pragma once
 
 #include <cstddef>
@@ -33,10 +35,14 @@ constexpr unsigned char kFirstPlainByte = 14;
 constexpr unsigned char kAsciiEnd = 0x80;
 // The first code point NFC can change: below it every text is its own NFC form.
 constexpr char32_t kFirstCombiningMark = 0x300;
-// Lead bytes of the two-byte UTF-8 sequences for U+0080..U+02FF, and the pattern of every
-// continuation byte: a paragraph of ASCII and these sequences only is its own NFC form.
+// Lead bytes of the two-byte UTF-8 sequences for U+0080..U+02FF and of those for U+03C0..U+047F
+// (Greek from pi, Cyrillic), every one of them a kept character (the vector runs take these),
+// and the pattern of every continuation byte.
 constexpr std::uint8_t kSimpleLeadFirst = 0xC2, kSimpleLeadLast = 0xCB;
+constexpr std::uint8_t kWholeLeadFirst = 0xCF, kWholeLeadLast = 0xD1;
 constexpr std::uint8_t kContinuationMask = 0xC0, kContinuationBits = 0x80;
+// Every two-byte lead (C0..DF) under kTwoByteLeadMask is kTwoByteLeadBits.
+constexpr std::uint8_t kTwoByteLeadMask = 0xE0, kTwoByteLeadBits = 0xC0;
 constexpr std::uint8_t kTwoBytePayloadMask = 0x1F, kContinuationPayloadMask = 0x3F;
 constexpr unsigned kContinuationPayloadBits = 6;
 // Lead bytes of the three-byte sequences (U+0800..U+FFFF, and the overlong and surrogate forms
@@ -57,7 +63,36 @@ inline bool stopsRun(unsigned char c) {
 inline bool stopsRun(char32_t c) { return c < kFirstPlainByte && stopsRun((unsigned char)c); }
 
 inline bool isContinuationByte(std::uint8_t b) { return (b & kContinuationMask) == kContinuationBits; }
-inline bool isSimpleLead(std::uint8_t b) { return b >= kSimpleLeadFirst && b <= kSimpleLeadLast; }
+inline bool isSimpleLead(std::uint8_t b) {
+    return (b >= kSimpleLeadFirst && b <= kSimpleLeadLast) || (b >= kWholeLeadFirst && b <= kWholeLeadLast);
+}
+
+// Whether every sequence `lead` begins is a kept character, by the two-byte table.
+constexpr bool everySequenceKept(std::uint8_t lead) {
+    for (unsigned second = kContinuationBits; second <= 0xBFu; ++second) {
+        const char32_t c = char32_t(lead & kTwoBytePayloadMask) << kContinuationPayloadBits |
+                           char32_t(second & kContinuationPayloadMask);
+        if (!unicode::isNfcKeptTwoByte(c)) return false;
+    }
+    return true;
+}
+static_assert([] {
+    for (unsigned b = kSimpleLeadFirst; b <= kWholeLeadLast; ++b) {
+        const bool simple = b <= kSimpleLeadLast || b >= kWholeLeadFirst;
+        if (simple && !everySequenceKept(std::uint8_t(b))) return false;
+    }
+    return true;
+}(), "a lead the vector runs take whole begins a character the two-byte table does not keep");
+
+// True when the two bytes at p are a well-formed sequence of a kept two-byte character. The
+// bitmap's word and bit are the code point's: an overlong form (lead C0 or C1) lands below
+// U+0080, which has no bit set.
+inline bool isKeptTwoByteSequence(const std::uint8_t* p) {
+    if ((p[0] & kTwoByteLeadMask) != kTwoByteLeadBits || !isContinuationByte(p[1])) return false;
+    const unsigned c = unsigned(p[0] & kTwoBytePayloadMask) << kContinuationPayloadBits |
+                       unsigned(p[1] & kContinuationPayloadMask);
+    return ((unicode::kNfcTwoByteBits[c / unicode::kInertWordBits] >> (c % unicode::kInertWordBits)) & 1u) != 0;
+}
 
 // True when the three bytes at p are a well-formed sequence of an NFC-inert character. The
 // bitmap's word is the lead's payload and the second byte's, its bit the third byte's: an
@@ -134,9 +169,9 @@ inline std::size_t widenUtf16Run(const std::uint8_t* p, std::size_t n, bool bigE
 }
 
 // UTF-8 kept as bytes: the bytes before the first TAB, LF, CR, NUL or byte that is neither
-// ASCII nor part of a whole two-byte sequence led by C2..CB or a whole three-byte sequence of
-// an NFC-inert character, copied as they are; a sequence not wholly among the `n` bytes ends
-// the run before it. `chars` receives the characters of the run (its bytes less their
+// ASCII nor part of a whole two-byte sequence of a kept character or a whole three-byte
+// sequence of an NFC-inert character, copied as they are; a sequence not wholly among the `n`
+// bytes ends the run before it. `chars` receives the characters of the run (its bytes less their
 // continuations).
 inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::uint8_t* out,
                                      std::size_t& chars) {
@@ -149,7 +184,9 @@ inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::
             out[k++] = b;
             continue;
         }
-        if (isSimpleLead(b) && k + 1 < n && isContinuationByte(p[k + 1])) {
+        if (b < kThreeByteLeadFirst) {
+            if (k + 1 >= n) break;
+            if (isSimpleLead(b) ? !isContinuationByte(p[k + 1]) : !isKeptTwoByteSequence(p + k)) break;
             out[k] = b;
             out[k + 1] = p[k + 1];
             k += 2;
@@ -189,7 +226,7 @@ inline void widenSimpleStep(const std::uint8_t* p, std::size_t n, std::size_t& k
 }
 
 // Decodes `n` bytes that copySimpleUtf8Run took whole (ASCII, two- and three-byte sequences
-// only) into code points at `out`; returns the number of characters.
+// only, any two-byte lead C2..DF) into code points at `out`; returns the number of characters.
 inline std::size_t widenSimpleUtf8(const std::uint8_t* p, std::size_t n, char32_t* out) {
     std::size_t chars = 0;
     for (std::size_t k = 0; k < n;) widenSimpleStep(p, n, k, out, chars);
@@ -385,11 +422,12 @@ inline std::size_t widenUtf16Run(const std::uint8_t* p, std::size_t n, bool bigE
     return k + portable::widenUtf16Run(p + 2 * k, n - k, bigEndian, out + k, beyondLatin);
 }
 
-// The UTF-8 byte run of portable::copySimpleUtf8Run as far as its first three-byte sequence
-// (copyWithInertSequences takes it on past an inert one), four 16-byte blocks a step (one block
-// at a time near the end of the bytes; the last bytes by the portable run, which may take such
-// a sequence itself). Each block gives three bit masks, bit i for byte i: its
-// high bytes (the byte's own top bit), its continuations 80..BF and its leads C2..CB. Joined
+// The UTF-8 byte run of portable::copySimpleUtf8Run as far as its first three-byte sequence or
+// two-byte lead outside C2..CB and CF..D1 (copyWithInertSequences takes it on past a kept
+// one), four 16-byte blocks a step (one block at a time near the end of the bytes; the last
+// bytes by the portable run, which may take such a sequence itself). Each block gives three
+// bit masks, bit i for byte i: its high bytes (the byte's own top bit), its continuations
+// 80..BF and its leads C2..CB and CF..D1. Joined
 // into one integer a step, the run holds while every continuation stands exactly after a lead
 // (continuations == leads << 1, the last lead of the step before carried in) and every high
 // byte is one of the two (high == leads | continuations); a stop ends it too, looked for only
@@ -403,15 +441,26 @@ inline unsigned continuationBits(__m128i bytes) {
 }
 
 // The leads C2..CB moved to the bottom of the signed range (-128 up), below every other byte
-// moved so: one signed compare finds them.
+// moved so: one signed compare finds them; the leads CF..D1 the same way.
 constexpr std::uint8_t kSignedBottom = 0x80;
 constexpr std::uint8_t kLeadShift = std::uint8_t(kSignedBottom - kSimpleLeadFirst);
 constexpr std::uint8_t kShiftedLeadEnd = std::uint8_t(kSignedBottom + (kSimpleLeadLast - kSimpleLeadFirst) + 1);
+constexpr std::uint8_t kWholeLeadShift = std::uint8_t(kSignedBottom - kWholeLeadFirst);
+constexpr std::uint8_t kShiftedWholeLeadEnd =
+    std::uint8_t(kSignedBottom + (kWholeLeadLast - kWholeLeadFirst) + 1);
 
-// Bit i set for byte i of the block: a lead C2..CB.
+// Bit i set for byte i of the block: a lead C2..CB. The runs look for these first; only where
+// a block or step then holds a bad byte are the leads CF..D1 (greekCyrillicLeadBits) added and
+// it looked at again, so that Latin text pays nothing for them.
 inline unsigned leadBits(__m128i bytes) {
     const __m128i shifted = _mm_add_epi8(bytes, _mm_set1_epi8(char(kLeadShift)));
     return unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, _mm_set1_epi8(char(kShiftedLeadEnd)))));
+}
+
+// Bit i set for byte i of the block: a lead CF..D1.
+inline unsigned greekCyrillicLeadBits(__m128i bytes) {
+    const __m128i shifted = _mm_add_epi8(bytes, _mm_set1_epi8(char(kWholeLeadShift)));
+    return unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, _mm_set1_epi8(char(kShiftedWholeLeadEnd)))));
 }
 
 // Bit i set where byte i is no part of the run's bytes: a continuation not after a lead, a
@@ -452,10 +501,15 @@ inline std::size_t finishRun(const std::uint8_t* p, std::size_t n, std::uint8_t*
         const __m128i bytes = load(p + k);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), bytes);
         const std::uint64_t conts = continuationBits(bytes);
-        const std::uint64_t leads = leadBits(bytes);
-        const std::uint64_t bad = badBits(unsigned(_mm_movemask_epi8(bytes)), conts, leads, carry,
-                                          stopMask(bytes), kBlockWidth);
-        if (bad != 0) return endAt(k, bad, conts, leads, carry, continuations, chars);
+        std::uint64_t leads = leadBits(bytes);
+        const std::uint64_t high = unsigned(_mm_movemask_epi8(bytes));
+        const std::uint64_t stops = stopMask(bytes);
+        std::uint64_t bad = badBits(high, conts, leads, carry, stops, kBlockWidth);
+        if (bad != 0) {
+            leads |= greekCyrillicLeadBits(bytes);
+            bad = badBits(high, conts, leads, carry, stops, kBlockWidth);
+            if (bad != 0) return endAt(k, bad, conts, leads, carry, continuations, chars);
+        }
         continuations += bitCount(conts);
         carry = leads >> (kBlock - 1);
     }
@@ -469,7 +523,8 @@ inline std::size_t finishRun(const std::uint8_t* p, std::size_t n, std::uint8_t*
 
 }  // namespace utf8run
 
-// The run of ASCII and two-byte letters alone (a three-byte lead ends it).
+// The run of ASCII and the two-byte letters led by C2..CB and CF..D1 alone (any other lead
+// ends it).
 inline std::size_t copyTwoByteRun(const std::uint8_t* p, std::size_t n, std::uint8_t* out,
                                   std::size_t& chars) {
     using namespace utf8run;
@@ -491,26 +546,37 @@ inline std::size_t copyTwoByteRun(const std::uint8_t* p, std::size_t n, std::uin
                                         unsigned(_mm_movemask_epi8(c)), unsigned(_mm_movemask_epi8(d)));
         const std::uint64_t conts = join(continuationBits(a), continuationBits(b), continuationBits(c),
                                          continuationBits(d));
-        const std::uint64_t leads = join(leadBits(a), leadBits(b), leadBits(c), leadBits(d));
+        std::uint64_t leads = join(leadBits(a), leadBits(b), leadBits(c), leadBits(d));
         std::uint64_t stops = 0;
         const __m128i controls = _mm_or_si128(_mm_or_si128(lowControls(a), lowControls(b)),
                                               _mm_or_si128(lowControls(c), lowControls(d)));
         if (_mm_movemask_epi8(controls) != 0) stops = join(stopMask(a), stopMask(b), stopMask(c), stopMask(d));
-        const std::uint64_t bad = badBits(high, conts, leads, carry, stops, kStepWidth);
-        if (bad != 0) return endAt(k, bad, conts, leads, carry, continuations, chars);
+        std::uint64_t bad = badBits(high, conts, leads, carry, stops, kStepWidth);
+        if (bad != 0) {
+            leads |= join(greekCyrillicLeadBits(a), greekCyrillicLeadBits(b), greekCyrillicLeadBits(c),
+                          greekCyrillicLeadBits(d));
+            bad = badBits(high, conts, leads, carry, stops, kStepWidth);
+            if (bad != 0) return endAt(k, bad, conts, leads, carry, continuations, chars);
+        }
         continuations += bitCount(conts);
         carry = leads >> (kWideStep - 1);
     }
     return finishRun(p, n, out, k, carry, continuations, chars);
 }
 
-// Copies the character at p[k] when it is a whole two-byte letter or inert three-byte
-// character among the n bytes (k and chars move past it); false, nothing moved, otherwise.
+// True when p[k] begins a whole kept two-byte or inert three-byte sequence among the n bytes.
+inline bool isKeptSequence(const std::uint8_t* p, std::size_t n, std::size_t k) {
+    if (p[k] < kThreeByteLeadFirst) return k + 1 < n && isKeptTwoByteSequence(p + k);
+    return k + kThreeByteLength <= n && isInertSequence(p + k);
+}
+
+// Copies the character at p[k] when it is a whole kept two-byte or inert three-byte character
+// among the n bytes (k and chars move past it); false, nothing moved, otherwise.
 inline bool takeSequence(const std::uint8_t* p, std::size_t n, std::uint8_t* out, std::size_t& k,
                          std::size_t& chars) {
     const std::uint8_t b = p[k];
-    if (isSimpleLead(b)) {
-        if (k + 1 >= n || !isContinuationByte(p[k + 1])) return false;
+    if (b < kThreeByteLeadFirst) {
+        if (k + 1 >= n || !isKeptTwoByteSequence(p + k)) return false;
         out[k] = b;
         out[k + 1] = p[k + 1];
         k += 2;
@@ -525,11 +591,12 @@ inline bool takeSequence(const std::uint8_t* p, std::size_t n, std::uint8_t* out
     return true;
 }
 
-// A vector form's two-byte run (`twoByteRun`, which ends at every three-byte lead) taken on
-// over the inert three-byte characters it stops at. From one of them the bytes are taken a
-// character at a time, the ASCII between them a block at a time (a paragraph of CJK, or of
-// words with a curly quote or dash every few); once kWideStep bytes have gone by without
-// another, the vector run takes over again, so text without them is the vector run's alone.
+// A vector form's two-byte run (`twoByteRun`, which ends at every lead but C2..CB and CF..D1) taken on
+// over the kept characters it stops at (Greek, Cyrillic, Hebrew, Arabic letters; inert
+// three-byte characters). From one of them the bytes are taken a character at a time, the
+// ASCII between them a block at a time (a paragraph of Cyrillic or CJK, or of words with a
+// curly quote or dash every few); once kWideStep bytes have gone by without another, the
+// vector run takes over again, so Latin text without them is the vector run's alone.
 template <typename TwoByteRun>
 inline std::size_t copyWithInertSequences(TwoByteRun twoByteRun, const std::uint8_t* p, std::size_t n,
                                           std::uint8_t* out, std::size_t& chars) {
@@ -539,15 +606,15 @@ inline std::size_t copyWithInertSequences(TwoByteRun twoByteRun, const std::uint
         std::size_t runChars = 0;
         k += twoByteRun(p + k, n - k, out + k, runChars);
         chars += runChars;
-        if (k + kThreeByteLength > n || !isInertSequence(p + k)) return k;
-        std::size_t lastThree = k;  // where the last three-byte character began
+        if (k >= n || !isKeptSequence(p, n, k)) return k;
+        std::size_t lastOwn = k;  // where the last character the vector run stops at began
         for (;;) {
-            if (p[k] >= kThreeByteLeadFirst) lastThree = k;
+            if (!isSimpleLead(p[k])) lastOwn = k;
             if (!takeSequence(p, n, out, k, chars)) return k;
             // The ASCII after it, up to the next byte that is no plain ASCII.
             bool plainStretch = false;
             while (k < n && p[k] < kAsciiEnd) {
-                if (k + kBlock > n || k - lastThree >= kWideStep) {
+                if (k + kBlock > n || k - lastOwn >= kWideStep) {
                     plainStretch = true;
                     break;
                 }
@@ -572,10 +639,29 @@ inline std::size_t copySimpleUtf8Run(const std::uint8_t* p, std::size_t n, std::
     return copyWithInertSequences(copyTwoByteRun, p, n, out, chars);
 }
 
-// Sixteen ASCII bytes at a time, a block with a sequence one character at a time.
+// Sixteen ASCII bytes at a time; in a block with a sequence, its ASCII before the sequence
+// from the same widening, then the sequence alone. A block is widened whole at the next
+// character only while the characters left are sure to fill it (kMaxKeptUtf8BytesPerChar
+// blocks of bytes left hold at least a block of characters), so nothing is written past the
+// last; the last such stretch goes a character at a time after a block with a sequence.
 inline std::size_t widenSimpleUtf8(const std::uint8_t* p, std::size_t n, char32_t* out) {
+    constexpr std::size_t kSureBytes = kMaxKeptUtf8BytesPerChar * kBlock;
     std::size_t k = 0;
     std::size_t chars = 0;
+    while (k + kSureBytes <= n) {
+        const __m128i bytes = load(p + k);
+        widen16(bytes, out + chars);
+        const unsigned high = unsigned(_mm_movemask_epi8(bytes));
+        if (high == 0) {
+            k += kBlock;
+            chars += kBlock;
+            continue;
+        }
+        const unsigned ascii = unsigned(__builtin_ctz(high));
+        k += ascii;
+        chars += ascii;
+        portable::widenSimpleStep(p, n, k, out, chars);
+    }
     while (k + kBlock <= n) {
         const __m128i bytes = load(p + k);
         if (_mm_movemask_epi8(bytes) == 0) {
@@ -612,10 +698,17 @@ VX_TEXTSRC_AVX2 inline __m256i continuationLanes(__m256i bytes) {
     return _mm256_cmpgt_epi8(_mm256_set1_epi8(char(kContinuationMask)), bytes);
 }
 
-// 0xFF in the lanes of leads C2..CB, moved to the bottom of the signed range first.
+// 0xFF in the lanes of leads C2..CB, moved to the bottom of the signed range first; the leads
+// CF..D1 are added only to a step that holds a bad byte without them, as in SSE2.
 VX_TEXTSRC_AVX2 inline __m256i leadLanes(__m256i bytes) {
     const __m256i shifted = _mm256_add_epi8(bytes, _mm256_set1_epi8(char(sse2::utf8run::kLeadShift)));
     return _mm256_cmpgt_epi8(_mm256_set1_epi8(char(sse2::utf8run::kShiftedLeadEnd)), shifted);
+}
+
+// 0xFF in the lanes of leads CF..D1.
+VX_TEXTSRC_AVX2 inline __m256i greekCyrillicLeadLanes(__m256i bytes) {
+    const __m256i shifted = _mm256_add_epi8(bytes, _mm256_set1_epi8(char(sse2::utf8run::kWholeLeadShift)));
+    return _mm256_cmpgt_epi8(_mm256_set1_epi8(char(sse2::utf8run::kShiftedWholeLeadEnd)), shifted);
 }
 
 // A set top bit in the lanes of a high byte that is neither lead nor continuation, or of a
@@ -638,7 +731,8 @@ VX_TEXTSRC_AVX2 inline std::uint64_t stopBits(__m256i bytes) {
 
 VX_TEXTSRC_AVX2 inline std::uint64_t bits(__m256i lanes) { return std::uint32_t(_mm256_movemask_epi8(lanes)); }
 
-// The run of ASCII and two-byte letters alone (a three-byte lead ends it).
+// The run of ASCII and the two-byte letters led by C2..CB and CF..D1 alone (any other lead
+// ends it).
 VX_TEXTSRC_AVX2 inline std::size_t copyTwoByteRun(const std::uint8_t* p, std::size_t n,
                                                   std::uint8_t* out, std::size_t& chars) {
     using namespace sse2::utf8run;
@@ -652,10 +746,11 @@ VX_TEXTSRC_AVX2 inline std::size_t copyTwoByteRun(const std::uint8_t* p, std::si
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k + kBlock), y);
         const __m256i lx = leadLanes(x), ly = leadLanes(y);
         const __m256i cx = continuationLanes(x), cy = continuationLanes(y);
-        const std::uint64_t leads = bits(lx) | bits(ly) << kBlock;
+        std::uint64_t leads = bits(lx) | bits(ly) << kBlock;
         const std::uint64_t conts = bits(cx) | bits(cy) << kBlock;
         const bool odd = _mm256_movemask_epi8(_mm256_or_si256(oddLanes(x, lx, cx), oddLanes(y, ly, cy))) != 0;
         if (odd || (conts ^ ((leads << 1) | carry)) != 0) {
+            leads |= bits(greekCyrillicLeadLanes(x)) | bits(greekCyrillicLeadLanes(y)) << kBlock;
             const std::uint64_t high = bits(x) | bits(y) << kBlock;
             const std::uint64_t stops = stopBits(x) | stopBits(y) << kBlock;
             const std::uint64_t bad = badBits(high, conts, leads, carry, stops, kStepWidth);

@@ -25,6 +25,23 @@ struct ParagraphFacts {
     bool lineEnded = false;       // a line end closed the paragraph (not the split or the end)
 };
 
+// How far readParagraphUtf8Bytes got into a UTF-8 paragraph it did not keep: its first
+// `chars` characters (at most capacity - 3), checked to be kept characters or TAB blanks and
+// NULs, are the first `bytes` bytes of `text` (the destination it was given), and they came
+// from the text up to byte `resumeAt`. readParagraphW, given this, widens them and decodes only
+// from resumeAt on. `chars` 0: nothing checked.
+struct CheckedUtf8Start {
+    static constexpr std::size_t kNone = ~std::size_t(0);
+    const char* text = nullptr;
+    std::uint32_t resumeAt = 0;
+    std::size_t bytes = 0;
+    std::size_t chars = 0;
+    std::size_t firstNul = kNone;  // index of the first NUL among them
+    // The blanks of the last TAB among them, [tabFrom, tabTo), kNone without one.
+    std::size_t tabFrom = kNone;
+    std::size_t tabTo = kNone;
+};
+
 class TextSrc {
 public:
     TextSrc();
@@ -54,10 +71,12 @@ public:
     // LF CR, CR or LF; a leading TAB becomes five spaces, any other TAB one space; NUL and
     // ESC are stored as they stand. At the end of the data `endFlag` becomes 1 and the
     // destination an empty string. `facts`, when given, receives what the store needs
-    // without scanning the text again.
+    // without scanning the text again. `checked`, when given for a UTF-8 text, is what
+    // readParagraphUtf8Bytes found of the same paragraph at the same `position` with the
+    // same capacity just before; the result is the same as without it.
     std::uint32_t readParagraphW(std::uint32_t position, char32_t* destination,
                                  std::uint16_t capacity, std::int16_t& endFlag,
-                                 ParagraphFacts* facts = nullptr);
+                                 ParagraphFacts* facts = nullptr, const CheckedUtf8Start* checked = nullptr);
     // The same paragraph as readParagraphW gives for a Windows-1252 text, kept as its bytes:
     // every byte is the character it stands for, TABs are the same blanks, the same line ends,
     // split and trailing filler, `facts` the same. The bytes are read as Windows-1252 whatever
@@ -66,17 +85,20 @@ public:
                                      std::uint16_t capacity, std::int16_t& endFlag,
                                      ParagraphFacts* facts = nullptr);
     // The same paragraph as readParagraphW gives for a UTF-8 text, kept as its UTF-8 bytes,
-    // when it is "simple": every character ASCII, a whole two-byte sequence for U+0080..U+02FF
-    // or a whole three-byte sequence of an NFC-inert character (unicode/nfc_inert.h), which NFC
-    // leaves as they stand and which compose with nothing, no sequence cut by the read buffer's
-    // edge, and its end found before the split. `simple` then becomes true, `facts->stored`
+    // when it is "simple": every character ASCII, a whole two-byte sequence of a kept
+    // character (U+0080..U+02FF, and most letters up to U+07FF) or a whole three-byte sequence
+    // of an NFC-inert character (unicode/nfc_inert.h), which NFC leaves as they stand and which
+    // no other composes into, no sequence cut by the read buffer's edge, and its end found
+    // before the split. `simple` then becomes true, `facts->stored`
     // and `beforeNul` count characters and `bytesBeforeNul` their bytes. `destination` holds
     // textsrc::kMaxKeptUtf8BytesPerChar * capacity bytes (plain_run.h). Any other
     // paragraph sets `simple` to false and returns `position` with nothing else changed (the
-    // caller reads it with readParagraphW); so does a text that is not UTF-8.
+    // caller reads it with readParagraphW); so does a text that is not UTF-8. `checked`, when
+    // given, then receives how far the bytes were found kept, for readParagraphW to go on from.
     std::uint32_t readParagraphUtf8Bytes(std::uint32_t position, char* destination,
                                          std::uint16_t capacity, std::int16_t& endFlag,
-                                         ParagraphFacts* facts, bool& simple);
+                                         ParagraphFacts* facts, bool& simple,
+                                         CheckedUtf8Start* checked = nullptr);
     // Detection (the default) or the user's choice; takes effect before the first read.
     void setEncodingChoice(unicode::EncodingChoice choice);
     // The text's encoding, found from its first bytes on the first call after an open.

@@ -1,11 +1,16 @@
-// The characters of three UTF-8 bytes (U+0800..U+FFFF, surrogates aside) that no text around
-// them can change under NFC: starters (combining class 0) that are their own NFC form and
-// compose with neither the character before them nor the one after. A paragraph of ASCII,
-// letters below U+0300 and these characters is its own NFC form, so the reader may keep it as
-// its bytes. Unassigned code points are left out: a later Unicode may make one a combining
-// mark, while an assigned character keeps its class and compositions. The ranges are checked
-// against the normaliser's data for every code point by a test, which prints them anew when
-// they disagree. Header only: the paragraph reader looks bytes up in the bitmap in its scan.
+// The characters of two and three UTF-8 bytes that a paragraph may be kept as its bytes with.
+// Three bytes (U+0800..U+FFFF, surrogates aside): the NFC-inert characters, which no text
+// around them can change under NFC: starters (combining class 0) that are their own NFC form
+// and compose with neither the character before them nor the one after. Two bytes
+// (U+0080..U+07FF): the starters that are their own NFC form and compose with no character
+// before them; a letter that composes with a mark after it (e, Cyrillic o, Greek alpha) is
+// kept, as no character it could compose with is. A paragraph of ASCII and these characters
+// is its own NFC form (every character a starter that no other composes into), so the reader
+// may keep it as its bytes. Unassigned code points are left out: a later Unicode may make one
+// a combining mark, while an assigned character keeps its class and compositions. The ranges
+// are checked against the normaliser's data for every code point by a test, which prints them
+// anew when they disagree. Header only: the paragraph reader looks bytes up in the bitmaps in
+// its scan.
 #pragma once
 
 #include <array>
@@ -129,12 +134,48 @@ inline constexpr CodePointRange kNfcInertRanges[] = {
     {0xFFF9, 0xFFFD},
 };
 
+// The kept characters of the two-byte range from U+0300 (every one below it is kept:
+// Latin-1 and the Latin extensions hold no combining mark), ascending and apart.
+inline constexpr CodePointRange kNfcTwoByteRanges[] = {
+    {0x034F, 0x034F}, {0x0370, 0x0373}, {0x0375, 0x0377}, {0x037A, 0x037D}, {0x037F, 0x037F},
+    {0x0384, 0x0386}, {0x0388, 0x038A}, {0x038C, 0x038C}, {0x038E, 0x03A1}, {0x03A3, 0x0482},
+    {0x0488, 0x052F}, {0x0531, 0x0556}, {0x0559, 0x058A}, {0x058D, 0x058F}, {0x05BE, 0x05BE},
+    {0x05C0, 0x05C0}, {0x05C3, 0x05C3}, {0x05C6, 0x05C6}, {0x05D0, 0x05EA}, {0x05EF, 0x05F4},
+    {0x0600, 0x060F}, {0x061B, 0x064A}, {0x0660, 0x066F}, {0x0671, 0x06D5}, {0x06DD, 0x06DE},
+    {0x06E5, 0x06E6}, {0x06E9, 0x06E9}, {0x06EE, 0x070D}, {0x070F, 0x0710}, {0x0712, 0x072F},
+    {0x074D, 0x07B1}, {0x07C0, 0x07EA}, {0x07F4, 0x07FA}, {0x07FE, 0x07FF},
+};
+
 // Code points a bitmap word covers (one bit each) and the words for the three-byte range's
 // 64 Ki code points: a character's word is its lead byte's low four bits and its second byte's
 // six, its bit the third byte's six, so bytes look themselves up without being decoded.
 constexpr unsigned kInertWordBits = 64;
 constexpr std::size_t kInertWords = 0x10000 / kInertWordBits;
 constexpr char32_t kInertRangeEnd = 0x10000;  // the first code point of four UTF-8 bytes
+
+// The two-byte range, U+0000..U+07FF, one bit a code point: a character's word is its lead
+// byte's low five bits and its bit the second byte's six. ASCII has no bit (a byte of its own
+// is the scans' concern), so the overlong leads C0 and C1 find none either.
+constexpr char32_t kTwoByteFirst = 0x80;     // the first code point of two UTF-8 bytes
+constexpr char32_t kTwoByteKeptFrom = 0x300;  // below it, from kTwoByteFirst, every one is kept
+constexpr char32_t kTwoByteEnd = 0x800;      // the first code point of three UTF-8 bytes
+constexpr std::size_t kTwoByteWords = kTwoByteEnd / kInertWordBits;
+
+inline constexpr std::array<std::uint64_t, kTwoByteWords> kNfcTwoByteBits = [] {
+    std::array<std::uint64_t, kTwoByteWords> bits{};
+    const auto set = [&bits](char32_t c) { bits[c / kInertWordBits] |= std::uint64_t(1) << (c % kInertWordBits); };
+    for (char32_t c = kTwoByteFirst; c < kTwoByteKeptFrom; ++c) set(c);
+    for (const CodePointRange& range : kNfcTwoByteRanges) {
+        for (char32_t c = range.first; c <= range.last; ++c) set(c);
+    }
+    return bits;
+}();
+
+// True for a character of U+0080..U+07FF a kept paragraph may hold; false for every other
+// code point.
+constexpr bool isNfcKeptTwoByte(char32_t c) {
+    return c < kTwoByteEnd && ((kNfcTwoByteBits[c / kInertWordBits] >> (c % kInertWordBits)) & 1u) != 0;
+}
 
 // A Hangul syllable is its leading consonant and vowel (an LV syllable, one of every
 // kHangulTrailCount) or those and a trailing consonant (LVT). An LV syllable composes with a
@@ -155,7 +196,7 @@ inline constexpr std::array<std::uint64_t, kInertWords> kNfcInertBits = [] {
 }();
 
 // True for an NFC-inert character of U+0800..U+FFFF; false for every other code point (those
-// below U+0800 included: the reader's two-byte rule is its own).
+// below U+0800 included: isNfcKeptTwoByte holds those).
 constexpr bool isNfcInert(char32_t c) {
     return c < kInertRangeEnd && ((kNfcInertBits[c / kInertWordBits] >> (c % kInertWordBits)) & 1u) != 0;
 }

@@ -132,6 +132,7 @@ bool computeNfcStable(char32_t c) {
 
 namespace {
 
+constexpr char32_t kTwoByteFirst = 0x80;
 constexpr char32_t kThreeByteFirst = 0x800, kThreeByteEnd = 0x10000;
 constexpr char32_t kSurrogateFirst = 0xD800, kSurrogateLast = 0xDFFF;
 // Code points a pair of characters decomposes into at most (Unicode's longest is four each).
@@ -194,6 +195,15 @@ bool isNfcInertByData(char32_t c) {
         if (!composesToItself(pair, 2)) return false;
     }
     return true;
+}
+
+bool isNfcKeptTwoByteByData(char32_t c) {
+    if (c < kTwoByteFirst || c >= kThreeByteFirst) return false;
+    const utf8proc_property_t* p = utf8proc_get_property(utf8proc_int32_t(c));
+    if (p->category == UTF8PROC_CATEGORY_CN || p->combining_class != 0) return false;
+    if (!composesToItself(&c, 1)) return false;
+    const std::vector<char32_t>& seconds = compositionSeconds();
+    return !std::binary_search(seconds.begin(), seconds.end(), c);
 }
 
 bool isNfcStableText(const char32_t* text, std::size_t n) {

@@ -23,6 +23,11 @@ bool isNfcStableText(const char32_t* text, std::size_t n);
 // the character beside every character that can be the second of a canonical composition.
 bool isNfcInertByData(char32_t c);
 
+// The same data's answer to whether `c` is a two-byte character nfc_inert.h lets a kept
+// paragraph hold (a starter of U+0080..U+07FF, assigned, its own NFC form, composing with no
+// character before it; it may compose with a combining mark after it, none of which is kept).
+bool isNfcKeptTwoByteByData(char32_t c);
+
 // Appends the NFC form of `n` code points to `out`. Returns false only when the normaliser had
 // no memory; the text is then appended as it is.
 bool appendNfc(const char32_t* text, std::size_t n, std::u32string& out);

@@ -5,6 +5,7 @@
 // counts characters, and a long text without a line end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 #include "textsrc/plain_run.h"
 #include "textsrc/string_src.h"
 #include "unicode/clusters.h"
+#include "unicode/nfc_inert.h"
 #include "unicode/cp1252.h"
 #include "unicode/normalize.h"
 #include "unicode/utf16.h"
@@ -46,25 +48,37 @@ struct FileOf {
 // Every paragraph from the start, decoded. A UTF-8 text is read as the store reads it: each
 // paragraph first as kept bytes, then decoded from the same source; where the bytes were
 // taken they must decode to the same text before its first NUL, with the same facts and the
-// same position after it, and where they were not the position must not have moved.
+// same position after it, and where they were not the position must not have moved, and the
+// decoding that goes on from what the bytes checked must give what decoding it whole gives.
 // `keptAsBytes`, when given, receives the number of paragraphs the bytes were taken for.
+// `goneOnChecked`, when given, counts the paragraphs decoded on after a checked start.
 std::vector<Paragraph> readAllW(TextSrc& source, std::uint16_t capacity = kStoreCapacity,
-                                std::size_t* keptAsBytes = nullptr) {
+                                std::size_t* keptAsBytes = nullptr, std::size_t* goneOnChecked = nullptr) {
     std::vector<Paragraph> out;
     std::vector<char32_t> destination(capacity, U'\x7F');
     std::vector<char> bytes(textsrc::kMaxKeptUtf8BytesPerChar * std::size_t(capacity), '\x7F');
     std::vector<char32_t> widened(capacity);
+    std::vector<char32_t> goneOn(capacity, U'\x7F');
     const bool utf8 = source.encoding().encoding == Encoding::Utf8;
     if (keptAsBytes != nullptr) *keptAsBytes = 0;
+    if (goneOnChecked != nullptr) *goneOnChecked = 0;
     std::uint32_t position = 0;
     std::int16_t endFlag = 0;
     for (int guard = 0; guard < 200000; ++guard) {
         std::int16_t byteEnd = 0;
         bool simple = false;
         ParagraphFacts byteFacts;
+        CheckedUtf8Start checked;
         const std::uint32_t byteNext =
-            utf8 ? source.readParagraphUtf8Bytes(position, bytes.data(), capacity, byteEnd, &byteFacts, simple)
+            utf8 ? source.readParagraphUtf8Bytes(position, bytes.data(), capacity, byteEnd, &byteFacts, simple,
+                                                 &checked)
                  : position;
+        std::int16_t goneOnEnd = 0;
+        ParagraphFacts goneOnFacts;
+        std::uint32_t goneOnNext = 0;
+        if (utf8 && !simple) {
+            goneOnNext = source.readParagraphW(position, goneOn.data(), capacity, goneOnEnd, &goneOnFacts, &checked);
+        }
         ParagraphFacts facts;
         const std::uint32_t next = source.readParagraphW(position, destination.data(), capacity, endFlag, &facts);
         if (simple) {
@@ -83,6 +97,17 @@ std::vector<Paragraph> readAllW(TextSrc& source, std::uint16_t capacity = kStore
         } else {
             EXPECT_EQ(byteNext, position) << "a paragraph that is not kept as bytes moved the reader";
             EXPECT_EQ(byteEnd, 0);
+            if (utf8) {
+                EXPECT_EQ(goneOnEnd, endFlag) << "at " << position;
+                EXPECT_EQ(goneOnNext, next) << "at " << position;
+                EXPECT_EQ(goneOnFacts.stored, facts.stored) << "at " << position;
+                EXPECT_EQ(goneOnFacts.beforeNul, facts.beforeNul) << "at " << position;
+                EXPECT_EQ(goneOnFacts.lineEnded, facts.lineEnded) << "at " << position;
+                EXPECT_EQ(std::u32string(goneOn.data(), goneOnFacts.stored),
+                          std::u32string(destination.data(), facts.stored))
+                    << "at " << position << ", " << checked.chars << " characters checked";
+                if (checked.chars > 0 && goneOnChecked != nullptr) ++*goneOnChecked;
+            }
         }
         position = next;
         if (endFlag) return out;
@@ -447,19 +472,69 @@ TEST(ReadParagraphW, Utf8ParagraphsOfInertThreeByteCharactersAreKeptAsBytes) {
     }
 }
 
-// Random lines of the characters a kept paragraph may hold mixed with ones it may not (marks
-// that compose, singletons, Hangul jamo, four-byte letters, invalid bytes), long enough to
-// cross the read buffer's edges: every line read as bytes where it is taken and decoded
-// otherwise comes out as its NFC, and lines of the first kind are taken.
+// Real text, the sample documents in their languages: a paragraph is kept as bytes exactly
+// when every character of it is one the tables keep (the Greek and Russian ones among them);
+// with a combining acute after each paragraph's last character, which composes with it, every
+// paragraph the bytes reach the acute in is decoded on from there and comes out as the NFC
+// of the whole line.
+TEST(ReadParagraphW, SampleTextsKeptAsBytesOrDecodedOnFromALateMark) {
+    const std::string kAcute = "\xCC\x81";
+    for (const char* name : {"many-languages.txt", "shaped-scripts.txt", "reading-on-screen.txt"}) {
+        const std::string text = vxtest::readFile(std::string(VX_SOURCE_DIR) + "/samples/" + name);
+        ASSERT_FALSE(text.empty()) << name;
+        std::string marked;
+        std::vector<std::u32string> plainWanted, markedWanted;
+        std::size_t keptLines = 0, keptWithText = 0;
+        std::size_t from = 0;
+        for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
+            std::string line = text.substr(from, end - from);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const auto nfcOf = [](const std::string& bytes) {
+                std::u32string decoded, normal;
+                for (const Decoded& d : decodeWhole(bytes, Encoding::Utf8, 0)) decoded += d.c;
+                unicode::appendNfc(decoded.data(), decoded.size(), normal);
+                return std::make_pair(decoded, normal);
+            };
+            const auto [decoded, normal] = nfcOf(line);
+            plainWanted.push_back(normal);
+            const bool keepable = std::all_of(decoded.begin(), decoded.end(), [](char32_t c) {
+                return c < textsrc::kAsciiEnd || unicode::isNfcKeptTwoByte(c) || unicode::isNfcInert(c);
+            });
+            keptLines += keepable ? 1 : 0;
+            keptWithText += keepable && !line.empty() ? 1 : 0;
+            marked += line + kAcute + "\n";
+            markedWanted.push_back(nfcOf(line + kAcute).second);
+        }
+        ASSERT_GT(keptWithText, 0u) << name;
+        FileOf plain(text, EncodingChoice::Utf8);
+        std::size_t kept = 0;
+        EXPECT_EQ(textsOf(readAllW(plain.source, kStoreCapacity, &kept)), plainWanted) << name;
+        EXPECT_EQ(kept, keptLines) << name;
+        FileOf withMarks(marked, EncodingChoice::Utf8);
+        std::size_t goneOn = 0;
+        EXPECT_EQ(textsOf(readAllW(withMarks.source, kStoreCapacity, &kept, &goneOn)), markedWanted) << name;
+        EXPECT_EQ(kept, 0u) << name;
+        EXPECT_GE(goneOn, keptWithText) << name;
+    }
+}
+
+// Random lines of the characters a kept paragraph may hold (Latin, Greek, Cyrillic, Hebrew and
+// Arabic letters, inert three-byte characters, controls) mixed with ones it may not (marks
+// that compose with the letter before them, singletons, Hangul jamo, four-byte letters,
+// invalid bytes), long enough to cross the read buffer's edges and the split: every line read
+// as bytes where it is taken, and decoded on from where the bytes stopped otherwise, comes out
+// as its NFC (readAllW also holds the decoding that goes on to the one from the start), and
+// lines of the first kind are taken.
 TEST(ReadParagraphW, Utf8KeptAndDecodedParagraphsAgreeOnRandomMixes) {
     const std::vector<std::string> inside = {
         "a", "b", " ", ",", "\xC3\xA9", "\xC5\x93", "\xE2\x80\x99", "\xE2\x80\x9C", "\xE2\x80\x9D",
         "\xE2\x80\x93", "\xE2\x80\x94", "\xE2\x80\xA6", "\xE2\x82\xAC", "\xE2\x80\xA2", "\xE2\x84\xA2",
-        "\xE6\x96\x87", "\xEA\xB0\x81", "\xEE\x80\x80"};
+        "\xE6\x96\x87", "\xEA\xB0\x81", "\xEE\x80\x80", "\xD0\x96", "\xD0\xBE", "\xD0\xB5", "\xCE\xB1",
+        "\xCE\xAC", "\xD7\x90", "\xD8\xA7", "\x1B", "\x01"};
     const std::vector<std::string> outside = {
         "\xCC\x81", "\xE2\x80\x80", "\xE2\x84\xA6", "\xE2\x86\x90\xCC\xB8", "\xEA\xB0\x80\xE1\x86\xA8",
         "\xE1\x84\x80\xE1\x85\xA1", "\xF0\x9F\x98\x80", "\xE2\x80", "\xED\xA0\x80", "\xEF\xBF\xBE",
-        "\xE0\x80\xAF", "\xD0\x96"};
+        "\xE0\x80\xAF", "\xCC\x88", "\xD9\x93", "\xD6\xB4", "\xCD\xBE", "\xCD\xB8", "\xE1\x85\xA1"};
     std::mt19937 random(20261223);
     std::uniform_int_distribution<std::size_t> pickInside(0, inside.size() - 1), pickOutside(0, outside.size() - 1);
     std::uniform_int_distribution<int> lengthOf(0, 900), chance(0, 99);
@@ -491,8 +566,9 @@ TEST(ReadParagraphW, Utf8KeptAndDecodedParagraphsAgreeOnRandomMixes) {
         if (text.empty()) wanted.push_back({});
     }
     FileOf file(doc, EncodingChoice::Utf8);
-    std::size_t kept = 0;
-    const std::vector<std::u32string> got = textsOf(readAllW(file.source, kStoreCapacity, &kept));
+    std::size_t kept = 0, goneOn = 0;
+    const std::vector<std::u32string> got = textsOf(readAllW(file.source, kStoreCapacity, &kept, &goneOn));
+    EXPECT_GT(goneOn, 50u);  // mixed lines, most decoded on from a checked start
     ASSERT_EQ(got.size(), wanted.size());
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], wanted[i]) << "paragraph " << i;
     // Only a line cut by a read buffer's edge or longer than the split goes to the decoder.

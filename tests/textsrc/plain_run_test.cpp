@@ -94,14 +94,16 @@ TEST(PlainRun, BlockPathMatchesTheOneByOneRulesOnRandomBytes) {
 }
 
 // Bytes for the UTF-8 byte runs: ASCII, stops, the leads C2..CB with and without their
-// continuation, leads that are no part of a run (C0, C1, CC and up), stray continuations,
-// three-byte characters in the inert set and out of it, whole and cut.
+// continuation, the leads CC..DF of the letters and marks the kept set holds or not, leads
+// that are no part of a run (C0, C1), stray continuations, three-byte characters in the inert
+// set and out of it, whole and cut.
 std::vector<std::uint8_t> randomUtf8Bytes(std::mt19937& random, std::size_t n, int rare) {
     static const std::uint8_t kSpecial[] = {0, 9, 10, 13, 26, 27, 0x7F, 0x80, 0xBF, 0xC0, 0xC1,
                                             0xCC, 0xE3, 0xF0, 0xFF};
     std::uniform_int_distribution<int> pick(0, rare - 1);
     std::uniform_int_distribution<int> ascii(' ', '~');
     std::uniform_int_distribution<int> lead(textsrc::kSimpleLeadFirst, textsrc::kSimpleLeadLast);
+    std::uniform_int_distribution<int> laterLead(textsrc::kSimpleLeadLast + 1, 0xDF);
     std::uniform_int_distribution<int> continuation(0x80, 0xBF);
     std::uniform_int_distribution<std::size_t> special(0, std::size(kSpecial) - 1);
     std::vector<std::uint8_t> out;
@@ -111,7 +113,7 @@ std::vector<std::uint8_t> randomUtf8Bytes(std::mt19937& random, std::size_t n, i
             out.push_back(kSpecial[special(random)]);
         } else if (what <= 3) {
             // Mostly whole letters, the lead now and then alone.
-            out.push_back(std::uint8_t(lead(random)));
+            out.push_back(std::uint8_t(what == 2 ? laterLead(random) : lead(random)));
             if (what != 3 || pick(random) != 0) out.push_back(std::uint8_t(continuation(random)));
         } else if (what <= 5) {
             // Curly quotes and dashes (inert), U+2000..U+2002 (singletons among them), the
@@ -197,7 +199,7 @@ TEST(PlainRun, Utf8ByteRunMatchesTheOneByOneRulesAtEveryAlignment) {
             ASSERT_TRUE(textsrc::stopsRun(b) || b >= textsrc::kAsciiEnd) << "round " << round;
             const unicode::DecodeStep next = unicode::decodeUtf8(p + expected, n - expected);
             const bool takeable = next.status == unicode::StepStatus::Valid && b >= textsrc::kAsciiEnd &&
-                                  (next.c < textsrc::kFirstCombiningMark || unicode::isNfcInert(next.c));
+                                  (unicode::isNfcKeptTwoByte(next.c) || unicode::isNfcInert(next.c));
             ASSERT_FALSE(takeable) << "round " << round << ": stopped before U+" << std::hex << unsigned(next.c);
         }
 
@@ -205,7 +207,8 @@ TEST(PlainRun, Utf8ByteRunMatchesTheOneByOneRulesAtEveryAlignment) {
         for (std::size_t k = 0; k < expected;) {
             const unicode::DecodeStep step = unicode::decodeUtf8(p + k, expected - k);
             ASSERT_EQ(step.status, unicode::StepStatus::Valid) << "round " << round << " at " << k;
-            ASSERT_TRUE(step.c < textsrc::kFirstCombiningMark || unicode::isNfcInert(step.c)) << "round " << round;
+            ASSERT_TRUE(step.c < textsrc::kAsciiEnd || unicode::isNfcKeptTwoByte(step.c) || unicode::isNfcInert(step.c))
+                << "round " << round;
             reference.push_back(step.c);
             k += step.length;
         }
