@@ -107,13 +107,6 @@ Pos mulDivMagnitude(Pos a, Pos b, Pos c, bool round) {
     return negative ? -Pos(d) : Pos(d);
 }
 
-// a * b / c truncated towards zero, |a * b| well inside 2^53: done in doubles, which is exact
-// there (a quotient that is not whole lies at least 1/c from the next whole number, more than
-// the division's rounding moves it) and cheaper than a 64-bit integer division.
-Pos mulDivSmall(Pos a, Pos b, Pos c) {
-    return Pos(double(a * b) / double(c));
-}
-
 struct Point {
     Pos x, y;
 };
@@ -153,10 +146,15 @@ private:
     bool endProfile(bool overshoot);
     bool lineUp(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy);
     bool lineDown(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy);
+    template <int kDegree, bool kFalling, bool kHigh>
+    bool bezier(const Point* arc, int level, Pos miny, Pos maxy);
     template <int kDegree>
-    bool bezierUp(Point* arc, const Point* stackEnd, Pos miny, Pos maxy);
+    bool bezierUp(const Point* arc, int level) {
+        return p_.bits == kHighPrecisionBits ? bezier<kDegree, false, true>(arc, level, minY_, maxY_)
+                                             : bezier<kDegree, false, false>(arc, level, minY_, maxY_);
+    }
     template <int kDegree>
-    bool bezierDown(Point* arc, const Point* stackEnd, Pos miny, Pos maxy);
+    bool bezierDown(const Point* arc, int level);
     bool lineTo(Pos x, Pos y);
     bool conicTo(Pos cx, Pos cy, Pos x, Pos y);
     bool cubicTo(Pos cx1, Pos cy1, Pos cx2, Pos cy2, Pos x, Pos y);
@@ -258,14 +256,14 @@ bool Decomposer::lineUp(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy) {
     Pos* pool = reserve(size);
     if (!pool) return false;
     // x advances by ix + rx / dy a scanline: the whole part each step, the remainder carried.
-    Pos ix, rx;
+    // One division gives both (dy > 0; |dx| * one stays far inside 64 bits).
+    const Pos run = p_.one * (dx > 0 ? dx : -dx);
+    Pos ix = run / dy;
+    const Pos rx = run % dy;
     if (dx > 0) {
-        ix = mulDivMagnitude(p_.one, dx, dy, false);
-        rx = (p_.one * dx) % dy;
         dx = 1;
     } else {
-        ix = -mulDivMagnitude(p_.one, -dx, dy, false);
-        rx = (p_.one * -dx) % dy;
+        ix = -ix;
         dx = -1;
     }
     Pos ax = -dy;
@@ -324,11 +322,54 @@ void splitArc(int degree, Point* base) {
     split(base[0].y, base[1].y, base[2].y, base[3].y, base[4].y, base[5].y, base[6].y);
 }
 
-template <int kDegree>
-bool Decomposer::bezierUp(Point* arc, const Point* stackEnd, Pos miny, Pos maxy) {
-    Pos y1 = arc[kDegree].y, y2 = arc[0].y;
-    if (y2 < miny || y1 > maxy) return true;
-    Pos e2 = p_.floor(y2);
+// Exact a * b / c truncated towards zero for the crossing of a short arc piece: 0 <= b < c <
+// 2^kPieceDivisorBits and |a| < 2^kPieceSpanBits. Then |a| * b < 2^(kPieceSpanBits +
+// kPieceDivisorBits), and ceil(2^kReciprocalShift / c) * n / 2^kReciprocalShift, truncated, is
+// n / c truncated for every n with n * c < 2^kReciprocalShift: the reciprocal's excess
+// (below c / 2^kReciprocalShift per unit of n) stays under the distance to the next whole.
+constexpr int kPieceDivisorBits = 8;  // c < the high-precision split step
+constexpr int kPieceSpanBits = 32;
+constexpr int kReciprocalShift = kPieceSpanBits + 2 * kPieceDivisorBits;
+static_assert(kHighSplitStep <= (Pos(1) << kPieceDivisorBits) && kLowSplitStep <= kHighSplitStep);
+
+struct PieceReciprocals {
+    std::uint64_t of[std::size_t(1) << kPieceDivisorBits] = {};
+    constexpr PieceReciprocals() {
+        for (std::uint64_t c = 1; c < (std::uint64_t(1) << kPieceDivisorBits); ++c)
+            of[c] = ((std::uint64_t(1) << kReciprocalShift) + c - 1) / c;
+    }
+};
+constexpr PieceReciprocals kPieceReciprocals;
+
+[[gnu::always_inline]] inline Pos mulDivPiece(Pos a, Pos b, Pos c) {
+    const std::uint64_t magnitude = a < 0 ? std::uint64_t(0) - std::uint64_t(a) : std::uint64_t(a);
+    if (magnitude >> kPieceSpanBits) [[unlikely]]
+        return mulDivMagnitude(a, b, c, false);
+    using Wide = unsigned __int128;
+    const std::uint64_t n = magnitude * std::uint64_t(b);
+    const auto q = Pos((Wide(n) * kPieceReciprocals.of[std::size_t(c)]) >> kReciprocalShift);
+    return a < 0 ? -q : q;
+}
+
+// The crossings of a rising arc (after the flip of y for a falling one) with the scanlines
+// it meets: halved at its parameter's middle until each piece is less than a split step
+// high, each piece's crossing taken from its chord. The arc being halved is kept in
+// registers; the second halves wait on a small stack of their controls and ends (their start
+// is the end of the piece before them). `level` is the depth of the stack the arc came from,
+// for the same limit on halvings as FreeType's fixed stack. The precision is a constant here:
+// the pixel and the split step become immediates, which leaves the loop's state in registers.
+template <int kDegree, bool kFalling, bool kHigh>
+bool Decomposer::bezier(const Point* arc, int level, Pos miny, Pos maxy) {
+    constexpr int kLastHalving = kStackedArcs - 2;  // the deepest level an arc may be halved at
+    // px/py[0] is the start (the lowest point), px/py[kDegree] the end.
+    Pos px[kDegree + 1], py[kDegree + 1];
+    for (int k = 0; k <= kDegree; ++k) {
+        px[k] = arc[kDegree - k].x;
+        py[k] = kFalling ? -arc[kDegree - k].y : arc[kDegree - k].y;
+    }
+    const Pos y1Arc = py[0], y2Arc = py[kDegree];
+    if (y2Arc < miny || y1Arc > maxy) return true;
+    Pos e2 = p_.floor(y2Arc);
     if (e2 > maxy) e2 = maxy;
     Pos e0 = miny, e;
     // The crossings go through locals: the pool's words could alias the decomposer's own.
@@ -336,17 +377,17 @@ bool Decomposer::bezierUp(Point* arc, const Point* stackEnd, Pos miny, Pos maxy)
     bool joint = joint_;
     Pos* pool = reserve(0);
     if (!pool) return false;
-    if (y1 < miny) {
+    if (y1Arc < miny) {
         e = miny;
     } else {
-        e = p_.ceiling(y1);
+        e = p_.ceiling(y1Arc);
         e0 = e;
-        if (p_.frac(y1) == 0) {
+        if (p_.frac(y1Arc) == 0) {
             if (joint) {
                 --top;
                 joint = false;
             }
-            pool[top++] = arc[kDegree].x;
+            pool[top++] = px[0];
             e += p_.one;
         }
     }
@@ -359,45 +400,78 @@ bool Decomposer::bezierUp(Point* arc, const Point* stackEnd, Pos miny, Pos maxy)
     if (e2 < e) return true;
     pool = reserve(p_.trunc(e2 - e) + 1);
     if (!pool) return false;
-    const Pos one = p_.one, step = p_.step;
-    const Point* startArc = arc;
-    Pos* out = pool + top;
-    do {
+    constexpr Pos one = Pos(1) << (kHigh ? kHighPrecisionBits : kLowPrecisionBits);
+    constexpr Pos step = kHigh ? kHighSplitStep : kLowSplitStep;
+    const int waitingLimit = kLastHalving - level;  // halvings waiting when no more are allowed
+    struct Waiting {
+        Pos x[kDegree], y[kDegree];  // controls and end
+    };
+    Waiting waiting[kStackedArcs];
+    int waitingCount = 0;
+    Pos* out = pool + top_;
+    for (;;) {
         joint = false;
-        y2 = arc[0].y;
+        const Pos y2 = py[kDegree];
         if (y2 > e) {
-            y1 = arc[kDegree].y;
+            const Pos y1 = py[0];
             if (y2 - y1 >= step) {
-                if (arc + 2 * kDegree >= stackEnd) return false;
-                splitArc(kDegree, arc);
-                arc += kDegree;
-            } else {
-                *out++ = arc[kDegree].x + mulDivSmall(arc[0].x - arc[kDegree].x, e - y1, y2 - y1);
-                arc -= kDegree;
-                e += one;
+                if (waitingCount > waitingLimit) return false;
+                Waiting& w = waiting[waitingCount++];
+                if constexpr (kDegree == kConicDegree) {
+                    auto halve = [](Pos* q, Pos* second) {
+                        const Pos a = q[2] + q[1], b = q[1] + q[0];
+                        second[0] = a >> 1;
+                        second[1] = q[2];
+                        q[1] = b >> 1;
+                        q[2] = (a + b) >> 2;
+                    };
+                    halve(px, w.x);
+                    halve(py, w.y);
+                } else {
+                    auto halve = [](Pos* q, Pos* second) {
+                        constexpr int kEighthShift = 3, kQuarterShift = 2;
+                        const Pos a = q[3] + q[2], b = q[2] + q[1], c = q[1] + q[0];
+                        const Pos nearEnd = a + b, nearStart = b + c;
+                        second[0] = nearEnd >> kQuarterShift;
+                        second[1] = a >> 1;
+                        second[2] = q[3];
+                        q[1] = c >> 1;
+                        q[2] = nearStart >> kQuarterShift;
+                        q[3] = (nearEnd + nearStart) >> kEighthShift;
+                    };
+                    halve(px, w.x);
+                    halve(py, w.y);
+                }
+                continue;
             }
-        } else {
-            if (y2 == e) {
-                joint = true;
-                *out++ = arc[0].x;
-                e += one;
-            }
-            arc -= kDegree;
+            *out++ = px[0] + mulDivPiece(px[kDegree] - px[0], e - y1, y2 - y1);
+            e += one;
+        } else if (y2 == e) {
+            joint = true;
+            *out++ = px[kDegree];
+            e += one;
         }
-    } while (arc >= startArc && e <= e2);
+        if (waitingCount == 0 || e > e2) break;
+        const Waiting& w = waiting[--waitingCount];
+        px[0] = px[kDegree];
+        py[0] = py[kDegree];
+        for (int k = 0; k < kDegree; ++k) {
+            px[k + 1] = w.x[k];
+            py[k + 1] = w.y[k];
+        }
+    }
     top_ = out - pool;
     joint_ = joint;
     return true;
 }
 
+// A falling arc is a rising one mirrored: its crossings are stored from the top down.
 template <int kDegree>
-bool Decomposer::bezierDown(Point* arc, const Point* stackEnd, Pos miny, Pos maxy) {
-    for (int k = 0; k <= kDegree; ++k) arc[k].y = -arc[k].y;
+bool Decomposer::bezierDown(const Point* arc, int level) {
     const bool fresh = fresh_;
-    const bool ok = bezierUp<kDegree>(arc, stackEnd, -maxy, -miny);
+    const bool ok = p_.bits == kHighPrecisionBits ? bezier<kDegree, true, true>(arc, level, -maxY_, -minY_)
+                                                  : bezier<kDegree, true, false>(arc, level, -maxY_, -minY_);
     if (fresh && !fresh_) current().start = -current().start;
-    // The end point is the start of the arc below on the stack.
-    arc[0].y = -arc[0].y;
     return ok;
 }
 
@@ -460,9 +534,10 @@ bool Decomposer::conicTo(Pos cx, Pos cy, Pos x, Pos y) {
                 if (state_ != State::kUnknown && !endProfile(o)) return false;
                 newProfile(state, o);
             }
+            const int level = int(arc - arcs) / kConicDegree;
             const bool ok = state == State::kAscending
-                                ? bezierUp<kConicDegree>(arc, stackEnd, minY_, maxY_)
-                                : bezierDown<kConicDegree>(arc, stackEnd, minY_, maxY_);
+                                ? bezierUp<kConicDegree>(arc, level)
+                                : bezierDown<kConicDegree>(arc, level);
             if (!ok) return false;
             arc -= kConicDegree;
         }
@@ -500,9 +575,10 @@ bool Decomposer::cubicTo(Pos cx1, Pos cy1, Pos cx2, Pos cy2, Pos x, Pos y) {
                 if (state_ != State::kUnknown && !endProfile(o)) return false;
                 newProfile(state, o);
             }
+            const int level = int(arc - arcs) / kCubicDegree;
             const bool ok = state == State::kAscending
-                                ? bezierUp<kCubicDegree>(arc, stackEnd, minY_, maxY_)
-                                : bezierDown<kCubicDegree>(arc, stackEnd, minY_, maxY_);
+                                ? bezierUp<kCubicDegree>(arc, level)
+                                : bezierDown<kCubicDegree>(arc, level);
             if (!ok) return false;
             arc -= kCubicDegree;
         }
