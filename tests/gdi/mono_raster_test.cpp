@@ -11,6 +11,7 @@
 #include FT_SYNTHESIS_H
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,56 @@ TEST(ScanConverterFixtures, SliversAndArcsGetFreeTypesDropoutPixelsUnderEveryRul
             EXPECT_TRUE(ruleMatters) << s.what << ": no dropout rule changes its ink";
         }
     }
+}
+
+// Shallow arcs tens of thousands of pixels long slid across a bitmap: the row pass takes
+// each crossing inside it from a piece thousands of pixels long and less than a split step
+// high, where the last unit of the chord's division decides a pixel; the column pass from
+// pieces nearly upright. Each precision, rule, and height and placement of the top, as
+// FreeType.
+TEST(ScanConverterFixtures, ShallowArcsThousandsOfPixelsLongCrossRowsAsFreeTypesDo) {
+    Library lib;
+    MonoScanConverter ours;
+    constexpr char kOn = FT_CURVE_TAG_ON, kConic = FT_CURVE_TAG_CONIC, kCubic = FT_CURVE_TAG_CUBIC;
+    constexpr int kWidthPx = 800, kRows = 6;  // the column pass's crossings fit one pool
+    constexpr FT_Pos kHalfLength26_6 = 24000 * kPixel26_6;
+    constexpr FT_Pos kLeft26_6 = -kHalfLength26_6, kRight26_6 = kHalfLength26_6;
+    constexpr int kShifts = 40;  // slides each way, by a step no row crossing repeats
+    constexpr FT_Pos kShiftStep26_6 = 601 * kPixel26_6 + 7;
+    constexpr FT_Pos kFoot26_6 = -kPixel26_6, kBase26_6 = -2 * kPixel26_6;
+    // Control heights that put the top at fractions of a row from about 1 to 5 rows.
+    const FT_Pos controls26_6[] = {230, 333, 401, 555, 613};
+    std::set<std::vector<std::uint8_t>> pictures;  // the plain rule's
+    for (FT_Pos control : controls26_6) {
+        for (int slide = -kShifts; slide <= kShifts; ++slide) {
+            const FT_Pos shift = slide * kShiftStep26_6;
+            std::vector<FT_Vector> conic{{kLeft26_6 + shift, kFoot26_6}, {shift + kHalfLength26_6 / 3, control},
+                                         {kRight26_6 + shift, kFoot26_6}, {shift, kBase26_6}};
+            std::vector<char> conicTags{kOn, kConic, kOn, kOn};
+            std::vector<FT_Vector> cubic{{kLeft26_6 + shift, kFoot26_6}, {shift, control},
+                                         {shift + kHalfLength26_6 / 2, control - 100},
+                                         {kRight26_6 + shift, kFoot26_6}, {shift, kBase26_6}};
+            std::vector<char> cubicTags{kOn, kCubic, kCubic, kOn, kOn};
+            std::vector<short> conicEnds{3}, cubicEnds{4};
+            for (bool isCubic : {false, true}) {
+                FT_Outline o = isCubic ? outlineOf(cubic, cubicTags, cubicEnds) : outlineOf(conic, conicTags, conicEnds);
+                for (int high = 0; high < 2; ++high) {
+                    for (int flags : kFlagSets) {
+                        o.flags = flags | (high ? FT_OUTLINE_HIGH_PRECISION : 0);
+                        Pair pair(kWidthPx, kRows);
+                        ASSERT_EQ(pair.draw(lib.get(), o, ours), 0) << "control " << control;
+                        EXPECT_EQ(pair.mine, pair.theirs) << (isCubic ? "cubic" : "conic") << " control "
+                                                          << control << " shift " << shift << " flags " << flags
+                                                          << " high " << high;
+                        if (flags == 0 && high == 0) pictures.insert(pair.mine);
+                    }
+                }
+            }
+        }
+    }
+    // The arcs cross the bitmap's rows at many places: the fixture draws something to compare.
+    constexpr std::size_t kFewestPictures = 40;
+    EXPECT_GE(pictures.size(), kFewestPictures);
 }
 
 // Outlines FreeType refuses or that reach beyond the converter's limits are left to FreeType,
