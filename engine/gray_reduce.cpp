@@ -111,21 +111,20 @@ inline void countBlocks16(__m128i i0, __m128i i1, __m128i i2, __m128i i3, __m128
     right = _mm_unpackhi_epi8(hi, lo);
 }
 
-// Reduces sixteen mono bytes of the four rows from m0 into the 32 gray pixels at out; returns
-// which of them hold ink, as bits from the leftmost. With kClear the four rows' sixteen bytes
-// at c[k] + b (the same bytes, writable) are made paper. No branch on the ink: inside a glyph's
-// band paper and ink alternate too unevenly for a skip to be foreseen, and a wrong guess costs
-// more than the step.
+// Reduces sixteen mono bytes of the four rows from m (rows rowBytes apart) into the 32 gray
+// pixels at out; returns which of them hold ink, as bits from the leftmost. With kClear the
+// same bytes of the four rows from paper (the writable form of m) are made paper. No branch
+// on the ink: inside a glyph's band paper and ink alternate too unevenly for a skip to be
+// foreseen, and a wrong guess costs more than the step.
 template <bool kClear>
-inline std::uint32_t reduceWideStep(const std::uint8_t* m0, const std::uint8_t* m1,
-                                    const std::uint8_t* m2, const std::uint8_t* m3,
-                                    std::uint8_t* out, std::uint8_t* const (&c)[4],
-                                    std::int32_t b) {
-    const __m128i i0 = loadInverted(m0), i1 = loadInverted(m1);
-    const __m128i i2 = loadInverted(m2), i3 = loadInverted(m3);
+inline std::uint32_t reduceWideStep(const std::uint8_t* m, std::ptrdiff_t rowBytes,
+                                    std::uint8_t* out, std::uint8_t* paper) {
+    const __m128i i0 = loadInverted(m), i1 = loadInverted(m + rowBytes);
+    const __m128i i2 = loadInverted(m + 2 * rowBytes), i3 = loadInverted(m + 3 * rowBytes);
     if constexpr (kClear) {
-        const __m128i paper = _mm_set1_epi8(-1);
-        for (std::uint8_t* row : c) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + b), paper);
+        const __m128i allPaper = _mm_set1_epi8(-1);
+        for (int k = 0; k < units::kSubPerPx; ++k)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(paper + k * rowBytes), allPaper);
     }
     __m128i left, right;
     countBlocks16(i0, i1, i2, i3, left, right);
@@ -143,15 +142,14 @@ inline __m128i loadInverted8(const std::uint8_t* p) {
 
 // The same for eight mono bytes, giving sixteen gray pixels.
 template <bool kClear>
-inline std::uint32_t reduceHalfStep(const std::uint8_t* m0, const std::uint8_t* m1,
-                                    const std::uint8_t* m2, const std::uint8_t* m3,
-                                    std::uint8_t* out, std::uint8_t* const (&c)[4],
-                                    std::int32_t b) {
-    const __m128i i0 = loadInverted8(m0), i1 = loadInverted8(m1);
-    const __m128i i2 = loadInverted8(m2), i3 = loadInverted8(m3);
+inline std::uint32_t reduceHalfStep(const std::uint8_t* m, std::ptrdiff_t rowBytes,
+                                    std::uint8_t* out, std::uint8_t* paper) {
+    const __m128i i0 = loadInverted8(m), i1 = loadInverted8(m + rowBytes);
+    const __m128i i2 = loadInverted8(m + 2 * rowBytes), i3 = loadInverted8(m + 3 * rowBytes);
     if constexpr (kClear) {
-        const __m128i paper = _mm_set1_epi8(-1);
-        for (std::uint8_t* row : c) _mm_storel_epi64(reinterpret_cast<__m128i*>(row + b), paper);
+        const __m128i allPaper = _mm_set1_epi8(-1);
+        for (int k = 0; k < units::kSubPerPx; ++k)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(paper + k * rowBytes), allPaper);
     }
     __m128i left, right;
     countBlocks16(i0, i1, i2, i3, left, right);
@@ -257,6 +255,7 @@ ReducedInk reduceVector(const GrayRasters& r, std::int32_t cellCols, std::int32_
                  std::min(r.monoRowBytes, r.grayPitch / kGrayPerMonoByte));
     if (byteCols > kMaxVectorBytes) return reduceWords<kClear>(r, cellCols, cellRows, paperAfter);
     const std::int32_t boxCols = std::max(0, std::min(cellCols, r.grayPitch));
+    const std::ptrdiff_t rowBytes = r.monoRowBytes;
     const std::int32_t wideSteps = std::max(byteCols, 0) / kBytesPerWideStep;
     const bool half = std::max(byteCols, 0) % kBytesPerWideStep >= kBytesPerStep;
     const std::int32_t halfFrom = wideSteps * kBytesPerWideStep;
@@ -271,20 +270,16 @@ ReducedInk reduceVector(const GrayRasters& r, std::int32_t cellCols, std::int32_
     const std::uint32_t tailKeep = inCellColumns(tailFrom * kGrayPerMonoByte, boxCols);
     std::int32_t top = -1, bottom = -1;
     for (std::int32_t i = 0; i < rows; ++i) {
-        const std::uint8_t* m0 = r.mono + std::size_t(units::kSubPerPx * i) * r.monoRowBytes;
-        const std::uint8_t* m1 = m0 + r.monoRowBytes;
-        const std::uint8_t* m2 = m1 + r.monoRowBytes;
-        const std::uint8_t* m3 = m2 + r.monoRowBytes;
+        const std::ptrdiff_t rowOffset = std::ptrdiff_t(units::kSubPerPx * i) * rowBytes;
+        const std::uint8_t* m = r.mono + rowOffset;
         std::uint8_t* g = r.gray + std::size_t(i) * r.grayPitch;
-        std::uint8_t* c0 = kClear ? paperAfter + (m0 - r.mono) : nullptr;
-        std::uint8_t* const c[4] = {c0, c0 + (kClear ? r.monoRowBytes : 0),
-                                    c0 + (kClear ? 2 * r.monoRowBytes : 0),
-                                    c0 + (kClear ? 3 * r.monoRowBytes : 0)};
+        // The same four rows, writable, when they are made paper.
+        std::uint8_t* paper = kClear ? paperAfter + rowOffset : nullptr;
         std::uint32_t rowInk = 0;
         for (std::int32_t step = 0; step < wideSteps; ++step) {
             const std::int32_t b = step * kBytesPerWideStep;
-            std::uint32_t columns = reduceWideStep<kClear>(m0 + b, m1 + b, m2 + b, m3 + b,
-                                                           g + kGrayPerMonoByte * b, c, b);
+            std::uint32_t columns = reduceWideStep<kClear>(m + b, rowBytes, g + kGrayPerMonoByte * b,
+                                                           kClear ? paper + b : nullptr);
             if (step == wideSteps - 1) columns &= lastWideKeep;
             unitInk[step] |= columns;
             rowInk |= columns;
@@ -292,8 +287,8 @@ ReducedInk reduceVector(const GrayRasters& r, std::int32_t cellCols, std::int32_
         if (half) {
             const std::int32_t b = halfFrom;
             const std::uint32_t columns =
-                reduceHalfStep<kClear>(m0 + b, m1 + b, m2 + b, m3 + b, g + kGrayPerMonoByte * b,
-                                       c, b) &
+                reduceHalfStep<kClear>(m + b, rowBytes, g + kGrayPerMonoByte * b,
+                                       kClear ? paper + b : nullptr) &
                 halfKeep;
             unitInk[wideSteps] |= columns;
             rowInk |= columns;
@@ -301,9 +296,10 @@ ReducedInk reduceVector(const GrayRasters& r, std::int32_t cellCols, std::int32_
         std::uint32_t tail = 0;
         for (std::int32_t b = tailFrom; b < byteCols; ++b) {
             std::uint8_t* pair = g + kGrayPerMonoByte * b;
-            countByte(m0[b], m1[b], m2[b], m3[b], pair[0], pair[1]);
+            countByte(m[b], m[b + rowBytes], m[b + 2 * rowBytes], m[b + 3 * rowBytes], pair[0],
+                      pair[1]);
             if constexpr (kClear) {
-                for (std::uint8_t* row : c) row[b] = kPaperByte;
+                for (int k = 0; k < units::kSubPerPx; ++k) paper[b + k * rowBytes] = kPaperByte;
             }
             tail |= ((pair[0] != 0 ? 1u : 0u) | (pair[1] != 0 ? 2u : 0u))
                     << (kGrayPerMonoByte * (b - tailFrom));
