@@ -8,6 +8,8 @@
 #include "platform/gdi/mono_raster.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace gdi {
 namespace {
@@ -57,6 +59,14 @@ constexpr int kTagScanModeShift = 5;
 
 constexpr unsigned kAllBits = 0xFF, kLowSevenBits = 0x7F, kLeftBit = 0x80;
 constexpr int kBitsPerByteShift = 3, kBitInByteMask = 7;
+constexpr Pos kWordBytes = 8, kWordBits = 64;
+constexpr std::uint64_t kAllWordBits = ~std::uint64_t(0);
+
+// A word's bytes in big-endian order, and back: the order pixels lie in a row.
+std::uint64_t toBigEndian(std::uint64_t w) {
+    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(w);
+    return w;
+}
 
 struct Precision {
     int bits;
@@ -736,13 +746,25 @@ void Sweep<kColumns, kHigh>::fill(std::uint8_t* row, Pos x1, Pos x2, unsigned mo
     const auto f1 = std::uint8_t(kAllBits >> (e1 & kBitInByteMask));
     const auto f2 = std::uint8_t(~(kLowSevenBits >> (e2 & kBitInByteMask)));
     std::uint8_t* target = row + c1;
-    if (c2 > 0) {
-        target[0] |= f1;
-        while (--c2 > 0) *++target = std::uint8_t(kAllBits);
-        target[1] |= f2;
-    } else {
+    if (c2 == 0) {
         *target |= std::uint8_t(f1 & f2);
+        return;
     }
+    // A span within the eight bytes from its first, all of them in the row, is ORed in as one
+    // word: pixels are most significant bit first, so the word is read big-endian. Bytes of
+    // the word beyond the span get zeros ORed in, which leaves them as they were.
+    const Pos last = e2 - (c1 << kBitsPerByteShift);  // the span's last pixel in the word
+    if (last < kWordBits && c1 + kWordBytes <= t_.pitch) {
+        const std::uint64_t bits = (kAllWordBits >> (e1 & kBitInByteMask)) & (kAllWordBits << (kWordBits - 1 - last));
+        std::uint64_t word;
+        std::memcpy(&word, target, kWordBytes);
+        word = toBigEndian(toBigEndian(word) | bits);
+        std::memcpy(target, &word, kWordBytes);
+        return;
+    }
+    target[0] |= f1;
+    while (--c2 > 0) *++target = std::uint8_t(kAllBits);
+    target[1] |= f2;
 }
 
 // A column's span adds only its ends that lie exactly on a pixel centre: the row sweep may
