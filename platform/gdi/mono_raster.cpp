@@ -663,9 +663,9 @@ public:
     using Active = MonoScanConverter::Active;
 
     Sweep(MonoScanConverter::Profiles& pr, const Bitmap& t, std::vector<int>& waiting,
-          std::vector<Active>& rising, std::vector<Active>& falling)
+          std::vector<Active>& rising, std::vector<Active>& falling, std::vector<std::int32_t>& dropouts)
         : pr_(pr), list_(pr.list.data()), crossings_(pr.crossings.data()), t_(t), waiting_(waiting),
-          rising_(rising), falling_(falling) {}
+          rising_(rising), falling_(falling), dropouts_(dropouts) {}
 
     void run();
 
@@ -716,8 +716,13 @@ private:
     Pos across() const { return kColumns ? t_.rows : t_.widthPx; }
     void fill(std::uint8_t* row, Pos x1, Pos x2, unsigned mode) const;
     void markEnds(Pos column, Pos x1, Pos x2) const;
-    void drop(Pos y, const Active& left, const Active& right) const;
+    void drop(Pos y, Pos x1, Pos x2, const Active& left, std::int32_t leftHeight, const Active& right) const;
     void sweepLine(Pos y);
+    // Whether a list keeps its order on the band's next `lines` scanlines: each profile's
+    // crossings not beyond the next one's.
+    template <int kStep>
+    bool keepsOrder(const std::vector<Active>& list, Pos lines) const;
+    void sweepBand(Pos y, Pos lines);
 
     static constexpr Precision p_{kHigh};
     MonoScanConverter::Profiles& pr_;
@@ -727,6 +732,7 @@ private:
     std::vector<int>& waiting_;
     std::vector<Active>& rising_;
     std::vector<Active>& falling_;
+    std::vector<std::int32_t>& dropouts_;
 };
 
 // Fills a row's span between two crossings (x1 <= x2): the pixels whose centres lie within it;
@@ -785,8 +791,8 @@ void Sweep<kColumns, kHigh>::markEnds(Pos column, Pos x1, Pos x2) const {
 // Decides a span found within one pixel and on no centre (x1 <= x2), once every span of its
 // scanline is drawn.
 template <bool kColumns, bool kHigh>
-void Sweep<kColumns, kHigh>::drop(Pos y, const Active& leftActive, const Active& rightActive) const {
-    const Pos x1 = leftActive.x, x2 = rightActive.x;
+void Sweep<kColumns, kHigh>::drop(Pos y, Pos x1, Pos x2, const Active& leftActive, std::int32_t leftHeight,
+                                  const Active& rightActive) const {
     const Profile& left = list_[leftActive.profile];
     const Profile& right = list_[rightActive.profile];
     const int leftIndex = leftActive.profile, rightIndex = rightActive.profile;
@@ -808,7 +814,7 @@ void Sweep<kColumns, kHigh>::drop(Pos y, const Active& leftActive, const Active&
         case kSmartNoStubs:
             // A stub: the tip of a contour's two profiles meeting at its top or bottom, drawn
             // only when its end overshoots the scanline and it covers half a pixel.
-            if (left.next == rightIndex && leftActive.height <= 0 &&
+            if (left.next == rightIndex && leftHeight <= 0 &&
                 !((left.flags & kOvershootTop) && x2 - x1 >= p_.half)) {
                 return;
             }
@@ -881,7 +887,89 @@ void Sweep<kColumns, kHigh>::sweepLine(Pos y) {
         Active& l = rising[i];
         if (!l.marked) continue;
         l.marked = false;
-        drop(y, l, falling[i]);
+        drop(y, l.x, falling[i].x, l, l.height, falling[i]);
+    }
+}
+
+template <bool kColumns, bool kHigh>
+template <int kStep>
+bool Sweep<kColumns, kHigh>::keepsOrder(const std::vector<Active>& list, Pos lines) const {
+    for (std::size_t j = 1; j < list.size(); ++j) {
+        const Pos* a = crossings_ + list[j - 1].at;
+        const Pos* b = crossings_ + list[j].at;
+        bool passes = false;
+        for (Pos k = 0; k < lines; ++k) passes |= a[k * kStep] > b[k * kStep];
+        if (passes) return false;
+    }
+    return true;
+}
+
+// A band whose lists keep their order all through, swept a pair at a time down its scanlines:
+// the pairing is the same on every scanline, and a span only touches its own scanline, so the
+// spans may be drawn in any order. The dropout rules read the pixels of their own scanline
+// that its spans and the dropouts before set: they are decided after every span of the band,
+// a scanline at a time and on each in pair order, which leaves them what they would read
+// sweeping a scanline at a time. The lists hold the band's first scanline on entry and its
+// last on return.
+template <bool kColumns, bool kHigh>
+void Sweep<kColumns, kHigh>::sweepBand(Pos y, Pos lines) {
+    const std::size_t pairs = std::min(rising_.size(), falling_.size());
+    const Pos whole = -p_.one;
+    dropouts_.clear();
+    // The crossings of the band's first scanline: the lists' entries point one past them.
+    auto first = [this](const Active& a, int step) { return crossings_ + a.at - step; };
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const Active& l = rising_[i];
+        const Pos* up = first(l, 1);
+        const Pos* down = first(falling_[i], -1);
+        const unsigned mode = l.mode;
+        Pos rowAt = (t_.rows - 1 - y) * t_.pitch;  // the scanline's row in the bitmap, in bytes
+        for (Pos k = 0; k < lines; ++k) {
+            Pos x1 = up[k], x2 = down[-k];
+            if (x1 > x2) std::swap(x1, x2);
+            if (p_.frac(x1) != 0 && p_.frac(x2) != 0 && (x1 & whole) == (x2 & whole)) {
+                if (mode != kNoDropouts) dropouts_.push_back(std::int32_t(k * Pos(pairs) + Pos(i)));
+            } else if constexpr (kColumns) {
+                markEnds(y + k, x1, x2);
+            } else {
+                fill(t_.bits + rowAt, x1, x2, mode);
+            }
+            rowAt -= t_.pitch;
+        }
+    }
+    if (!dropouts_.empty()) {
+        std::sort(dropouts_.begin(), dropouts_.end());
+        for (const std::int32_t key : dropouts_) {
+            const Pos k = key / Pos(pairs);
+            const std::size_t i = std::size_t(key % Pos(pairs));
+            const Active& l = rising_[i];
+            const Active& r = falling_[i];
+            Pos x1 = first(l, 1)[k], x2 = first(r, -1)[-k];
+            if (x1 > x2) std::swap(x1, x2);
+            drop(y + k, x1, x2, l, std::int32_t(l.height - k), r);
+        }
+    }
+    // On to the band's last scanline, as the lists would stand after sweeping it: a pair
+    // whose span there waited for the dropout rules holds its ends in order.
+    const auto last = std::int32_t(lines - 1);
+    for (Active& a : rising_) {
+        a.at += last;
+        a.height -= last;
+        a.x = crossings_[a.at - 1];
+    }
+    for (Active& a : falling_) {
+        a.at -= last;
+        a.height -= last;
+        a.x = crossings_[a.at + 1];
+    }
+    for (std::size_t i = 0; i < pairs; ++i) {
+        Active& l = rising_[i];
+        Active& r = falling_[i];
+        const Pos x1 = std::min(l.x, r.x), x2 = std::max(l.x, r.x);
+        if (l.mode != kNoDropouts && p_.frac(x1) != 0 && p_.frac(x2) != 0 && (x1 & whole) == (x2 & whole)) {
+            l.x = x1;
+            r.x = x2;
+        }
     }
 }
 
@@ -906,11 +994,21 @@ void Sweep<kColumns, kHigh>::run() {
     for (std::size_t t = 1; t < turns.size(); ++t) {
         for (; next < waiting_.size() && list_[waiting_[next]].start == y; ++next) enter(waiting_[next]);
         const Pos bandEnd = turns[t];
-        for (;;) {
-            advance<1>(rising_);
-            advance<-1>(falling_);
-            sweepLine(y);
-            if (++y >= bandEnd) break;
+        advance<1>(rising_);
+        advance<-1>(falling_);
+        // Outlines rarely cross themselves: most bands keep the order their first scanline
+        // gives the lists, and are swept without ordering them again.
+        const Pos rest = bandEnd - y - 1;
+        if (rest > 0 && keepsOrder<1>(rising_, rest) && keepsOrder<-1>(falling_, rest)) {
+            sweepBand(y, rest + 1);
+            y = bandEnd;
+        } else {
+            for (;;) {
+                sweepLine(y);
+                if (++y >= bandEnd) break;
+                advance<1>(rising_);
+                advance<-1>(falling_);
+            }
         }
         dropFinished(rising_);
         dropFinished(falling_);
@@ -954,11 +1052,11 @@ MonoScanConverter::Result MonoScanConverter::draw(const FT_Outline& o, const Bit
         if (!cols.convert(o, true)) return Result::kNotExact;
     }
     if (p.bits == kHighPrecisionBits) {
-        Sweep<false, true>(vertical_, target, waiting_, rising_, falling_).run();
-        if (columns) Sweep<true, true>(horizontal_, target, waiting_, rising_, falling_).run();
+        Sweep<false, true>(vertical_, target, waiting_, rising_, falling_, dropouts_).run();
+        if (columns) Sweep<true, true>(horizontal_, target, waiting_, rising_, falling_, dropouts_).run();
     } else {
-        Sweep<false, false>(vertical_, target, waiting_, rising_, falling_).run();
-        if (columns) Sweep<true, false>(horizontal_, target, waiting_, rising_, falling_).run();
+        Sweep<false, false>(vertical_, target, waiting_, rising_, falling_, dropouts_).run();
+        if (columns) Sweep<true, false>(horizontal_, target, waiting_, rising_, falling_, dropouts_).run();
     }
     return Result::kDrawn;
 }

@@ -68,6 +68,7 @@ private:
     Profiles vertical_, horizontal_;
     std::vector<int> waiting_;
     std::vector<Active> rising_, falling_;
+    std::vector<std::int32_t> dropouts_;  // a band's spans left to the dropout rules
 };
 
 }  // namespace gdi
