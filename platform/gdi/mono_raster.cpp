@@ -973,17 +973,20 @@ void Sweep<kColumns, kHigh>::sweepBand(Pos y, Pos lines) {
     }
 }
 
+// A waiting profile's sort key: its start above its index.
+constexpr int kIndexBits = 16;
+constexpr int kIndexMask = (1 << kIndexBits) - 1;
+
 template <bool kColumns, bool kHigh>
 void Sweep<kColumns, kHigh>::run() {
     const int n = pr_.count;
     if (n == 0) return;
     // Profiles in the order they start; those starting together in the order they were made,
-    // which is the order they join their lists in.
+    // which is the order they join their lists in. Sorted as one key each, the start above the
+    // index: starts are scanlines of the bitmap, under 2^15, and indices under 2^16.
     waiting_.resize(std::size_t(n));
-    for (int k = 0; k < n; ++k) waiting_[std::size_t(k)] = k;
-    std::sort(waiting_.begin(), waiting_.end(), [this](int a, int b) {
-        return list_[a].start != list_[b].start ? list_[a].start < list_[b].start : a < b;
-    });
+    for (int k = 0; k < n; ++k) waiting_[std::size_t(k)] = int(list_[k].start << kIndexBits) | k;
+    std::sort(waiting_.begin(), waiting_.end());
     rising_.clear();
     falling_.clear();
     // The turns run from the lowest start to the scanline past the highest end; a band
@@ -992,7 +995,9 @@ void Sweep<kColumns, kHigh>::run() {
     std::size_t next = 0;
     Pos y = turns.front();
     for (std::size_t t = 1; t < turns.size(); ++t) {
-        for (; next < waiting_.size() && list_[waiting_[next]].start == y; ++next) enter(waiting_[next]);
+        for (; next < waiting_.size() && (waiting_[next] >> kIndexBits) == y; ++next) {
+            enter(waiting_[next] & kIndexMask);
+        }
         const Pos bandEnd = turns[t];
         advance<1>(rising_);
         advance<-1>(falling_);
