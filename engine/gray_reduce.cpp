@@ -1,8 +1,9 @@
-// 4 x 4 supersampling reduction, ink box and crop. The reduction treats sixteen (with SSE2) or
-// eight mono bytes of each of the four rows of a block row at once: the bits of each nibble of
-// every row are counted in place, three rows' counts summed in their nibbles (at most 12, so no
-// nibble carries into the next) and the fourth row's added as the nibbles are parted into gray
-// pixels, giving thirty-two or sixteen gray pixels per step.
+// 4 x 4 supersampling reduction, ink box and crop. The reduction treats sixteen mono bytes
+// (with SSE2, and eight in a half step at a row's end) or eight of each of the four rows of a
+// block row at once: the bits of each nibble of every row are counted in place, three rows'
+// counts summed in their nibbles (at most 12, so no nibble carries into the next) and the
+// fourth row's added as the nibbles are parted into gray pixels, giving thirty-two or sixteen
+// gray pixels per step.
 #include "engine/gray_reduce.h"
 
 #include <algorithm>
@@ -62,20 +63,7 @@ inline std::uint64_t load64(const std::uint8_t* p) {
 
 // Writes the sixteen gray pixels of eight byte columns (upper nibble left of lower) and returns
 // which of them hold ink, as bits from the leftmost.
-template <bool kWide>
 inline std::uint32_t storeInterleaved(std::uint8_t* out, std::uint64_t hi, std::uint64_t lo) {
-#if defined(__SSE2__)
-    if constexpr (kWide) {
-        const __m128i h = _mm_cvtsi64_si128(static_cast<long long>(hi));
-        const __m128i l = _mm_cvtsi64_si128(static_cast<long long>(lo));
-        const __m128i pixels = _mm_unpacklo_epi8(h, l);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), pixels);
-        constexpr std::uint32_t kSixteenColumns = 0xFFFF;
-        const auto paper =
-            std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, _mm_setzero_si128())));
-        return ~paper & kSixteenColumns;
-    }
-#endif
     std::uint32_t columns = 0;
     for (int k = 0; k < kBytesPerStep; ++k) {
         out[2 * k] = static_cast<std::uint8_t>(hi >> (8 * k));
@@ -108,28 +96,10 @@ inline std::uint32_t inkedOf(__m128i pixels) {
     return ~paper & kSixteenColumns;
 }
 
-// Reduces sixteen mono bytes of the four rows from m0 + b into the 32 gray pixels at out;
-// returns which of them hold ink, as bits from the leftmost.
-// With kClear the four rows' sixteen bytes at c0 + b.. (the same bytes, writable) are made
-// paper once read.
-template <bool kClear>
-inline std::uint32_t reduceWideStep(const std::uint8_t* m0, const std::uint8_t* m1,
-                                    const std::uint8_t* m2, const std::uint8_t* m3,
-                                    std::uint8_t* out, std::uint8_t* const (&c)[4],
-                                    std::int32_t b) {
-    const __m128i i0 = loadInverted(m0), i1 = loadInverted(m1);
-    const __m128i i2 = loadInverted(m2), i3 = loadInverted(m3);
-    const __m128i any = _mm_or_si128(_mm_or_si128(i0, i1), _mm_or_si128(i2, i3));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF) {
-        // Pure paper.
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_setzero_si128());
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kBytesPerWideStep), _mm_setzero_si128());
-        return 0;
-    }
-    if constexpr (kClear) {
-        const __m128i paper = _mm_set1_epi8(-1);
-        for (std::uint8_t* row : c) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + b), paper);
-    }
+// The gray pixels of the four inverted rows i0..i3 of sixteen (or, with the upper halves 0,
+// eight) mono bytes: the left and the right sixteen.
+inline void countBlocks16(__m128i i0, __m128i i1, __m128i i2, __m128i i3, __m128i& left,
+                          __m128i& right) {
     const __m128i low = _mm_set1_epi8(0x0F);
     const __m128i three =
         _mm_add_epi8(_mm_add_epi8(nibbleCounts16(i0), nibbleCounts16(i1)), nibbleCounts16(i2));
@@ -137,20 +107,63 @@ inline std::uint32_t reduceWideStep(const std::uint8_t* m0, const std::uint8_t* 
     const __m128i lo = _mm_add_epi8(_mm_and_si128(three, low), _mm_and_si128(fourth, low));
     const __m128i hi = _mm_add_epi8(_mm_and_si128(_mm_srli_epi16(three, 4), low),
                                     _mm_and_si128(_mm_srli_epi16(fourth, 4), low));
-    const __m128i left = _mm_unpacklo_epi8(hi, lo), right = _mm_unpackhi_epi8(hi, lo);
+    left = _mm_unpacklo_epi8(hi, lo);
+    right = _mm_unpackhi_epi8(hi, lo);
+}
+
+// Reduces sixteen mono bytes of the four rows from m (rows rowBytes apart) into the 32 gray
+// pixels at out; returns which of them hold ink, as bits from the leftmost. With kClear the
+// same bytes of the four rows from paper (the writable form of m) are made paper. No branch
+// on the ink: inside a glyph's band paper and ink alternate too unevenly for a skip to be
+// foreseen, and a wrong guess costs more than the step.
+template <bool kClear>
+inline std::uint32_t reduceWideStep(const std::uint8_t* m, std::ptrdiff_t rowBytes,
+                                    std::uint8_t* out, std::uint8_t* paper) {
+    const __m128i i0 = loadInverted(m), i1 = loadInverted(m + rowBytes);
+    const __m128i i2 = loadInverted(m + 2 * rowBytes), i3 = loadInverted(m + 3 * rowBytes);
+    if constexpr (kClear) {
+        const __m128i allPaper = _mm_set1_epi8(-1);
+        for (int k = 0; k < units::kSubPerPx; ++k)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(paper + k * rowBytes), allPaper);
+    }
+    __m128i left, right;
+    countBlocks16(i0, i1, i2, i3, left, right);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), left);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kBytesPerWideStep), right);
     constexpr int kHalfColumns = 16;
     return inkedOf(left) | inkedOf(right) << kHalfColumns;
 }
+
+// Eight mono bytes inverted into the lower half of a vector, the upper half 0 (paper).
+inline __m128i loadInverted8(const std::uint8_t* p) {
+    return _mm_xor_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                         _mm_set_epi64x(0, -1));
+}
+
+// The same for eight mono bytes, giving sixteen gray pixels.
+template <bool kClear>
+inline std::uint32_t reduceHalfStep(const std::uint8_t* m, std::ptrdiff_t rowBytes,
+                                    std::uint8_t* out, std::uint8_t* paper) {
+    const __m128i i0 = loadInverted8(m), i1 = loadInverted8(m + rowBytes);
+    const __m128i i2 = loadInverted8(m + 2 * rowBytes), i3 = loadInverted8(m + 3 * rowBytes);
+    if constexpr (kClear) {
+        const __m128i allPaper = _mm_set1_epi8(-1);
+        for (int k = 0; k < units::kSubPerPx; ++k)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(paper + k * rowBytes), allPaper);
+    }
+    __m128i left, right;
+    countBlocks16(i0, i1, i2, i3, left, right);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), left);
+    return inkedOf(left);
+}
 #endif
 
-// The reduction, with the sixteen-byte vector steps or only the eight-byte word steps and the
-// byte tail (the form of a target without SSE2); with kClear it makes the mono bytes it read
-// paper again through paperAfter (the writable form of r.mono).
-template <bool kWide, bool kClear>
-ReducedInk reduce(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows,
-                  std::uint8_t* paperAfter) {
+// The reduction in eight-byte word steps and a byte tail (the form of a target without SSE2);
+// with kClear it makes the mono bytes it read paper again through paperAfter (the writable form
+// of r.mono).
+template <bool kClear>
+ReducedInk reduceWords(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows,
+                       std::uint8_t* paperAfter) {
     // Whatever of the cell lies outside the rasters counts as paper.
     const std::int32_t rows = std::min(cellRows, r.grayRows);
     const std::int32_t byteCols =
@@ -184,15 +197,6 @@ ReducedInk reduce(const GrayRasters& r, std::int32_t cellCols, std::int32_t cell
                                     c0 + (kClear ? 2 * r.monoRowBytes : 0),
                                     c0 + (kClear ? 3 * r.monoRowBytes : 0)};
         std::int32_t b = 0;
-#if defined(__SSE2__)
-        if constexpr (kWide) {
-            for (; b + kBytesPerWideStep <= byteCols; b += kBytesPerWideStep) {
-                const std::uint32_t columns = reduceWideStep<kClear>(
-                    m0 + b, m1 + b, m2 + b, m3 + b, g + kGrayPerMonoByte * b, c, b);
-                if (columns != 0) note(i, kGrayPerMonoByte * b, columns);
-            }
-        }
-#endif
         for (; b + kBytesPerStep <= byteCols; b += kBytesPerStep) {
             const std::uint64_t i0 = ~load64(m0 + b), i1 = ~load64(m1 + b);
             const std::uint64_t i2 = ~load64(m2 + b), i3 = ~load64(m3 + b);
@@ -205,7 +209,7 @@ ReducedInk reduce(const GrayRasters& r, std::int32_t cellCols, std::int32_t cell
             }
             std::uint64_t hi, lo;
             blockCounts(i0, i1, i2, i3, hi, lo);
-            note(i, kGrayPerMonoByte * b, storeInterleaved<kWide>(g + kGrayPerMonoByte * b, hi, lo));
+            note(i, kGrayPerMonoByte * b, storeInterleaved(g + kGrayPerMonoByte * b, hi, lo));
         }
         for (; b < byteCols; ++b) {
             std::uint8_t* pair = g + kGrayPerMonoByte * b;
@@ -224,20 +228,127 @@ ReducedInk reduce(const GrayRasters& r, std::int32_t cellCols, std::int32_t cell
     return found;
 }
 
+#if defined(__SSE2__)
+// The widest rows the vector form reduces, in mono bytes (2048 gray pixels): its record of the
+// inked columns lives on the stack. Wider rasters take the word form.
+constexpr std::int32_t kMaxVectorBytes = 1024;
+constexpr int kGrayPerWideStep = kGrayPerMonoByte * kBytesPerWideStep;
+constexpr int kMaskBits = 32;
+
+// Of a unit of gray pixels from column base, the bits of the columns that lie in the box's
+// first boxCols columns.
+inline std::uint32_t inCellColumns(std::int32_t base, std::int32_t boxCols) {
+    const std::int32_t inCell = boxCols - base;
+    if (inCell <= 0) return 0;
+    return inCell >= kMaskBits ? ~std::uint32_t(0) : (std::uint32_t(1) << inCell) - 1;
+}
+
+// The reduction in sixteen-byte vector steps, one eight-byte half step and a byte tail. Each
+// row runs the same steps whatever it holds; the inked columns are ORed per step over all rows
+// and turned into the box's sides once at the end, so a row costs its steps and little more.
+template <bool kClear>
+ReducedInk reduceVector(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows,
+                        std::uint8_t* paperAfter) {
+    const std::int32_t rows = std::min(cellRows, r.grayRows);
+    const std::int32_t byteCols =
+        std::min((std::max(cellCols, 0) + 1) / kGrayPerMonoByte,
+                 std::min(r.monoRowBytes, r.grayPitch / kGrayPerMonoByte));
+    if (byteCols > kMaxVectorBytes) return reduceWords<kClear>(r, cellCols, cellRows, paperAfter);
+    const std::int32_t boxCols = std::max(0, std::min(cellCols, r.grayPitch));
+    const std::ptrdiff_t rowBytes = r.monoRowBytes;
+    const std::int32_t wideSteps = std::max(byteCols, 0) / kBytesPerWideStep;
+    const bool half = std::max(byteCols, 0) % kBytesPerWideStep >= kBytesPerStep;
+    const std::int32_t halfFrom = wideSteps * kBytesPerWideStep;
+    const std::int32_t tailFrom = halfFrom + (half ? kBytesPerStep : 0);
+    // The units' inked columns, ORed over the rows: the wide steps', then the half step's, then
+    // the byte tail's, each as bits from the unit's first gray pixel. Only the last unit can
+    // reach past the box (the extra column of an odd cell): its columns are masked to the box.
+    std::uint32_t unitInk[kMaxVectorBytes / kBytesPerWideStep + 2];
+    std::fill_n(unitInk, wideSteps + 2, 0u);  // the units in use; a glyph's band has few
+    const std::uint32_t lastWideKeep = inCellColumns((wideSteps - 1) * kGrayPerWideStep, boxCols);
+    const std::uint32_t halfKeep = inCellColumns(halfFrom * kGrayPerMonoByte, boxCols);
+    const std::uint32_t tailKeep = inCellColumns(tailFrom * kGrayPerMonoByte, boxCols);
+    std::int32_t top = -1, bottom = -1;
+    for (std::int32_t i = 0; i < rows; ++i) {
+        const std::ptrdiff_t rowOffset = std::ptrdiff_t(units::kSubPerPx * i) * rowBytes;
+        const std::uint8_t* m = r.mono + rowOffset;
+        std::uint8_t* g = r.gray + std::size_t(i) * r.grayPitch;
+        // The same four rows, writable, when they are made paper.
+        std::uint8_t* paper = kClear ? paperAfter + rowOffset : nullptr;
+        std::uint32_t rowInk = 0;
+        for (std::int32_t step = 0; step < wideSteps; ++step) {
+            const std::int32_t b = step * kBytesPerWideStep;
+            std::uint32_t columns = reduceWideStep<kClear>(m + b, rowBytes, g + kGrayPerMonoByte * b,
+                                                           kClear ? paper + b : nullptr);
+            if (step == wideSteps - 1) columns &= lastWideKeep;
+            unitInk[step] |= columns;
+            rowInk |= columns;
+        }
+        if (half) {
+            const std::int32_t b = halfFrom;
+            const std::uint32_t columns =
+                reduceHalfStep<kClear>(m + b, rowBytes, g + kGrayPerMonoByte * b,
+                                       kClear ? paper + b : nullptr) &
+                halfKeep;
+            unitInk[wideSteps] |= columns;
+            rowInk |= columns;
+        }
+        std::uint32_t tail = 0;
+        for (std::int32_t b = tailFrom; b < byteCols; ++b) {
+            std::uint8_t* pair = g + kGrayPerMonoByte * b;
+            countByte(m[b], m[b + rowBytes], m[b + 2 * rowBytes], m[b + 3 * rowBytes], pair[0],
+                      pair[1]);
+            if constexpr (kClear) {
+                for (int k = 0; k < units::kSubPerPx; ++k) paper[b + k * rowBytes] = kPaperByte;
+            }
+            tail |= ((pair[0] != 0 ? 1u : 0u) | (pair[1] != 0 ? 2u : 0u))
+                    << (kGrayPerMonoByte * (b - tailFrom));
+        }
+        tail &= tailKeep;
+        unitInk[wideSteps + 1] |= tail;
+        rowInk |= tail;
+        if (rowInk != 0) {
+            if (top < 0) top = i;
+            bottom = i;
+        }
+    }
+    if (top < 0) return ReducedInk{};
+    std::int32_t left = std::numeric_limits<std::int32_t>::max(), right = -1;
+    auto sides = [&](std::uint32_t columns, std::int32_t base) {
+        if (columns == 0) return;
+        left = std::min(left, base + std::int32_t(__builtin_ctz(columns)));
+        right = std::max(right, base + kMaskBits - 1 - std::int32_t(__builtin_clz(columns)));
+    };
+    for (std::int32_t step = 0; step < wideSteps; ++step)
+        sides(unitInk[step], step * kGrayPerWideStep);
+    sides(unitInk[wideSteps], halfFrom * kGrayPerMonoByte);
+    sides(unitInk[wideSteps + 1], tailFrom * kGrayPerMonoByte);
+    return ReducedInk{true, InkBox{left, top, right, bottom}};
+}
+#endif
+
 }  // namespace
 
 ReducedInk reduceToGray(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows) {
-    return reduce<true, false>(r, cellCols, cellRows, nullptr);
+#if defined(__SSE2__)
+    return reduceVector<false>(r, cellCols, cellRows, nullptr);
+#else
+    return reduceWords<false>(r, cellCols, cellRows, nullptr);
+#endif
 }
 
 ReducedInk reduceToGrayPortable(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows) {
-    return reduce<false, false>(r, cellCols, cellRows, nullptr);
+    return reduceWords<false>(r, cellCols, cellRows, nullptr);
 }
 
 ReducedInk reduceToGrayClearing(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows,
                                 std::uint8_t* paperAfter) {
-    if (paperAfter == nullptr) return reduce<true, false>(r, cellCols, cellRows, nullptr);
-    return reduce<true, true>(r, cellCols, cellRows, paperAfter);
+    if (paperAfter == nullptr) return reduceToGray(r, cellCols, cellRows);
+#if defined(__SSE2__)
+    return reduceVector<true>(r, cellCols, cellRows, paperAfter);
+#else
+    return reduceWords<true>(r, cellCols, cellRows, paperAfter);
+#endif
 }
 
 bool foldAbovePen(const GrayRasters& r, std::int32_t cellCols, std::int32_t cellRows,
@@ -343,22 +454,30 @@ ErrorCode storeGlyph(const GrayRasters& r, GlyphRec& glyph, std::int32_t code,
     if (bits == nullptr) return kNewFailed;
     // Each row is its ink, then zeros up to the row's width (fewer than kGlyphRowAlign).
     // Where the gray row holds the whole width from the box's left, it is copied in fixed
-    // 8- and 4-byte moves and the pad made 0 after: a row is a few dozen bytes, too few for a
-    // library copy's set-up to pay.
+    // 8- and 4-byte moves, the last four bytes masked to the ink as they are moved: a row is a
+    // few dozen bytes, too few for a library copy's set-up to pay, and the pad's length
+    // differs from glyph to glyph, too unevenly for a branch on it to be foreseen.
     const std::size_t pad = std::size_t(width - inkWidth);
     if (ink.left + width <= r.grayPitch) {
         constexpr std::int32_t kWide = 8, kNarrow = kGlyphRowAlign;
+        // Of the row's last four bytes, those that are ink, as a mask in memory order.
+        constexpr std::uint8_t kAllBits = 0xFF;
+        std::uint8_t keepBytes[kNarrow];
+        for (std::int32_t k = 0; k < kNarrow; ++k)
+            keepBytes[k] = std::size_t(k) + pad < std::size_t(kNarrow) ? kAllBits : 0;
+        std::uint32_t lastKeep;
+        std::memcpy(&lastKeep, keepBytes, kNarrow);
+        const std::int32_t lastAt = width - kNarrow;
         for (std::int32_t k = 0; k < rows; ++k) {
             std::uint8_t* row = bits + std::size_t(k) * std::size_t(width);
             const std::uint8_t* from = r.gray + std::size_t(ink.top + k) * r.grayPitch + ink.left;
             std::int32_t x = 0;
-            for (; x + kWide <= width; x += kWide) std::memcpy(row + x, from + x, kWide);
-            if (x < width) std::memcpy(row + x, from + x, kNarrow);
-            // At most three pad bytes, the row's last ones.
-            std::uint8_t* end = row + width;
-            if (pad > 0) end[-1] = 0;
-            if (pad > 1) end[-2] = 0;
-            if (pad > 2) end[-3] = 0;
+            for (; x + kWide <= lastAt; x += kWide) std::memcpy(row + x, from + x, kWide);
+            if (x < lastAt) std::memcpy(row + x, from + x, kNarrow);
+            std::uint32_t last;
+            std::memcpy(&last, from + lastAt, kNarrow);
+            last &= lastKeep;
+            std::memcpy(row + lastAt, &last, kNarrow);
         }
     } else {
         for (std::int32_t k = 0; k < rows; ++k) {

@@ -207,6 +207,9 @@ TEST(ReduceToGray, VectorPortableAndClearingFormsGiveTheBlockCountsOnRandomRaste
                 cols, kRows, cleared.data() + offset);
             ASSERT_EQ(clearingGray, vectorGray) << cols << " columns at offset " << offset;
             ASSERT_EQ(c.inked, a.inked);
+            ASSERT_EQ((std::vector<int>{c.box.left, c.box.top, c.box.right, c.box.bottom}),
+                      (std::vector<int>{a.box.left, a.box.top, a.box.right, a.box.bottom}))
+                << cols << " columns at offset " << offset;
             const int readBytes = (cols + 1) / 2;
             for (std::size_t k = 0; k < mono.size(); ++k) {
                 const std::ptrdiff_t at = std::ptrdiff_t(k) - offset;
@@ -268,6 +271,36 @@ TEST(StoreGlyph, CropsToTheInkWithZeroPaddedRowsOfFourBytes) {
     ASSERT_NE(glyph.bits, nullptr);
     const std::vector<std::uint8_t> bits(glyph.bits, glyph.bits + 16);
     EXPECT_EQ(bits, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 0, 0, 0, 6, 7, 8, 9, 10, 0, 0, 0}));
+}
+
+// Outside the band it reduced, the gray raster keeps an earlier glyph's levels, right up to the
+// ink box: whatever the pad's length, a row's pad is 0, never those levels, and its ink is
+// whole, also where the row is copied from the raster's last columns.
+TEST(StoreGlyph, PadsEveryRowWithZerosOverAnEarlierGlyphsLevels) {
+    constexpr int kPitch = 24, kRows = 3;
+    constexpr std::uint8_t kEarlier = 7;
+    for (int left : {1, 13}) {
+        for (int inkWidth = 1; inkWidth <= 9; ++inkWidth) {
+            SCOPED_TRACE(::testing::Message() << "left " << left << ", width " << inkWidth);
+            HandRaster r(kPitch, kRows);
+            std::fill(r.gray.begin(), r.gray.end(), kEarlier);
+            for (int y = 0; y < kRows; ++y)
+                for (int x = left; x < left + inkWidth; ++x)
+                    r.gray[std::size_t(y) * kPitch + x] = std::uint8_t(16 - (x - left));
+            GlyphRec glyph;
+            const ReducedInk ink{true, InkBox{left, 0, left + inkWidth - 1, kRows - 1}};
+            ASSERT_EQ(storeGlyph(r.rasters, glyph, 'x', kPitch, kRows, 0, 0, ink), kNoProblem);
+            const int width = (inkWidth + 3) / 4 * 4;
+            ASSERT_EQ(glyph.width, width);
+            ASSERT_EQ(glyph.rows, kRows);
+            for (int y = 0; y < kRows; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const int want = x < inkWidth ? 16 - x : 0;
+                    EXPECT_EQ(glyph.bits[std::size_t(y) * width + x], want) << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 // Ink above the pen row (a hinted accent's top row) moves into the pen row; what a full pixel
