@@ -8,6 +8,8 @@
 #include "platform/gdi/mono_raster.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace gdi {
 namespace {
@@ -57,6 +59,14 @@ constexpr int kTagScanModeShift = 5;
 
 constexpr unsigned kAllBits = 0xFF, kLowSevenBits = 0x7F, kLeftBit = 0x80;
 constexpr int kBitsPerByteShift = 3, kBitInByteMask = 7;
+constexpr Pos kWordBytes = 8, kWordBits = 64;
+constexpr std::uint64_t kAllWordBits = ~std::uint64_t(0);
+
+// A word's bytes in big-endian order, and back: the order pixels lie in a row.
+std::uint64_t toBigEndian(std::uint64_t w) {
+    if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(w);
+    return w;
+}
 
 struct Precision {
     int bits;
@@ -66,7 +76,7 @@ struct Precision {
     Pos step;
     Pos jitter;
 
-    explicit Precision(bool high)
+    constexpr explicit Precision(bool high)
         : bits(high ? kHighPrecisionBits : kLowPrecisionBits),
           one(Pos(1) << bits),
           half(one >> 1),
@@ -74,17 +84,17 @@ struct Precision {
           step(high ? kHighSplitStep : kLowSplitStep),
           jitter(high ? kHighJitter : kLowJitter) {}
 
-    Pos floor(Pos x) const { return x & -one; }
-    Pos ceiling(Pos x) const { return (x + one - 1) & -one; }
-    Pos trunc(Pos x) const { return x >> bits; }
-    Pos frac(Pos x) const { return x & (one - 1); }
+    constexpr Pos floor(Pos x) const { return x & -one; }
+    constexpr Pos ceiling(Pos x) const { return (x + one - 1) & -one; }
+    constexpr Pos trunc(Pos x) const { return x >> bits; }
+    constexpr Pos frac(Pos x) const { return x & (one - 1); }
     // Pixel centres onto whole units.
-    Pos scaled(Pos x26_6) const { return x26_6 * scale - half; }
-    bool bottomOvershoot(Pos x) const { return ceiling(x) - x >= half; }
-    bool topOvershoot(Pos x) const { return x - floor(x) >= half; }
+    constexpr Pos scaled(Pos x26_6) const { return x26_6 * scale - half; }
+    constexpr bool bottomOvershoot(Pos x) const { return ceiling(x) - x >= half; }
+    constexpr bool topOvershoot(Pos x) const { return x - floor(x) >= half; }
     // The pixel centre nearer the middle of a dropout span; a span centred between two
     // centres takes the lower one whatever the precision.
-    Pos smart(Pos p, Pos q) const {
+    constexpr Pos smart(Pos p, Pos q) const {
         constexpr Pos kAlmostOne = 63, kOneDivisor = 64;
         return floor((p + q + one * kAlmostOne / kOneDivisor) >> 1);
     }
@@ -719,43 +729,56 @@ using Profile = MonoScanConverter::Profile;
 using Bitmap = MonoScanConverter::Bitmap;
 
 // Sweeps one direction's profiles: rows (vertical) fill spans; columns (horizontal) add the
-// span ends that fall on pixel centres and the dropouts.
-template <bool kColumns>
+// span ends that fall on pixel centres and the dropouts. The active profiles are kept as
+// compact entries (MonoScanConverter::Active) in two lists, rising and falling, each ordered by
+// its crossing on the current scanline; the n-th rising profile pairs with the n-th falling one.
+// The precision is a constant of each instance, so that its shifts and masks are immediate.
+template <bool kColumns, bool kHigh>
 class Sweep {
 public:
-    Sweep(const Precision& p, MonoScanConverter::Profiles& pr, const Bitmap& t, std::vector<int>& waiting,
-          std::vector<int>& left, std::vector<int>& right)
-        : p_(p), pr_(pr), list_(pr.list.data()), t_(t), waiting_(waiting), left_(left), right_(right) {}
+    using Active = MonoScanConverter::Active;
+
+    Sweep(MonoScanConverter::Profiles& pr, const Bitmap& t, std::vector<int>& waiting,
+          std::vector<Active>& rising, std::vector<Active>& falling, std::vector<std::int32_t>& dropouts)
+        : pr_(pr), list_(pr.list.data()), crossings_(pr.crossings.data()), t_(t), waiting_(waiting),
+          rising_(rising), falling_(falling), dropouts_(dropouts) {}
 
     void run();
 
 private:
-    // Moves every profile on to its next crossing and orders the list by it (stably: profiles
-    // that meet keep their order).
-    void advance(std::vector<int>& list) {
-        const Pos* crossings = pr_.crossings.data();
-        for (int k : list) {
-            Profile& p = list_[k];
-            p.x = crossings[p.offset];
-            p.offset += (p.flags & kFlowUp) ? 1 : -1;
-            --p.height;
-        }
-        for (std::size_t i = 1; i < list.size(); ++i) {
-            const int k = list[i];
-            const Pos x = list_[k].x;
+    // Moves every profile of a list on to its next crossing (rising profiles store theirs
+    // upward, falling ones downward) and keeps the list ordered by it. Crossings move little
+    // from one scanline to the next, so the list is nearly ordered already: an insertion pass
+    // fused with the advance costs one comparison per profile when nothing passes another. It
+    // is stable: profiles that meet keep their order, which the pairing of equal crossings
+    // and the dropout rules' neighbours depend on.
+    template <int kStep>
+    void advance(std::vector<Active>& list) {
+        Active* a = list.data();
+        const std::size_t n = list.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Active moved = a[i];
+            moved.x = crossings_[moved.at];
+            moved.at += kStep;
+            --moved.height;
             std::size_t j = i;
-            for (; j > 0 && list_[list[j - 1]].x > x; --j) list[j] = list[j - 1];
-            list[j] = k;
+            for (; j > 0 && a[j - 1].x > moved.x; --j) a[j] = a[j - 1];
+            a[j] = moved;
         }
     }
-    // Inserts a profile after every one whose crossing is not beyond its own.
-    void insert(std::vector<int>& list, int k) {
-        const Pos x = list_[k].x;
-        auto at = std::find_if(list.begin(), list.end(), [&](int q) { return x < list_[q].x; });
-        list.insert(at, k);
+    // A profile joins its list after every one whose crossing on the last scanline is not
+    // beyond its own, which is taken as 0 until its first advance.
+    void enter(int k) {
+        const Profile& p = list_[k];
+        const bool up = (p.flags & kFlowUp) != 0;
+        std::vector<Active>& list = up ? rising_ : falling_;
+        const Active entry{0, std::int32_t(p.offset), std::int32_t(p.height), std::uint16_t(k),
+                           std::uint8_t(p.flags & kModeMask), false};
+        auto at = std::find_if(list.begin(), list.end(), [](const Active& q) { return q.x > 0; });
+        list.insert(at, entry);
     }
-    void dropFinished(std::vector<int>& list) {
-        list.erase(std::remove_if(list.begin(), list.end(), [&](int k) { return list_[k].height == 0; }),
+    static void dropFinished(std::vector<Active>& list) {
+        list.erase(std::remove_if(list.begin(), list.end(), [](const Active& a) { return a.height == 0; }),
                    list.end());
     }
     std::uint8_t* rowFromBottom(Pos row) const { return t_.bits + (t_.rows - 1 - row) * t_.pitch; }
@@ -767,69 +790,95 @@ private:
     }
     // The extent across the scanlines: columns for rows, rows for columns.
     Pos across() const { return kColumns ? t_.rows : t_.widthPx; }
-    void span(Pos y, Pos x1, Pos x2, const Profile& left);
-    void drop(Pos y, Pos x1, Pos x2, int left, int right);
+    void fill(std::uint8_t* row, Pos x1, Pos x2, unsigned mode) const;
+    void markEnds(Pos column, Pos x1, Pos x2) const;
+    void drop(Pos y, Pos x1, Pos x2, const Active& left, std::int32_t leftHeight, const Active& right) const;
+    void sweepLine(Pos y);
+    // Whether a list keeps its order on the band's next `lines` scanlines: each profile's
+    // crossings not beyond the next one's.
+    template <int kStep>
+    bool keepsOrder(const std::vector<Active>& list, Pos lines) const;
+    void sweepBand(Pos y, Pos lines);
 
-    const Precision& p_;
+    static constexpr Precision p_{kHigh};
     MonoScanConverter::Profiles& pr_;
-    Profile* list_;
+    const Profile* list_;
+    const Pos* crossings_;
     const Bitmap& t_;
     std::vector<int>& waiting_;
-    std::vector<int>& left_;
-    std::vector<int>& right_;
+    std::vector<Active>& rising_;
+    std::vector<Active>& falling_;
+    std::vector<std::int32_t>& dropouts_;
 };
 
-template <bool kColumns>
-void Sweep<kColumns>::span(Pos y, Pos x1, Pos x2, const Profile& left) {
-    if constexpr (kColumns) {
-        // Only span ends exactly on a pixel centre: the row sweep may miss those where the
-        // outline runs along a row of centres.
-        const Pos e1 = p_.ceiling(x1);
-        if (x1 == e1) {
-            const Pos row = p_.trunc(e1);
-            if (row >= 0 && row < t_.rows) setPixel(y, row);
-        }
-        const Pos e2 = p_.floor(x2);
-        if (x2 == e2) {
-            const Pos row = p_.trunc(e2);
-            if (row >= 0 && row < t_.rows) setPixel(y, row);
-        }
-    } else {
-        const unsigned mode = left.flags & kModeMask;
-        Pos e1 = p_.ceiling(x1), e2 = p_.floor(x2);
-        if (mode != kNoDropouts && x2 - x1 - p_.one <= p_.jitter && e1 != x1 && e2 != x2) e2 = e1;
-        e1 = p_.trunc(e1);
-        e2 = p_.trunc(e2);
-        const Pos width = t_.widthPx;
-        if (e2 < 0 || e1 >= width) return;
-        e1 = std::max<Pos>(e1, 0);
-        e2 = std::min<Pos>(e2, width - 1);
-        const Pos c1 = e1 >> kBitsPerByteShift;
-        Pos c2 = (e2 >> kBitsPerByteShift) - c1;
-        const auto f1 = std::uint8_t(kAllBits >> (e1 & kBitInByteMask));
-        const auto f2 = std::uint8_t(~(kLowSevenBits >> (e2 & kBitInByteMask)));
-        std::uint8_t* target = rowFromBottom(y) + c1;
-        if (c2 > 0) {
-            target[0] |= f1;
-            while (--c2 > 0) *++target = std::uint8_t(kAllBits);
-            target[1] |= f2;
-        } else {
-            *target |= std::uint8_t(f1 & f2);
-        }
+// Fills a row's span between two crossings (x1 <= x2): the pixels whose centres lie within it;
+// a span just over a pixel wide with neither end on a centre gets only its first pixel.
+template <bool kColumns, bool kHigh>
+void Sweep<kColumns, kHigh>::fill(std::uint8_t* row, Pos x1, Pos x2, unsigned mode) const {
+    Pos e1 = p_.ceiling(x1), e2 = p_.floor(x2);
+    if (mode != kNoDropouts && x2 - x1 - p_.one <= p_.jitter && e1 != x1 && e2 != x2) e2 = e1;
+    e1 = p_.trunc(e1);
+    e2 = p_.trunc(e2);
+    const Pos width = t_.widthPx;
+    if (e2 < 0 || e1 >= width) return;
+    e1 = std::max<Pos>(e1, 0);
+    e2 = std::min<Pos>(e2, width - 1);
+    const Pos c1 = e1 >> kBitsPerByteShift;
+    Pos c2 = (e2 >> kBitsPerByteShift) - c1;
+    const auto f1 = std::uint8_t(kAllBits >> (e1 & kBitInByteMask));
+    const auto f2 = std::uint8_t(~(kLowSevenBits >> (e2 & kBitInByteMask)));
+    std::uint8_t* target = row + c1;
+    if (c2 == 0) {
+        *target |= std::uint8_t(f1 & f2);
+        return;
+    }
+    // A span within the eight bytes from its first, all of them in the row, is ORed in as one
+    // word: pixels are most significant bit first, so the word is read big-endian. Bytes of
+    // the word beyond the span get zeros ORed in, which leaves them as they were.
+    const Pos last = e2 - (c1 << kBitsPerByteShift);  // the span's last pixel in the word
+    if (last < kWordBits && c1 + kWordBytes <= t_.pitch) {
+        const std::uint64_t bits = (kAllWordBits >> (e1 & kBitInByteMask)) & (kAllWordBits << (kWordBits - 1 - last));
+        std::uint64_t word;
+        std::memcpy(&word, target, kWordBytes);
+        word = toBigEndian(toBigEndian(word) | bits);
+        std::memcpy(target, &word, kWordBytes);
+        return;
+    }
+    target[0] |= f1;
+    while (--c2 > 0) *++target = std::uint8_t(kAllBits);
+    target[1] |= f2;
+}
+
+// A column's span adds only its ends that lie exactly on a pixel centre: the row sweep may
+// miss those where the outline runs along a row of centres. Everything else in the span the
+// rows have drawn already.
+template <bool kColumns, bool kHigh>
+void Sweep<kColumns, kHigh>::markEnds(Pos column, Pos x1, Pos x2) const {
+    if (p_.frac(x1) == 0) {
+        const Pos row = p_.trunc(x1);
+        if (row >= 0 && row < t_.rows) setPixel(column, row);
+    }
+    if (p_.frac(x2) == 0) {
+        const Pos row = p_.trunc(x2);
+        if (row >= 0 && row < t_.rows) setPixel(column, row);
     }
 }
 
-template <bool kColumns>
-void Sweep<kColumns>::drop(Pos y, Pos x1, Pos x2, int leftIndex, int rightIndex) {
-    const Profile& left = list_[leftIndex];
-    const Profile& right = list_[rightIndex];
+// Decides a span found within one pixel and on no centre (x1 <= x2), once every span of its
+// scanline is drawn.
+template <bool kColumns, bool kHigh>
+void Sweep<kColumns, kHigh>::drop(Pos y, Pos x1, Pos x2, const Active& leftActive, std::int32_t leftHeight,
+                                  const Active& rightActive) const {
+    const Profile& left = list_[leftActive.profile];
+    const Profile& right = list_[rightActive.profile];
+    const int leftIndex = leftActive.profile, rightIndex = rightActive.profile;
     Pos e1 = p_.ceiling(x1);
     const Pos e2 = p_.floor(x2);
     Pos pxl = e1;
     if (e1 > e2) {
         // No pixel centre inside: a dropout, drawn only when the span lies within one pixel.
         if (e1 != e2 + p_.one) return;
-        const unsigned mode = left.flags & kModeMask;
+        const unsigned mode = leftActive.mode;
         switch (mode) {
         case kSimpleWithStubs:
             pxl = e2;
@@ -841,7 +890,7 @@ void Sweep<kColumns>::drop(Pos y, Pos x1, Pos x2, int leftIndex, int rightIndex)
         case kSmartNoStubs:
             // A stub: the tip of a contour's two profiles meeting at its top or bottom, drawn
             // only when its end overshoots the scanline and it covers half a pixel.
-            if (left.next == rightIndex && left.height <= 0 &&
+            if (left.next == rightIndex && leftHeight <= 0 &&
                 !((left.flags & kOvershootTop) && x2 - x1 >= p_.half)) {
                 return;
             }
@@ -877,82 +926,173 @@ void Sweep<kColumns>::drop(Pos y, Pos x1, Pos x2, int leftIndex, int rightIndex)
     }
 }
 
-template <bool kColumns>
-void Sweep<kColumns>::run() {
+// One scanline: every pair's span, then the dropouts among them.
+template <bool kColumns, bool kHigh>
+void Sweep<kColumns, kHigh>::sweepLine(Pos y) {
+    const std::size_t pairs = std::min(rising_.size(), falling_.size());
+    Active* rising = rising_.data();
+    Active* falling = falling_.data();
+    std::uint8_t* row = kColumns ? nullptr : rowFromBottom(y);
+    const Pos whole = -p_.one;
+    bool dropouts = false;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        Active& l = rising[i];
+        Active& r = falling[i];
+        Pos x1 = l.x, x2 = r.x;
+        if (x1 > x2) std::swap(x1, x2);
+        if (p_.frac(x1) != 0 && p_.frac(x2) != 0 && (x1 & whole) == (x2 & whole)) {
+            // Both ends inside the same pixel, short of its centre or past it: no centre lies
+            // between them, and whether a pixel is drawn is decided after every span of the
+            // line. The pair keeps its ends in order for that.
+            if (l.mode != kNoDropouts) {
+                l.x = x1;
+                r.x = x2;
+                l.marked = true;
+                dropouts = true;
+            }
+            continue;
+        }
+        if constexpr (kColumns) {
+            markEnds(y, x1, x2);
+        } else {
+            fill(row, x1, x2, l.mode);
+        }
+    }
+    if (!dropouts) return;
+    for (std::size_t i = 0; i < pairs; ++i) {
+        Active& l = rising[i];
+        if (!l.marked) continue;
+        l.marked = false;
+        drop(y, l.x, falling[i].x, l, l.height, falling[i]);
+    }
+}
+
+template <bool kColumns, bool kHigh>
+template <int kStep>
+bool Sweep<kColumns, kHigh>::keepsOrder(const std::vector<Active>& list, Pos lines) const {
+    for (std::size_t j = 1; j < list.size(); ++j) {
+        const Pos* a = crossings_ + list[j - 1].at;
+        const Pos* b = crossings_ + list[j].at;
+        bool passes = false;
+        for (Pos k = 0; k < lines; ++k) passes |= a[k * kStep] > b[k * kStep];
+        if (passes) return false;
+    }
+    return true;
+}
+
+// A band whose lists keep their order all through, swept a pair at a time down its scanlines:
+// the pairing is the same on every scanline, and a span only touches its own scanline, so the
+// spans may be drawn in any order. The dropout rules read the pixels of their own scanline
+// that its spans and the dropouts before set: they are decided after every span of the band,
+// a scanline at a time and on each in pair order, which leaves them what they would read
+// sweeping a scanline at a time. The lists hold the band's first scanline on entry and its
+// last on return.
+template <bool kColumns, bool kHigh>
+void Sweep<kColumns, kHigh>::sweepBand(Pos y, Pos lines) {
+    const std::size_t pairs = std::min(rising_.size(), falling_.size());
+    const Pos whole = -p_.one;
+    dropouts_.clear();
+    // The crossings of the band's first scanline: the lists' entries point one past them.
+    auto first = [this](const Active& a, int step) { return crossings_ + a.at - step; };
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const Active& l = rising_[i];
+        const Pos* up = first(l, 1);
+        const Pos* down = first(falling_[i], -1);
+        const unsigned mode = l.mode;
+        Pos rowAt = (t_.rows - 1 - y) * t_.pitch;  // the scanline's row in the bitmap, in bytes
+        for (Pos k = 0; k < lines; ++k) {
+            Pos x1 = up[k], x2 = down[-k];
+            if (x1 > x2) std::swap(x1, x2);
+            if (p_.frac(x1) != 0 && p_.frac(x2) != 0 && (x1 & whole) == (x2 & whole)) {
+                if (mode != kNoDropouts) dropouts_.push_back(std::int32_t(k * Pos(pairs) + Pos(i)));
+            } else if constexpr (kColumns) {
+                markEnds(y + k, x1, x2);
+            } else {
+                fill(t_.bits + rowAt, x1, x2, mode);
+            }
+            rowAt -= t_.pitch;
+        }
+    }
+    if (!dropouts_.empty()) {
+        std::sort(dropouts_.begin(), dropouts_.end());
+        for (const std::int32_t key : dropouts_) {
+            const Pos k = key / Pos(pairs);
+            const std::size_t i = std::size_t(key % Pos(pairs));
+            const Active& l = rising_[i];
+            const Active& r = falling_[i];
+            Pos x1 = first(l, 1)[k], x2 = first(r, -1)[-k];
+            if (x1 > x2) std::swap(x1, x2);
+            drop(y + k, x1, x2, l, std::int32_t(l.height - k), r);
+        }
+    }
+    // On to the band's last scanline, as the lists would stand after sweeping it: a pair
+    // whose span there waited for the dropout rules holds its ends in order.
+    const auto last = std::int32_t(lines - 1);
+    for (Active& a : rising_) {
+        a.at += last;
+        a.height -= last;
+        a.x = crossings_[a.at - 1];
+    }
+    for (Active& a : falling_) {
+        a.at -= last;
+        a.height -= last;
+        a.x = crossings_[a.at + 1];
+    }
+    for (std::size_t i = 0; i < pairs; ++i) {
+        Active& l = rising_[i];
+        Active& r = falling_[i];
+        const Pos x1 = std::min(l.x, r.x), x2 = std::max(l.x, r.x);
+        if (l.mode != kNoDropouts && p_.frac(x1) != 0 && p_.frac(x2) != 0 && (x1 & whole) == (x2 & whole)) {
+            l.x = x1;
+            r.x = x2;
+        }
+    }
+}
+
+// A waiting profile's sort key: its start above its index.
+constexpr int kIndexBits = 16;
+constexpr int kIndexMask = (1 << kIndexBits) - 1;
+
+template <bool kColumns, bool kHigh>
+void Sweep<kColumns, kHigh>::run() {
     const int n = pr_.count;
     if (n == 0) return;
-    const Pos bandTop = (kColumns ? t_.widthPx : t_.rows) - 1;
-    Pos minY = bandTop, maxY = 0;
-    waiting_.clear();
-    left_.clear();
-    right_.clear();
-    for (int k = 0; k < n; ++k) {
-        Profile& p = list_[k];
-        minY = std::min(minY, p.start);
-        maxY = std::max(maxY, p.start + p.height - 1);
-        p.x = 0;
-        waiting_.push_back(k);
-    }
-    for (int k : waiting_) list_[k].countL = list_[k].start - minY;
+    // Profiles in the order they start; those starting together in the order they were made,
+    // which is the order they join their lists in. Sorted as one key each, the start above the
+    // index: starts are scanlines of the bitmap, under 2^15, and indices under 2^16.
+    waiting_.resize(std::size_t(n));
+    for (int k = 0; k < n; ++k) waiting_[std::size_t(k)] = int(list_[k].start << kIndexBits) | k;
+    std::sort(waiting_.begin(), waiting_.end());
+    rising_.clear();
+    falling_.clear();
+    // The turns run from the lowest start to the scanline past the highest end; a band
+    // between two turns has the same profiles all through.
     const std::vector<std::int64_t>& turns = pr_.turns;
-    std::size_t nextTurn = 0;
-    if (!turns.empty() && turns[0] == minY) ++nextTurn;
-    Pos y = minY, yHeight = 0;
-    while (nextTurn < turns.size()) {
-        // Profiles that start here join the rising or the falling list.
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < waiting_.size(); ++i) {
-            const int k = waiting_[i];
-            Profile& p = list_[k];
-            p.countL -= yHeight;
-            if (p.countL == 0) {
-                insert((p.flags & kFlowUp) ? left_ : right_, k);
-            } else {
-                waiting_[kept++] = k;
+    std::size_t next = 0;
+    Pos y = turns.front();
+    for (std::size_t t = 1; t < turns.size(); ++t) {
+        for (; next < waiting_.size() && (waiting_[next] >> kIndexBits) == y; ++next) {
+            enter(waiting_[next] & kIndexMask);
+        }
+        const Pos bandEnd = turns[t];
+        advance<1>(rising_);
+        advance<-1>(falling_);
+        // Outlines rarely cross themselves: most bands keep the order their first scanline
+        // gives the lists, and are swept without ordering them again.
+        const Pos rest = bandEnd - y - 1;
+        if (rest > 0 && keepsOrder<1>(rising_, rest) && keepsOrder<-1>(falling_, rest)) {
+            sweepBand(y, rest + 1);
+            y = bandEnd;
+        } else {
+            for (;;) {
+                sweepLine(y);
+                if (++y >= bandEnd) break;
+                advance<1>(rising_);
+                advance<-1>(falling_);
             }
         }
-        waiting_.resize(kept);
-        advance(left_);
-        advance(right_);
-        const Pos yChange = turns[nextTurn++];
-        yHeight = yChange - y;
-        while (y < yChange) {
-            int dropouts = 0;
-            const std::size_t pairs = std::min(left_.size(), right_.size());
-            for (std::size_t i = 0; i < pairs; ++i) {
-                Profile& l = list_[left_[i]];
-                Profile& r = list_[right_[i]];
-                Pos x1 = l.x, x2 = r.x;
-                if (x1 > x2) std::swap(x1, x2);
-                const Pos e1 = p_.floor(x1), e2 = p_.ceiling(x2);
-                if (x2 - x1 <= p_.one && e1 != x1 && e2 != x2 && (e1 > e2 || e2 == e1 + p_.one)) {
-                    // Within one pixel and on no centre: decided after every span of the line.
-                    if ((l.flags & kModeMask) != kNoDropouts) {
-                        l.x = x1;
-                        r.x = x2;
-                        l.countL = 1;
-                        ++dropouts;
-                    }
-                    continue;
-                }
-                span(y, x1, x2, l);
-            }
-            if (dropouts > 0) {
-                for (std::size_t i = 0; i < pairs; ++i) {
-                    Profile& l = list_[left_[i]];
-                    if (l.countL == 0) continue;
-                    l.countL = 0;
-                    drop(y, l.x, list_[right_[i]].x, left_[i], right_[i]);
-                }
-            }
-            ++y;
-            if (y < yChange) {
-                advance(left_);
-                advance(right_);
-            }
-        }
-        dropFinished(left_);
-        dropFinished(right_);
+        dropFinished(rising_);
+        dropFinished(falling_);
     }
 }
 
@@ -992,8 +1132,13 @@ MonoScanConverter::Result MonoScanConverter::draw(const FT_Outline& o, const Bit
         Decomposer cols(p, horizontal_, dropMode, 0, Pos(target.widthPx - 1) * p.one);
         if (!cols.convert(o, true)) return Result::kNotExact;
     }
-    Sweep<false>(p, vertical_, target, waiting_, left_, right_).run();
-    if (columns) Sweep<true>(p, horizontal_, target, waiting_, left_, right_).run();
+    if (p.bits == kHighPrecisionBits) {
+        Sweep<false, true>(vertical_, target, waiting_, rising_, falling_, dropouts_).run();
+        if (columns) Sweep<true, true>(horizontal_, target, waiting_, rising_, falling_, dropouts_).run();
+    } else {
+        Sweep<false, false>(vertical_, target, waiting_, rising_, falling_, dropouts_).run();
+        if (columns) Sweep<true, false>(horizontal_, target, waiting_, rising_, falling_, dropouts_).run();
+    }
     return Result::kDrawn;
 }
 

@@ -51,9 +51,24 @@ public:
         int count = 0;                    // finished profiles (list may hold a spare one)
     };
 
+    // A profile in a sweep's active list: its crossing on the scanline being swept and where
+    // the next one is stored. 32 bits suffice for the rest: a pass holds fewer profiles than
+    // FreeType's 2048-word pool has room for headers, and fewer crossings than it has words;
+    // a profile crosses at most the bitmap's side, under 2^15, in scanlines.
+    struct Active {
+        std::int64_t x;
+        std::int32_t at;        // index of its next crossing in `crossings`
+        std::int32_t height;    // scanlines left to sweep
+        std::uint16_t profile;  // index in `list`
+        std::uint8_t mode;      // dropout mode
+        bool marked;            // its span on this scanline waits for the dropout rules
+    };
+
 private:
     Profiles vertical_, horizontal_;
-    std::vector<int> waiting_, left_, right_;
+    std::vector<int> waiting_;
+    std::vector<Active> rising_, falling_;
+    std::vector<std::int32_t> dropouts_;  // a band's spans left to the dropout rules
 };
 
 }  // namespace gdi

@@ -311,6 +311,68 @@ TEST(ScanConverterFixtures, ShallowArcsThousandsOfPixelsLongCrossRowsAsFreeTypes
     EXPECT_GE(pictures.size(), kFewestPictures);
 }
 
+// Contours that cross each other, so that profiles of one direction pass one another between
+// two scanlines where profiles start or end, beside thin strokes that need the dropout rules
+// in the same scanlines; and spans of every length across a row of several words, up to its
+// last byte. Drawn at every placement in a byte under every rule, and onto ink.
+TEST(ScanConverterFixtures, CrossingContoursAndLongSpansGetFreeTypesBits) {
+    Library lib;
+    MonoScanConverter ours;
+    constexpr char kOn = FT_CURVE_TAG_ON, kConic = FT_CURVE_TAG_CONIC;
+    struct Shape {
+        const char* what;
+        std::vector<FT_Vector> points;
+        std::vector<char> tags;
+        std::vector<short> ends;
+    };
+    std::vector<Shape> shapes = {
+        // Two bars leaning opposite ways, crossing in the middle; one of them thinner than a
+        // pixel across, so that it drops out on the scanlines where they do not overlap.
+        {"crossed bars",
+         {{40, 40}, {200, 40}, {8000, 1240}, {7840, 1240}, {8000, 40}, {8020, 40}, {220, 1240}, {200, 1240}},
+         {kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn},
+         {3, 7}},
+        // A conic loop turning back over itself, and a slanted sliver crossing a wide bar.
+        {"looped arc", {{400, 100}, {9000, 1200}, {9000, 100}, {400, 1200}}, {kOn, kConic, kOn, kConic}, {3}},
+        {"sliver through a bar",
+         {{0, 520}, {9600, 520}, {9600, 700}, {0, 700}, {100, 60}, {116, 60}, {9500, 1250}, {9484, 1250}},
+         {kOn, kOn, kOn, kOn, kOn, kOn, kOn, kOn},
+         {3, 7}},
+        // A bar across the whole row, to its last byte; then bars from every pixel of a byte,
+        // of lengths within a byte up to past a word.
+        {"full row", {{0, 200}, {9600, 200}, {9600, 400}, {0, 400}}, {kOn, kOn, kOn, kOn}, {3}},
+        {"staircase", {}, {}, {}},
+    };
+    Shape& stairs = shapes.back();
+    constexpr long kStepHeight26_6 = 96, kBarHeight26_6 = 80, kWidthPx = 150, kBars = 8, kGrowthPx = 10;
+    for (long k = 0; k < kBars; ++k) {
+        const long left = (k % kPhases) * kPixel26_6 + 10;
+        const long right = std::min(kWidthPx * kPixel26_6, left + (k * kGrowthPx + 1) * kPixel26_6);
+        const long bottom = 20 + k * kStepHeight26_6, top = bottom + kBarHeight26_6;
+        stairs.points.insert(stairs.points.end(), {{left, bottom}, {right, bottom}, {right, top}, {left, top}});
+        stairs.tags.insert(stairs.tags.end(), 4, kOn);
+        stairs.ends.push_back(short(stairs.points.size() - 1));
+    }
+    constexpr long kRows = 20;
+    constexpr std::uint8_t kSomeInk = 0x5A;
+    for (Shape& s : shapes) {
+        FT_Outline o = outlineOf(s.points, s.tags, s.ends);
+        for (int phase = 0; phase < kPhases; ++phase) {
+            FT_Outline_Translate(&o, phase * kPixel26_6, 0);
+            for (int flags : kFlagSets) {
+                o.flags = flags;
+                for (std::uint8_t fill : {std::uint8_t(0), kSomeInk}) {
+                    Pair pair(kWidthPx, kRows, fill);
+                    ASSERT_EQ(pair.draw(lib.get(), o, ours), 0) << s.what;
+                    EXPECT_EQ(pair.mine, pair.theirs) << s.what << " phase " << phase << " flags " << flags
+                                                      << " fill " << int(fill);
+                }
+            }
+            FT_Outline_Translate(&o, -phase * kPixel26_6, 0);
+        }
+    }
+}
+
 // Outlines FreeType refuses or that reach beyond the converter's limits are left to FreeType,
 // the bitmap untouched; empty outlines and bitmaps draw nothing.
 TEST(ScanConverterFixtures, OutlinesItCannotDrawExactlyAreLeftUntouchedToFreeType) {
