@@ -9,11 +9,16 @@
 // "warm" (the same glyphs generated again by fresh records, in fonts already open). Both pay
 // for FreeType's 4x rendering of every glyph: the platform draws 1-bit text straight from the
 // outline and keeps no image of it. Sizes are in pixels (the em height).
+//
+// rasterOurs and rasterFreeType time the 4x drawing alone, on the same hinted and placed
+// outlines: the platform's scan converter beside FreeType's monochrome raster.
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -22,6 +27,7 @@
 #include "engine/type_engine.h"
 #include "platform/gdi.h"
 #include "platform/gdi/font_instance.h"
+#include "platform/gdi/mono_raster.h"
 #include "hosts/headless/headless_host.h"
 
 namespace {
@@ -168,10 +174,100 @@ void freetypeMono4x(benchmark::State& state) {
     freetypeRender(state, 0, FT_LOAD_TARGET_MONO, FT_RENDER_MODE_MONO);
 }
 
+// The 4x outlines of the engine's glyphs, hinted and placed in their pixel boxes, each with a
+// cleared bitmap of its box's size (rows padded to whole 8-byte words, as the draw path's).
+struct PlacedOutlines {
+    struct Placed {
+        FT_Outline outline{};
+        int widthPx = 0, rows = 0;
+        std::ptrdiff_t pitch = 0;
+        std::vector<std::uint8_t> bits;
+    };
+    FreeTypeFaces ft;
+    std::vector<Placed> glyphs;
+    ~PlacedOutlines() {
+        for (Placed& p : glyphs) FT_Outline_Done(ft.library, &p.outline);
+    }
+    bool load(const TypeEngine& engine) {
+        constexpr int kWordBytes = 8, kBitsPerByte = 8;
+        constexpr FT_Pos kPixel26_6 = 64;
+        if (!ft.open(engine, 0)) return false;
+        for (std::size_t s = 0; s < ft.faces.size(); ++s) {
+            for (FT_UInt index : ft.indexes[s]) {
+                FT_GlyphSlot slot = ft.faces[s]->glyph;
+                if (FT_Load_Glyph(ft.faces[s], index, FT_LOAD_TARGET_MONO) != 0 ||
+                    slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->bitmap.width == 0 || slot->bitmap.rows == 0)
+                    continue;
+                Placed p;
+                if (FT_Outline_New(ft.library, slot->outline.n_points, slot->outline.n_contours, &p.outline) != 0)
+                    return false;
+                FT_Outline_Copy(&slot->outline, &p.outline);
+                p.widthPx = int(slot->bitmap.width);
+                p.rows = int(slot->bitmap.rows);
+                FT_Outline_Translate(&p.outline, -FT_Pos(slot->bitmap_left) * kPixel26_6,
+                                     FT_Pos(p.rows - slot->bitmap_top) * kPixel26_6);
+                p.pitch = (p.widthPx + kWordBytes * kBitsPerByte - 1) / (kWordBytes * kBitsPerByte) * kWordBytes;
+                p.bits.assign(std::size_t(p.pitch) * std::size_t(p.rows), 0);
+                glyphs.push_back(std::move(p));
+            }
+        }
+        return true;
+    }
+};
+
+template <typename Draw>
+void rasterAlone(benchmark::State& state, Draw draw) {
+    host::HeadlessHost host;
+    auto engine = makeEngine(int(state.range(0)));
+    PlacedOutlines placed;
+    if (!engine || !placed.load(*engine)) {
+        state.SkipWithError("no faces");
+        return;
+    }
+    long glyphs = 0;
+    for (auto _ : state) {
+        for (PlacedOutlines::Placed& p : placed.glyphs) {
+            std::fill(p.bits.begin(), p.bits.end(), std::uint8_t(0));
+            if (!draw(placed.ft.library, p)) {
+                state.SkipWithError("an outline was not drawn");
+                return;
+            }
+            benchmark::DoNotOptimize(p.bits.data());
+        }
+        glyphs += long(placed.glyphs.size());
+    }
+    state.counters["glyphs/s"] = benchmark::Counter(double(glyphs), benchmark::Counter::kIsRate);
+    state.counters["s/glyph"] = benchmark::Counter(
+        double(glyphs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void rasterOurs(benchmark::State& state) {
+    gdi::MonoScanConverter converter;
+    rasterAlone(state, [&converter](FT_Library, PlacedOutlines::Placed& p) {
+        // Every outline of these faces is one the converter draws itself.
+        return converter.draw(p.outline, {p.bits.data(), p.pitch, p.widthPx, p.rows}) ==
+               gdi::MonoScanConverter::Result::kDrawn;
+    });
+}
+void rasterFreeType(benchmark::State& state) {
+    rasterAlone(state, [](FT_Library library, PlacedOutlines::Placed& p) {
+        FT_Bitmap target{};
+        target.rows = unsigned(p.rows);
+        target.width = unsigned(p.widthPx);
+        target.pitch = int(p.pitch);
+        target.buffer = p.bits.data();
+        target.num_grays = 2;
+        target.pixel_mode = FT_PIXEL_MODE_MONO;
+        return FT_Outline_Get_Bitmap(library, &p.outline, &target) == 0;
+    });
+}
+
 }  // namespace
 
 BENCHMARK(engineCold)->Arg(13)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(engineWarm)->Arg(13)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(freetypeNativeAA)->Arg(13)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(freetypeMono4x)->Arg(13)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(rasterOurs)->Arg(13)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(rasterFreeType)->Arg(13)->Arg(16)->Arg(24)->Arg(32)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -2,7 +2,13 @@
 // the project ships, which fontconfig knows by its family name; the engine then makes its eight
 // fonts from that name exactly as for a face the user chose. It must either refuse the face with
 // one of the codes construction documents or make every glyph, fit and draw a line of every
-// style; never read or write outside its buffers.
+// style; never read or write outside its buffers. The platform's scan converter draws each of
+// the face's outlines as FreeType's raster does, or leaves it to FreeType.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -15,6 +21,7 @@
 #include "fuzz/targets.h"
 #include "platform/gdi.h"
 #include "platform/gdi/font_instance.h"
+#include "platform/gdi/mono_raster.h"
 #include "render/ramp_palette.h"
 #include "store/markup.h"
 #include "store/text_container.h"
@@ -32,6 +39,13 @@ constexpr int kLineLeftPx = 10;
 // The target bitmap a line is drawn into: wider and taller than any line of the sample.
 constexpr int kTargetWidthPx = 400;
 constexpr int kTargetHeightPx = 256;
+// The scan converter's check: the first glyphs of the face at a screen and a 4x size (26.6),
+// each in its own pixel box up to a bounded size.
+constexpr long kCheckedGlyphs = 64;
+constexpr long kCheckedEms26_6[] = {16 * 64, 64 * 64};
+constexpr long kCheckedBoxSidePx = 512;
+constexpr long kPixel26_6 = 64;
+constexpr long kBitsPerByte = 8;
 // Every style in both kinds, and characters from all over the code range.
 constexpr char kSample[] =
     "\x1b" "E\x1b" "A\x1b" "NHamburg \x1b" "Bfonts \x1b" "Iquiver \x1b" "HZebra "
@@ -91,6 +105,53 @@ void expectGlyphs(const TypeEngine& engine, int font) {
     }
 }
 
+// Draws each checked outline with the scan converter and with FreeType's raster into equal
+// bitmaps. Where FreeType draws it, the converter must give the same bits or leave it to
+// FreeType (nothing drawn); where FreeType refuses it, the converter must leave it too.
+void expectScanConverterAgrees(const std::string& path) {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return;
+    FT_Face face = nullptr;
+    gdi::MonoScanConverter converter;
+    if (FT_New_Face(library, path.c_str(), 0, &face) == 0) {
+        for (long em : kCheckedEms26_6) {
+            if (FT_Set_Char_Size(face, 0, em, 72, 72) != 0) continue;
+            for (long g = 0; g < std::min<long>(face->num_glyphs, kCheckedGlyphs); ++g) {
+                if (FT_Load_Glyph(face, FT_UInt(g), FT_LOAD_TARGET_MONO) != 0) continue;
+                FT_GlyphSlot slot = face->glyph;
+                const long width = long(slot->bitmap.width), rows = long(slot->bitmap.rows);
+                if (slot->format != FT_GLYPH_FORMAT_OUTLINE || width == 0 || rows == 0 ||
+                    width > kCheckedBoxSidePx || rows > kCheckedBoxSidePx) {
+                    continue;
+                }
+                const long pitch = (width + kBitsPerByte - 1) / kBitsPerByte;
+                std::vector<std::uint8_t> theirs(std::size_t(pitch * rows), 0), ours(theirs.size(), 0);
+                FT_Outline_Translate(&slot->outline, -slot->bitmap_left * kPixel26_6,
+                                     (rows - slot->bitmap_top) * kPixel26_6);
+                FT_Bitmap target{};
+                target.rows = unsigned(rows);
+                target.width = unsigned(width);
+                target.pitch = int(pitch);
+                target.buffer = theirs.data();
+                target.num_grays = 2;
+                target.pixel_mode = FT_PIXEL_MODE_MONO;
+                const FT_Error error = FT_Outline_Get_Bitmap(library, &slot->outline, &target);
+                const auto result =
+                    converter.draw(slot->outline, {ours.data(), pitch, int(width), int(rows)});
+                if (result == gdi::MonoScanConverter::Result::kNotExact) {
+                    expect(std::all_of(ours.begin(), ours.end(), [](std::uint8_t b) { return b == 0; }),
+                           "glyph %ld at %ld: left to FreeType with ink drawn", g, em);
+                } else if (expect(error == 0, "glyph %ld at %ld: FreeType refuses (%d) what ours drew", g, em,
+                                  int(error))) {
+                    expect(ours == theirs, "glyph %ld at %ld: the scan converter's bits differ", g, em);
+                }
+            }
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+}
+
 }  // namespace
 
 void fontFile(const std::uint8_t* data, std::size_t size) {
@@ -100,6 +161,7 @@ void fontFile(const std::uint8_t* data, std::size_t size) {
                 "cannot write the face file")) {
         return;
     }
+    expectScanConverterAgrees(environment().fontDir + "/" + kFuzzFaceFileName);
     LOGFONT lf = fontOf(kFuzzFaceFamily, kPointSize);
     CHOOSEFONT choice{};
     choice.lStructSize = sizeof choice;

@@ -45,11 +45,12 @@ INTERNAL_READERS = HOSTS | {"tests"}
 # the font fuzz target to make sure the face it mutates is the one drawn.
 PRIVATE_READERS = {"tests", "bench", "fuzz"}
 # Benchmarks may include a sealed library for their anchors: FreeType's own rendering beside the
-# engine's, the Qt programs the start-up is timed against.
+# engine's, the Qt programs the start-up is timed against. The font fuzz target holds the scan
+# converter to FreeType's raster on the face it mutates.
 SEALED = [  # (pattern of an angle-bracket include, the layers that may include it)
     # Qt: the start-up benchmark's Qt programs and the Unicode benchmark's plain text widget.
     (re.compile(r"^Q[A-Za-z]+$|^Qt[A-Za-z]*/"), {"hosts/qt", "app", "tests", "bench"}),
-    (re.compile(r"^ft2build\.h$|^freetype/|^fontconfig/"), {"platform/gdi", "tests", "bench"}),
+    (re.compile(r"^ft2build\.h$|^freetype/|^fontconfig/"), {"platform/gdi", "tests", "bench", "fuzz"}),
     (re.compile(r"^utf8proc\.h$|^linebreak(def)?\.h$|^wordbreak(def)?\.h$"), {"unicode"}),
     (re.compile(r"^fribidi(/|\.h$)|^glib(/|\.h$)|^thai/"), {"unicode"}),
     (re.compile(r"^hb(-[a-z]+)?\.h$|^harfbuzz/"), {"platform/gdi", "tests", "bench"}),

@@ -15,6 +15,7 @@
 #include "platform/gdi/font_instance.h"
 #include "platform/gdi/font_library.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/mono_raster.h"
 
 #include <freetype/ftoutln.h>
 #include <freetype/ftsizes.h>
@@ -427,6 +428,24 @@ void sizeImage(FontInstance::Glyph& g, int widthPx, int rows) {
     g.bits.assign(std::size_t(g.bytesPerRow) * std::size_t(g.rows), 0);
 }
 
+// The scan converter outlines are drawn with, one for each thread that draws: its profile
+// store grows to the largest glyph drawn and stays, so that drawing allocates nothing.
+MonoScanConverter& scanConverter() {
+    thread_local MonoScanConverter converter;
+    return converter;
+}
+
+// Draws a placed outline into a 1-bit bitmap (pitch > 0, all of it the glyph's box) with
+// FreeType's monochrome bits: by our converter, which is faster, or by FreeType's raster for an
+// outline the converter leaves to it (it then has drawn nothing). False when neither can draw it.
+bool drawMonoOutline(FT_Library library, FT_Outline& outline, const FT_Bitmap& target) {
+    const MonoScanConverter::Bitmap bitmap{target.buffer, target.pitch, int(target.width),
+                                           int(target.rows)};
+    if (scanConverter().draw(outline, bitmap) == MonoScanConverter::Result::kDrawn) return true;
+    FT_Bitmap copy = target;
+    return FT_Outline_Get_Bitmap(library, &outline, &copy) == 0;
+}
+
 // An outline drawn straight into the image's own rows, in the pixel box the load placed for
 // mono rendering (the box FreeType's own mono rendering uses): no FreeType bitmap buffer is
 // allocated and nothing is copied. The outline is moved so that the box's bottom-left corner
@@ -448,9 +467,9 @@ bool rasterizeOutline(FT_GlyphSlot slot, FontInstance::Glyph& g) {
     const FT_Pos dx = -FT_Pos(g.leftPx) * kPixel26_6;
     const FT_Pos dy = FT_Pos(g.rows - g.topPx) * kPixel26_6;
     FT_Outline_Translate(&slot->outline, dx, dy);
-    const FT_Error error = FT_Outline_Get_Bitmap(slot->library, &slot->outline, &target);
+    const bool drawn = drawMonoOutline(slot->library, slot->outline, target);
     FT_Outline_Translate(&slot->outline, -dx, -dy);
-    if (error == 0) return true;
+    if (drawn) return true;
     g.bits.clear();
     g.widthPx = g.rows = g.bytesPerRow = 0;
     return false;
@@ -568,7 +587,7 @@ FontInstance::DirectDraw FontInstance::drawOutlineInto(std::uint32_t index, cons
     FT_Outline_Translate(&slot->outline,
                          FT_Pos(penXPx - std::int64_t(firstByte) * kBitsPerByte) * kPixel26_6,
                          FT_Pos(bottom - baselinePx) * kPixel26_6);
-    if (FT_Outline_Get_Bitmap(slot->library, &slot->outline, &target) != 0) return abandon();
+    if (!drawMonoOutline(slot->library, slot->outline, target)) return abandon();
     const std::uint8_t firstInside = std::uint8_t(kAllBits >> (left % kBitsPerByte));
     const int lastBits = int(right % kBitsPerByte);
     const std::uint8_t lastInside =
