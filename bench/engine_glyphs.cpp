@@ -1,5 +1,5 @@
 // Glyph generation benchmark: the engine's cacheRange of codes 32..255 in the four
-// antialiased styles at 10, 12 and 24 points, beside FreeType's own antialiased rendering of
+// antialiased styles at 13, 16, 24 and 32 pixels, beside FreeType's own antialiased rendering of
 // the same glyphs at screen size and FreeType's monochrome rendering at four times the size
 // (the floor of drawing at 4x and counting blocks). Figures are glyphs per second and seconds
 // per glyph.
@@ -7,8 +7,8 @@
 // The platform keeps the last font sizes open after their fonts are deleted, so the engine's
 // figure is taken twice: "cold" (a fresh engine whose fonts the platform has let go of) and
 // "warm" (the same glyphs generated again by fresh records, in fonts already open). Both pay
-// for FreeType's 4x rendering of every glyph: the platform draws 1-bit text straight from the
-// outline and keeps no image of it. Sizes are in pixels (the em height).
+// for the 4x hinted load and drawing of every glyph: the platform draws 1-bit text straight
+// from the outline and keeps no image of it. Sizes are in pixels (the em height).
 //
 // rasterOurs and rasterFreeType time the 4x drawing alone, on the same hinted and placed
 // outlines: the platform's scan converter beside FreeType's monochrome raster.
