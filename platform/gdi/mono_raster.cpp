@@ -817,8 +817,13 @@ private:
     // Room for `count` entries before the list's first crossing beyond 0.
     static Active* open(std::vector<Active>& list, std::size_t count) {
         if (count == 0) return nullptr;
-        auto at = std::find_if(list.begin(), list.end(), [](const Active& q) { return q.x > 0; });
-        return &*list.insert(at, count, Active{});
+        const std::size_t size = list.size();
+        std::size_t at = 0;
+        while (at < size && list[at].x <= 0) ++at;
+        list.resize(size + count);
+        Active* a = list.data();
+        std::memmove(a + at + count, a + at, (size - at) * sizeof(Active));
+        return a + at;
     }
     static void dropFinished(std::vector<Active>& list) {
         list.erase(std::remove_if(list.begin(), list.end(), [](const Active& a) { return a.height == 0; }),
@@ -842,6 +847,8 @@ private:
     template <int kStep>
     bool keepsOrder(const std::vector<Active>& list, Pos lines) const;
     void sweepBand(Pos y, Pos lines);
+    void columnSpans(Pos y, Pos lines, const Pos* up, const Pos* down, unsigned mode, std::size_t pair,
+                     std::size_t pairs);
 
     static constexpr Precision p_{kHigh};
     MonoScanConverter::Profiles& pr_;
@@ -876,17 +883,22 @@ void Sweep<kColumns, kHigh>::fill(std::uint8_t* row, Pos x1, Pos x2, unsigned mo
         *target |= std::uint8_t(f1 & f2);
         return;
     }
-    // A span within the eight bytes from its first, all of them in the row, is ORed in as one
-    // word: pixels are most significant bit first, so the word is read big-endian. Bytes of
-    // the word beyond the span get zeros ORed in, which leaves them as they were.
-    const Pos last = e2 - (c1 << kBitsPerByteShift);  // the span's last pixel in the word
-    if (last < kWordBits && c1 + kWordBytes <= t_.pitch) {
-        const std::uint64_t bits = (kAllWordBits >> (e1 & kBitInByteMask)) & (kAllWordBits << (kWordBits - 1 - last));
-        std::uint64_t word;
-        std::memcpy(&word, target, kWordBytes);
-        word = toBigEndian(toBigEndian(word) | bits);
-        std::memcpy(target, &word, kWordBytes);
-        return;
+    // A span within eight bytes of the row, from its first byte or else the row's last eight,
+    // is ORed in as one word: pixels are most significant bit first, so the word is read
+    // big-endian. Bytes of the word beyond the span get zeros ORed in, which leaves them as
+    // they were.
+    if (t_.pitch >= kWordBytes) {
+        const Pos at = std::min(c1, t_.pitch - kWordBytes);  // the word's first byte
+        const Pos firstBit = e1 - (at << kBitsPerByteShift), lastBit = e2 - (at << kBitsPerByteShift);
+        if (lastBit < kWordBits) {
+            const std::uint64_t bits = (kAllWordBits >> firstBit) & (kAllWordBits << (kWordBits - 1 - lastBit));
+            std::uint8_t* wordAt = row + at;
+            std::uint64_t word;
+            std::memcpy(&word, wordAt, kWordBytes);
+            word = toBigEndian(toBigEndian(word) | bits);
+            std::memcpy(wordAt, &word, kWordBytes);
+            return;
+        }
     }
     target[0] |= f1;
     while (--c2 > 0) *++target = std::uint8_t(kAllBits);
@@ -1028,6 +1040,41 @@ bool Sweep<kColumns, kHigh>::keepsOrder(const std::vector<Active>& list, Pos lin
     return true;
 }
 
+// One pair's spans down a column band, its crossings `up[k]` and `down[-k]` on the band's k-th
+// scanline. Only a span end exactly on a pixel centre, or (with dropouts) a span within one
+// pixel, which the dropout rules decide later, can add a pixel; the rows have drawn the rest,
+// and most spans are neither. Runs of scanlines are tested for both at once without branches
+// (the test may flag a span it need not: a span across 0 is taken as within one pixel), and
+// only a flagged run is looked at span by span.
+template <bool kColumns, bool kHigh>
+void Sweep<kColumns, kHigh>::columnSpans(Pos y, Pos lines, const Pos* up, const Pos* down, unsigned mode,
+                                         std::size_t pair, std::size_t pairs) {
+    constexpr Pos kRunLines = 8;
+    constexpr Pos fraction = p_.one - 1, whole = -p_.one;
+    const Pos withinMask = mode != kNoDropouts ? ~Pos(0) : 0;
+    for (Pos from = 0; from < lines; from += kRunLines) {
+        const Pos to = std::min(lines, from + kRunLines);
+        // Negative once some end has no fraction or some span lies within one pixel.
+        auto flag = [&](Pos k) {
+            const Pos x1 = up[k], x2 = down[-k];
+            return ((x1 & fraction) - 1) | ((x2 & fraction) - 1) | ((((x1 ^ x2) & whole) - 1) & withinMask);
+        };
+        Pos flagged = 0;
+        for (Pos k = from; k < to; ++k) flagged |= flag(k);
+        if (flagged >= 0) continue;
+        for (Pos k = from; k < to; ++k) {
+            if (flag(k) >= 0) continue;
+            Pos x1 = up[k], x2 = down[-k];
+            if (x1 > x2) std::swap(x1, x2);
+            if (p_.frac(x1) != 0 && p_.frac(x2) != 0 && (x1 & whole) == (x2 & whole)) {
+                if (mode != kNoDropouts) dropouts_.push_back(std::int32_t(k * Pos(pairs) + Pos(pair)));
+            } else {
+                markEnds(y + k, x1, x2);
+            }
+        }
+    }
+}
+
 // A band whose lists keep their order all through, swept a pair at a time down its scanlines:
 // the pairing is the same on every scanline, and a span only touches its own scanline, so the
 // spans may be drawn in any order. The dropout rules read the pixels of their own scanline
@@ -1047,14 +1094,16 @@ void Sweep<kColumns, kHigh>::sweepBand(Pos y, Pos lines) {
         const Pos* up = first(l, 1);
         const Pos* down = first(falling_[i], -1);
         const unsigned mode = l.mode;
+        if constexpr (kColumns) {
+            columnSpans(y, lines, up, down, mode, i, pairs);
+            continue;
+        }
         Pos rowAt = (t_.rows - 1 - y) * t_.pitch;  // the scanline's row in the bitmap, in bytes
         for (Pos k = 0; k < lines; ++k) {
             Pos x1 = up[k], x2 = down[-k];
             if (x1 > x2) std::swap(x1, x2);
             if (p_.frac(x1) != 0 && p_.frac(x2) != 0 && (x1 & whole) == (x2 & whole)) {
                 if (mode != kNoDropouts) dropouts_.push_back(std::int32_t(k * Pos(pairs) + Pos(i)));
-            } else if constexpr (kColumns) {
-                markEnds(y + k, x1, x2);
             } else {
                 fill(t_.bits + rowAt, x1, x2, mode);
             }
