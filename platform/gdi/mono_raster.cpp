@@ -867,7 +867,10 @@ private:
 template <bool kColumns, bool kHigh>
 void Sweep<kColumns, kHigh>::fill(std::uint8_t* row, Pos x1, Pos x2, unsigned mode) const {
     Pos e1 = p_.ceiling(x1), e2 = p_.floor(x2);
-    if (mode != kNoDropouts && x2 - x1 - p_.one <= p_.jitter && e1 != x1 && e2 != x2) e2 = e1;
+    // Tested as one condition, without a branch for each part: the parts are cheap and a span's
+    // width is unpredictable.
+    const bool narrow = (mode != kNoDropouts) & (x2 - x1 - p_.one <= p_.jitter) & (e1 != x1) & (e2 != x2);
+    e2 = narrow ? e1 : e2;
     e1 = p_.trunc(e1);
     e2 = p_.trunc(e2);
     const Pos width = t_.widthPx;
@@ -875,14 +878,6 @@ void Sweep<kColumns, kHigh>::fill(std::uint8_t* row, Pos x1, Pos x2, unsigned mo
     e1 = std::max<Pos>(e1, 0);
     e2 = std::min<Pos>(e2, width - 1);
     const Pos c1 = e1 >> kBitsPerByteShift;
-    Pos c2 = (e2 >> kBitsPerByteShift) - c1;
-    const auto f1 = std::uint8_t(kAllBits >> (e1 & kBitInByteMask));
-    const auto f2 = std::uint8_t(~(kLowSevenBits >> (e2 & kBitInByteMask)));
-    std::uint8_t* target = row + c1;
-    if (c2 == 0) {
-        *target |= std::uint8_t(f1 & f2);
-        return;
-    }
     // A span within eight bytes of the row, from its first byte or else the row's last eight,
     // is ORed in as one word: pixels are most significant bit first, so the word is read
     // big-endian. Bytes of the word beyond the span get zeros ORed in, which leaves them as
@@ -899,6 +894,14 @@ void Sweep<kColumns, kHigh>::fill(std::uint8_t* row, Pos x1, Pos x2, unsigned mo
             std::memcpy(wordAt, &word, kWordBytes);
             return;
         }
+    }
+    Pos c2 = (e2 >> kBitsPerByteShift) - c1;
+    const auto f1 = std::uint8_t(kAllBits >> (e1 & kBitInByteMask));
+    const auto f2 = std::uint8_t(~(kLowSevenBits >> (e2 & kBitInByteMask)));
+    std::uint8_t* target = row + c1;
+    if (c2 == 0) {
+        *target |= std::uint8_t(f1 & f2);
+        return;
     }
     target[0] |= f1;
     while (--c2 > 0) *++target = std::uint8_t(kAllBits);
