@@ -1029,9 +1029,10 @@ void Sweep<kColumns, kHigh>::sweepLine(Pos y) {
 template <bool kColumns, bool kHigh>
 template <int kStep>
 bool Sweep<kColumns, kHigh>::keepsOrder(const std::vector<Active>& list, Pos lines) const {
-    // The band's crossings of a falling profile lie below its entry's: from the lowest, both
-    // neighbours' run the same way. A crossing beyond the next profile's makes their difference
-    // negative, and so the OR of all differences (crossings stay far inside 62 bits).
+    // A falling profile stores the band's crossings below its entry's, a rising one above: read
+    // from the lowest address, two neighbours' run over the same scanlines in the same order. A
+    // crossing beyond the next profile's makes their difference negative, and with it the OR of
+    // all differences (crossings stay far inside 62 bits), which needs no branch a scanline.
     const Pos shift = kStep > 0 ? 0 : 1 - lines;
     for (std::size_t j = 1; j < list.size(); ++j) {
         const Pos* a = crossings_ + list[j - 1].at + shift;
