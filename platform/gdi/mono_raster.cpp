@@ -29,6 +29,9 @@ constexpr Pos kLowJitter = 2, kHighJitter = 30;
 constexpr Pos kOutlineLimit26_6 = 0x1000000;
 // The sweep counts scanlines in 16 bits.
 constexpr int kMaxSidePx = 0x7FFF;
+// Profiles are clipped to the bitmap, so their turns lie within its side and one past it; a
+// wider spread (none is expected) is sorted instead of marked in a table.
+constexpr std::int64_t kMaxTurnSpan = kMaxSidePx + 1;
 // Arcs waiting on the splitting stack, as FreeType's fixed stack holds them.
 constexpr int kStackedArcs = 32;
 constexpr int kConicDegree = 2, kCubicDegree = 3;
@@ -703,25 +706,52 @@ bool Decomposer::finish() {
         out_.count = 0;
         return true;
     }
+    // Every profile from its lowest scanline up; the lowest start and the highest end (one past
+    // a profile's top) bound the turns.
+    std::int64_t lowest = INT64_MAX, highest = INT64_MIN;
     for (int k = 0; k < n; ++k) {
         Profile& p = out_.list[std::size_t(k)];
-        std::int64_t bottom, top;
-        if (p.flags & kFlowUp) {
-            bottom = p.start;
-            top = p.start + p.height - 1;
-        } else {
-            bottom = p.start - p.height + 1;
-            top = p.start;
-            p.start = bottom;
+        if (!(p.flags & kFlowUp)) {
+            p.start -= p.height - 1;
             p.offset += p.height - 1;
         }
-        out_.turns.push_back(bottom);
-        out_.turns.push_back(top + 1);
+        lowest = std::min(lowest, p.start);
+        highest = std::max(highest, p.start + p.height);
     }
-    std::sort(out_.turns.begin(), out_.turns.end());
-    out_.turns.erase(std::unique(out_.turns.begin(), out_.turns.end()), out_.turns.end());
+    std::vector<std::int64_t>& turns = out_.turns;
+    if (highest - lowest <= kMaxTurnSpan) {
+        // The turns sorted and unique without a sort: each marked in a table of one bit a
+        // scanline, which is read out in order and left clear.
+        const auto words = std::size_t((highest - lowest) / kWordBits + 1);
+        std::vector<std::uint64_t>& marks = out_.turnMarks;
+        if (marks.size() < words) marks.resize(words, 0);
+        auto mark = [&marks, lowest](std::int64_t line) {
+            const auto at = std::uint64_t(line - lowest);
+            marks[std::size_t(at / kWordBits)] |= std::uint64_t(1) << (at % kWordBits);
+        };
+        for (int k = 0; k < n; ++k) {
+            const Profile& p = out_.list[std::size_t(k)];
+            mark(p.start);
+            mark(p.start + p.height);
+        }
+        for (std::size_t w = 0; w < words; ++w) {
+            std::uint64_t bits = marks[w];
+            marks[w] = 0;
+            for (; bits != 0; bits &= bits - 1) {
+                turns.push_back(lowest + std::int64_t(w) * kWordBits + std::countr_zero(bits));
+            }
+        }
+    } else {
+        for (int k = 0; k < n; ++k) {
+            const Profile& p = out_.list[std::size_t(k)];
+            turns.push_back(p.start);
+            turns.push_back(p.start + p.height);
+        }
+        std::sort(turns.begin(), turns.end());
+        turns.erase(std::unique(turns.begin(), turns.end()), turns.end());
+    }
     const std::int64_t words = (std::int64_t(n) + 2) * kProfileWords + std::max(demand_, top_) +
-                               std::int64_t(out_.turns.size()) + kPoolMarginWords;
+                               std::int64_t(turns.size()) + kPoolMarginWords;
     return words < kPoolWords;
 }
 
@@ -738,10 +768,11 @@ class Sweep {
 public:
     using Active = MonoScanConverter::Active;
 
-    Sweep(MonoScanConverter::Profiles& pr, const Bitmap& t, std::vector<int>& waiting,
-          std::vector<Active>& rising, std::vector<Active>& falling, std::vector<std::int32_t>& dropouts)
-        : pr_(pr), list_(pr.list.data()), crossings_(pr.crossings.data()), t_(t), waiting_(waiting),
-          rising_(rising), falling_(falling), dropouts_(dropouts) {}
+    Sweep(MonoScanConverter::Profiles& pr, const Bitmap& t, std::vector<int>& firstWaiting,
+          std::vector<int>& waiting, std::vector<Active>& rising, std::vector<Active>& falling,
+          std::vector<std::int32_t>& dropouts)
+        : pr_(pr), list_(pr.list.data()), crossings_(pr.crossings.data()), t_(t), firstWaiting_(firstWaiting),
+          waiting_(waiting), rising_(rising), falling_(falling), dropouts_(dropouts) {}
 
     void run();
 
@@ -766,16 +797,33 @@ private:
             a[j] = moved;
         }
     }
-    // A profile joins its list after every one whose crossing on the last scanline is not
-    // beyond its own, which is taken as 0 until its first advance.
-    void enter(int k) {
-        const Profile& p = list_[k];
-        const bool up = (p.flags & kFlowUp) != 0;
-        std::vector<Active>& list = up ? rising_ : falling_;
-        const Active entry{0, std::int32_t(p.offset), std::int32_t(p.height), std::uint16_t(k),
-                           std::uint8_t(p.flags & kModeMask), false};
-        auto at = std::find_if(list.begin(), list.end(), [](const Active& q) { return q.x > 0; });
-        list.insert(at, entry);
+    // Profiles join their list after every one whose crossing on the last scanline is not
+    // beyond their own, which is taken as 0 until their first advance; those starting together
+    // in the order they were made. `first` heads the chain of those starting on this scanline
+    // and is left empty.
+    void enter(int& first) {
+        std::size_t ups = 0, downs = 0;
+        for (int k = first; k >= 0; k = waiting_[std::size_t(k)]) ++((list_[k].flags & kFlowUp) ? ups : downs);
+        Active* up = open(rising_, ups);
+        Active* down = open(falling_, downs);
+        for (int k = first; k >= 0; k = waiting_[std::size_t(k)]) {
+            const Profile& p = list_[k];
+            const Active entry{0, std::int32_t(p.offset), std::int32_t(p.height), std::uint16_t(k),
+                               std::uint8_t(p.flags & kModeMask), false};
+            *((p.flags & kFlowUp) ? up++ : down++) = entry;
+        }
+        first = -1;
+    }
+    // Room for `count` entries before the list's first crossing beyond 0.
+    static Active* open(std::vector<Active>& list, std::size_t count) {
+        if (count == 0) return nullptr;
+        const std::size_t size = list.size();
+        std::size_t at = 0;
+        while (at < size && list[at].x <= 0) ++at;
+        list.resize(size + count);
+        Active* a = list.data();
+        std::memmove(a + at + count, a + at, (size - at) * sizeof(Active));
+        return a + at;
     }
     static void dropFinished(std::vector<Active>& list) {
         list.erase(std::remove_if(list.begin(), list.end(), [](const Active& a) { return a.height == 0; }),
@@ -799,12 +847,15 @@ private:
     template <int kStep>
     bool keepsOrder(const std::vector<Active>& list, Pos lines) const;
     void sweepBand(Pos y, Pos lines);
+    void columnSpans(Pos y, Pos lines, const Pos* up, const Pos* down, unsigned mode, std::size_t pair,
+                     std::size_t pairs);
 
     static constexpr Precision p_{kHigh};
     MonoScanConverter::Profiles& pr_;
     const Profile* list_;
     const Pos* crossings_;
     const Bitmap& t_;
+    std::vector<int>& firstWaiting_;
     std::vector<int>& waiting_;
     std::vector<Active>& rising_;
     std::vector<Active>& falling_;
@@ -816,7 +867,10 @@ private:
 template <bool kColumns, bool kHigh>
 void Sweep<kColumns, kHigh>::fill(std::uint8_t* row, Pos x1, Pos x2, unsigned mode) const {
     Pos e1 = p_.ceiling(x1), e2 = p_.floor(x2);
-    if (mode != kNoDropouts && x2 - x1 - p_.one <= p_.jitter && e1 != x1 && e2 != x2) e2 = e1;
+    // Tested as one condition, without a branch for each part: the parts are cheap and a span's
+    // width is unpredictable.
+    const bool narrow = (mode != kNoDropouts) & (x2 - x1 - p_.one <= p_.jitter) & (e1 != x1) & (e2 != x2);
+    e2 = narrow ? e1 : e2;
     e1 = p_.trunc(e1);
     e2 = p_.trunc(e2);
     const Pos width = t_.widthPx;
@@ -824,24 +878,29 @@ void Sweep<kColumns, kHigh>::fill(std::uint8_t* row, Pos x1, Pos x2, unsigned mo
     e1 = std::max<Pos>(e1, 0);
     e2 = std::min<Pos>(e2, width - 1);
     const Pos c1 = e1 >> kBitsPerByteShift;
+    // A span within eight bytes of the row, from its first byte or else the row's last eight,
+    // is ORed in as one word: pixels are most significant bit first, so the word is read
+    // big-endian. Bytes of the word beyond the span get zeros ORed in, which leaves them as
+    // they were.
+    if (t_.pitch >= kWordBytes) {
+        const Pos at = std::min(c1, t_.pitch - kWordBytes);  // the word's first byte
+        const Pos firstBit = e1 - (at << kBitsPerByteShift), lastBit = e2 - (at << kBitsPerByteShift);
+        if (lastBit < kWordBits) {
+            const std::uint64_t bits = (kAllWordBits >> firstBit) & (kAllWordBits << (kWordBits - 1 - lastBit));
+            std::uint8_t* wordAt = row + at;
+            std::uint64_t word;
+            std::memcpy(&word, wordAt, kWordBytes);
+            word = toBigEndian(toBigEndian(word) | bits);
+            std::memcpy(wordAt, &word, kWordBytes);
+            return;
+        }
+    }
     Pos c2 = (e2 >> kBitsPerByteShift) - c1;
     const auto f1 = std::uint8_t(kAllBits >> (e1 & kBitInByteMask));
     const auto f2 = std::uint8_t(~(kLowSevenBits >> (e2 & kBitInByteMask)));
     std::uint8_t* target = row + c1;
     if (c2 == 0) {
         *target |= std::uint8_t(f1 & f2);
-        return;
-    }
-    // A span within the eight bytes from its first, all of them in the row, is ORed in as one
-    // word: pixels are most significant bit first, so the word is read big-endian. Bytes of
-    // the word beyond the span get zeros ORed in, which leaves them as they were.
-    const Pos last = e2 - (c1 << kBitsPerByteShift);  // the span's last pixel in the word
-    if (last < kWordBits && c1 + kWordBytes <= t_.pitch) {
-        const std::uint64_t bits = (kAllWordBits >> (e1 & kBitInByteMask)) & (kAllWordBits << (kWordBits - 1 - last));
-        std::uint64_t word;
-        std::memcpy(&word, target, kWordBytes);
-        word = toBigEndian(toBigEndian(word) | bits);
-        std::memcpy(target, &word, kWordBytes);
         return;
     }
     target[0] |= f1;
@@ -970,14 +1029,54 @@ void Sweep<kColumns, kHigh>::sweepLine(Pos y) {
 template <bool kColumns, bool kHigh>
 template <int kStep>
 bool Sweep<kColumns, kHigh>::keepsOrder(const std::vector<Active>& list, Pos lines) const {
+    // A falling profile stores the band's crossings below its entry's, a rising one above: read
+    // from the lowest address, two neighbours' run over the same scanlines in the same order. A
+    // crossing beyond the next profile's makes their difference negative, and with it the OR of
+    // all differences (crossings stay far inside 62 bits), which needs no branch a scanline.
+    const Pos shift = kStep > 0 ? 0 : 1 - lines;
     for (std::size_t j = 1; j < list.size(); ++j) {
-        const Pos* a = crossings_ + list[j - 1].at;
-        const Pos* b = crossings_ + list[j].at;
-        bool passes = false;
-        for (Pos k = 0; k < lines; ++k) passes |= a[k * kStep] > b[k * kStep];
-        if (passes) return false;
+        const Pos* a = crossings_ + list[j - 1].at + shift;
+        const Pos* b = crossings_ + list[j].at + shift;
+        Pos differences = 0;
+        for (Pos k = 0; k < lines; ++k) differences |= b[k] - a[k];
+        if (differences < 0) return false;
     }
     return true;
+}
+
+// One pair's spans down a column band, its crossings `up[k]` and `down[-k]` on the band's k-th
+// scanline. Only a span end exactly on a pixel centre, or (with dropouts) a span within one
+// pixel, which the dropout rules decide later, can add a pixel; the rows have drawn the rest,
+// and most spans are neither. Runs of scanlines are tested for both at once without branches
+// (the test may flag a span it need not: a span across 0 is taken as within one pixel), and
+// only a flagged run is looked at span by span.
+template <bool kColumns, bool kHigh>
+void Sweep<kColumns, kHigh>::columnSpans(Pos y, Pos lines, const Pos* up, const Pos* down, unsigned mode,
+                                         std::size_t pair, std::size_t pairs) {
+    constexpr Pos kRunLines = 8;
+    constexpr Pos fraction = p_.one - 1, whole = -p_.one;
+    const Pos withinMask = mode != kNoDropouts ? ~Pos(0) : 0;
+    for (Pos from = 0; from < lines; from += kRunLines) {
+        const Pos to = std::min(lines, from + kRunLines);
+        // Negative once some end has no fraction or some span lies within one pixel.
+        auto flag = [&](Pos k) {
+            const Pos x1 = up[k], x2 = down[-k];
+            return ((x1 & fraction) - 1) | ((x2 & fraction) - 1) | ((((x1 ^ x2) & whole) - 1) & withinMask);
+        };
+        Pos flagged = 0;
+        for (Pos k = from; k < to; ++k) flagged |= flag(k);
+        if (flagged >= 0) continue;
+        for (Pos k = from; k < to; ++k) {
+            if (flag(k) >= 0) continue;
+            Pos x1 = up[k], x2 = down[-k];
+            if (x1 > x2) std::swap(x1, x2);
+            if (p_.frac(x1) != 0 && p_.frac(x2) != 0 && (x1 & whole) == (x2 & whole)) {
+                if (mode != kNoDropouts) dropouts_.push_back(std::int32_t(k * Pos(pairs) + Pos(pair)));
+            } else {
+                markEnds(y + k, x1, x2);
+            }
+        }
+    }
 }
 
 // A band whose lists keep their order all through, swept a pair at a time down its scanlines:
@@ -999,14 +1098,16 @@ void Sweep<kColumns, kHigh>::sweepBand(Pos y, Pos lines) {
         const Pos* up = first(l, 1);
         const Pos* down = first(falling_[i], -1);
         const unsigned mode = l.mode;
+        if constexpr (kColumns) {
+            columnSpans(y, lines, up, down, mode, i, pairs);
+            continue;
+        }
         Pos rowAt = (t_.rows - 1 - y) * t_.pitch;  // the scanline's row in the bitmap, in bytes
         for (Pos k = 0; k < lines; ++k) {
             Pos x1 = up[k], x2 = down[-k];
             if (x1 > x2) std::swap(x1, x2);
             if (p_.frac(x1) != 0 && p_.frac(x2) != 0 && (x1 & whole) == (x2 & whole)) {
                 if (mode != kNoDropouts) dropouts_.push_back(std::int32_t(k * Pos(pairs) + Pos(i)));
-            } else if constexpr (kColumns) {
-                markEnds(y + k, x1, x2);
             } else {
                 fill(t_.bits + rowAt, x1, x2, mode);
             }
@@ -1049,31 +1150,30 @@ void Sweep<kColumns, kHigh>::sweepBand(Pos y, Pos lines) {
     }
 }
 
-// A waiting profile's sort key: its start above its index.
-constexpr int kIndexBits = 16;
-constexpr int kIndexMask = (1 << kIndexBits) - 1;
-
 template <bool kColumns, bool kHigh>
 void Sweep<kColumns, kHigh>::run() {
     const int n = pr_.count;
     if (n == 0) return;
-    // Profiles in the order they start; those starting together in the order they were made,
-    // which is the order they join their lists in. Sorted as one key each, the start above the
-    // index: starts are scanlines of the bitmap, under 2^15, and indices under 2^16.
+    // Profiles chained by the scanline they start on, each chain in the order they were made,
+    // which is the order they join their lists in. Every start is a turn, and every chain is
+    // emptied at its turn, which leaves the table empty for the next pass.
+    const std::vector<std::int64_t>& turns = pr_.turns;
+    const Pos lowest = turns.front();
+    const auto scanlines = std::size_t(turns.back() - lowest + 1);
+    if (firstWaiting_.size() < scanlines) firstWaiting_.resize(scanlines, -1);
     waiting_.resize(std::size_t(n));
-    for (int k = 0; k < n; ++k) waiting_[std::size_t(k)] = int(list_[k].start << kIndexBits) | k;
-    std::sort(waiting_.begin(), waiting_.end());
+    for (int k = n - 1; k >= 0; --k) {
+        int& first = firstWaiting_[std::size_t(list_[k].start - lowest)];
+        waiting_[std::size_t(k)] = first;
+        first = k;
+    }
     rising_.clear();
     falling_.clear();
     // The turns run from the lowest start to the scanline past the highest end; a band
     // between two turns has the same profiles all through.
-    const std::vector<std::int64_t>& turns = pr_.turns;
-    std::size_t next = 0;
-    Pos y = turns.front();
+    Pos y = lowest;
     for (std::size_t t = 1; t < turns.size(); ++t) {
-        for (; next < waiting_.size() && (waiting_[next] >> kIndexBits) == y; ++next) {
-            enter(waiting_[next] & kIndexMask);
-        }
+        enter(firstWaiting_[std::size_t(y - lowest)]);
         const Pos bandEnd = turns[t];
         advance<1>(rising_);
         advance<-1>(falling_);
@@ -1133,11 +1233,15 @@ MonoScanConverter::Result MonoScanConverter::draw(const FT_Outline& o, const Bit
         if (!cols.convert(o, true)) return Result::kNotExact;
     }
     if (p.bits == kHighPrecisionBits) {
-        Sweep<false, true>(vertical_, target, waiting_, rising_, falling_, dropouts_).run();
-        if (columns) Sweep<true, true>(horizontal_, target, waiting_, rising_, falling_, dropouts_).run();
+        Sweep<false, true>(vertical_, target, firstWaiting_, waiting_, rising_, falling_, dropouts_).run();
+        if (columns) {
+            Sweep<true, true>(horizontal_, target, firstWaiting_, waiting_, rising_, falling_, dropouts_).run();
+        }
     } else {
-        Sweep<false, false>(vertical_, target, waiting_, rising_, falling_, dropouts_).run();
-        if (columns) Sweep<true, false>(horizontal_, target, waiting_, rising_, falling_, dropouts_).run();
+        Sweep<false, false>(vertical_, target, firstWaiting_, waiting_, rising_, falling_, dropouts_).run();
+        if (columns) {
+            Sweep<true, false>(horizontal_, target, firstWaiting_, waiting_, rising_, falling_, dropouts_).run();
+        }
     }
     return Result::kDrawn;
 }

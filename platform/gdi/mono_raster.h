@@ -48,6 +48,9 @@ public:
         std::vector<std::int64_t> crossings;
         std::vector<Profile> list;
         std::vector<std::int64_t> turns;  // scanlines where profiles start or end, sorted
+        // One bit a scanline, from the lowest turn up: where the turns are marked before they
+        // are read out in order. All clear between draws.
+        std::vector<std::uint64_t> turnMarks;
         int count = 0;                    // finished profiles (list may hold a spare one)
     };
 
@@ -66,6 +69,10 @@ public:
 
 private:
     Profiles vertical_, horizontal_;
+    // Profiles not yet entered, chained by the scanline they start on: firstWaiting_[s] is the
+    // first profile made of those starting on the pass's lowest turn + s (-1: none; all -1
+    // between draws), waiting_[k] the one made next after k on the same scanline.
+    std::vector<int> firstWaiting_;
     std::vector<int> waiting_;
     std::vector<Active> rising_, falling_;
     std::vector<std::int32_t> dropouts_;  // a band's spans left to the dropout rules

@@ -33,8 +33,9 @@ struct Pair {
     long width, rows, pitch;
     std::vector<std::uint8_t> theirs, mine;
     Pair(long w, long h, std::uint8_t fill = 0)
-        : width(w), rows(h), pitch(((w + 7) / 8 + kPitchBytes8 - 1) / kPitchBytes8 * kPitchBytes8),
-          theirs(std::size_t(pitch * h), fill), mine(theirs) {}
+        : Pair(w, h, ((w + 7) / 8 + kPitchBytes8 - 1) / kPitchBytes8 * kPitchBytes8, fill) {}
+    Pair(long w, long h, long rowBytes, std::uint8_t fill)
+        : width(w), rows(h), pitch(rowBytes), theirs(std::size_t(pitch * h), fill), mine(theirs) {}
     // FreeType's error, or -1 when ours left the outline to FreeType.
     int draw(FT_Library lib, FT_Outline& outline, MonoScanConverter& ours) {
         FT_Bitmap bm{};
@@ -187,6 +188,43 @@ INSTANTIATE_TEST_SUITE_P(
                       FaceCase{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, 0},
                       FaceCase{"/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf", 0, 0},
                       FaceCase{"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", 0x3041, 0x30A0}));
+
+// Rows of any byte count, not only whole words: a span near a row's end is ORed in through a
+// word that must stay inside the row (the last row's end is the buffer's end, where an overrun
+// is a fault the sanitizer build reports).
+TEST(ScanConverterRows, GlyphsAreFreeTypesBitsInRowsOfAnyByteCount) {
+    Library lib;
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(lib.get(), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, &face), 0);
+    constexpr long kEm = 96;  // 4x of 24 px: spans many bytes long
+    ASSERT_EQ(FT_Set_Char_Size(face, 0, kEm * kPixel26_6, 72, 72), 0);
+    MonoScanConverter ours;
+    long compared = 0, differing = 0;
+    for (const char32_t u : {U'W', U'm', U'H', U'o', U'\u00C6', U'\u2014', U'e', U'%'}) {
+        ASSERT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, u), FT_LOAD_TARGET_MONO), 0);
+        FT_GlyphSlot slot = face->glyph;
+        FT_Outline& outline = slot->outline;
+        for (int phase = 0; phase < kPhases; ++phase) {
+            const long w = long(slot->bitmap.width) + phase, h = long(slot->bitmap.rows);
+            // The tight byte count, a few bytes over it, and over it by more than a word.
+            for (const long extraBytes : {0L, 1L, 3L, 7L, 9L}) {
+                Pair pair(w, h, (w + 7) / 8 + extraBytes, 0);
+                const FT_Pos dx = (phase - slot->bitmap_left) * kPixel26_6, dy = (h - slot->bitmap_top) * kPixel26_6;
+                FT_Outline_Translate(&outline, dx, dy);
+                const int error = pair.draw(lib.get(), outline, ours);
+                FT_Outline_Translate(&outline, -dx, -dy);
+                ASSERT_EQ(error, 0) << "U+" << std::hex << unsigned(u);
+                ++compared;
+                if (pair.mine != pair.theirs && ++differing <= 5) {
+                    ADD_FAILURE() << "U+" << std::hex << unsigned(u) << std::dec << " phase " << phase << " width "
+                                  << w << " pitch " << pair.pitch;
+                }
+            }
+        }
+    }
+    FT_Done_Face(face);
+    EXPECT_EQ(differing, 0) << "of " << compared;
+}
 
 // An outline over the given points (26.6), tags and contour ends, which it does not own.
 FT_Outline outlineOf(std::vector<FT_Vector>& points, std::vector<char>& tags, std::vector<short>& ends) {
