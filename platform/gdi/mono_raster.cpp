@@ -361,6 +361,30 @@ constexpr PieceReciprocals kPieceReciprocals;
     return a < 0 ? -q : q;
 }
 
+// Halves one coordinate of the arc q[0..degree] (start first) at its parameter's middle: q
+// becomes the first half, second[] takes the second half's controls and end (its start is
+// the first half's end). Every value is the floor of its exact halving, as FreeType rounds.
+template <int kDegree>
+[[gnu::always_inline]] inline void halveArc(Pos* q, Pos* second) {
+    if constexpr (kDegree == kConicDegree) {
+        const Pos a = q[2] + q[1], b = q[1] + q[0];
+        second[0] = a >> 1;
+        second[1] = q[2];
+        q[1] = b >> 1;
+        q[2] = (a + b) >> 2;
+    } else {
+        constexpr int kEighthShift = 3, kQuarterShift = 2;
+        const Pos a = q[3] + q[2], b = q[2] + q[1], c = q[1] + q[0];
+        const Pos nearEnd = a + b, nearStart = b + c;
+        second[0] = nearEnd >> kQuarterShift;
+        second[1] = a >> 1;
+        second[2] = q[3];
+        q[1] = c >> 1;
+        q[2] = nearStart >> kQuarterShift;
+        q[3] = (nearEnd + nearStart) >> kEighthShift;
+    }
+}
+
 // The crossings of a rising arc (after the flip of y for a falling one) with the scanlines
 // it meets: halved at its parameter's middle until each piece is less than a split step
 // high, each piece's crossing taken from its chord. The arc being halved is kept in
@@ -419,6 +443,16 @@ bool Decomposer::bezier(const Point* arc, int level, Pos miny, Pos maxy) {
     Waiting waiting[kStackedArcs];
     int waitingCount = 0;
     Pos* out = pool + top_;
+    // The second half of an arc just halved, for the cases that go straight on with it.
+    Pos sx[kDegree], sy[kDegree];
+    auto takeSecond = [&] {
+        px[0] = px[kDegree];
+        py[0] = py[kDegree];
+        for (int k = 0; k < kDegree; ++k) {
+            px[k + 1] = sx[k];
+            py[k + 1] = sy[k];
+        }
+    };
     for (;;) {
         joint = false;
         const Pos y2 = py[kDegree];
@@ -426,31 +460,33 @@ bool Decomposer::bezier(const Point* arc, int level, Pos miny, Pos maxy) {
             const Pos y1 = py[0];
             if (y2 - y1 >= step) {
                 if (waitingCount > waitingLimit) return false;
+                halveArc<kDegree>(px, sx);
+                halveArc<kDegree>(py, sy);
+                // The first half is taken at once where it needs no further halving: it
+                // ends below the scanline (no crossing), or it is a single piece. Either
+                // way its second half follows it without waiting on the stack, exactly as
+                // it would after being stacked and taken back.
+                const Pos m = py[kDegree];
+                if (m < e) {
+                    takeSecond();
+                    continue;
+                }
+                if (m - y1 < step) {
+                    if (m > e) {
+                        *out++ = px[0] + mulDivPiece(px[kDegree] - px[0], e - y1, m - y1);
+                    } else {
+                        joint = true;
+                        *out++ = px[kDegree];
+                    }
+                    e += one;
+                    if (e > e2) break;
+                    takeSecond();
+                    continue;
+                }
                 Waiting& w = waiting[waitingCount++];
-                if constexpr (kDegree == kConicDegree) {
-                    auto halve = [](Pos* q, Pos* second) {
-                        const Pos a = q[2] + q[1], b = q[1] + q[0];
-                        second[0] = a >> 1;
-                        second[1] = q[2];
-                        q[1] = b >> 1;
-                        q[2] = (a + b) >> 2;
-                    };
-                    halve(px, w.x);
-                    halve(py, w.y);
-                } else {
-                    auto halve = [](Pos* q, Pos* second) {
-                        constexpr int kEighthShift = 3, kQuarterShift = 2;
-                        const Pos a = q[3] + q[2], b = q[2] + q[1], c = q[1] + q[0];
-                        const Pos nearEnd = a + b, nearStart = b + c;
-                        second[0] = nearEnd >> kQuarterShift;
-                        second[1] = a >> 1;
-                        second[2] = q[3];
-                        q[1] = c >> 1;
-                        q[2] = nearStart >> kQuarterShift;
-                        q[3] = (nearEnd + nearStart) >> kEighthShift;
-                    };
-                    halve(px, w.x);
-                    halve(py, w.y);
+                for (int k = 0; k < kDegree; ++k) {
+                    w.x[k] = sx[k];
+                    w.y[k] = sy[k];
                 }
                 continue;
             }
