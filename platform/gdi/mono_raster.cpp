@@ -276,18 +276,24 @@ bool Decomposer::lineUp(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy) {
         ix = -ix;
         dx = -1;
     }
-    Pos ax = -dy;
     Pos* out = pool + top_;  // through a local: the pool's words could alias top_
-    for (; size > 0; --size) {
-        *out++ = x1;
-        x1 += ix;
-        ax += rx;
-        if (ax >= 0) {
-            ax -= dy;
-            x1 += dx;
-        }
+    top_ += size;
+    if (rx == 0) {
+        // Vertical, or a whole number of units a scanline: no remainder to carry.
+        for (std::int64_t k = 0; k < size; ++k) out[k] = x1 + k * ix;
+        return true;
     }
-    top_ = out - pool;
+    // The carry is taken without a branch: the remainder's sign says when it has made a whole
+    // unit, which on a slanted segment changes from scanline to scanline unpredictably.
+    constexpr int kSignShift = int(sizeof(Pos)) * 8 - 1;
+    Pos ax = -dy;
+    for (std::int64_t k = 0; k < size; ++k) {
+        out[k] = x1;
+        ax += rx;
+        const Pos carry = ~(ax >> kSignShift);  // all ones once ax >= 0
+        ax -= dy & carry;
+        x1 += ix + (dx & carry);
+    }
     return true;
 }
 
@@ -443,7 +449,7 @@ bool Decomposer::bezier(const Point* arc, int level, Pos miny, Pos maxy) {
     Waiting waiting[kStackedArcs];
     int waitingCount = 0;
     Pos* out = pool + top_;
-    // The second half of an arc just halved, for the cases that go straight on with it.
+    // The second half of an arc just halved.
     Pos sx[kDegree], sy[kDegree];
     auto takeSecond = [&] {
         px[0] = px[kDegree];
@@ -455,44 +461,44 @@ bool Decomposer::bezier(const Point* arc, int level, Pos miny, Pos maxy) {
     };
     for (;;) {
         joint = false;
-        const Pos y2 = py[kDegree];
-        if (y2 > e) {
-            const Pos y1 = py[0];
-            if (y2 - y1 >= step) {
+        if (py[kDegree] > e) {
+            // Down to the piece that crosses scanline e: each halving keeps the first half
+            // when it ends past e (the second waits on the stack) and goes on with the second
+            // when it ends short of it (the first has no crossing, and its second half would
+            // only be stacked to be taken back at once). A first half ending exactly on e
+            // stores that end as its crossing, whatever its height.
+            bool onScanline = false;
+            while (py[kDegree] - py[0] >= step) {
                 if (waitingCount > waitingLimit) return false;
                 halveArc<kDegree>(px, sx);
                 halveArc<kDegree>(py, sy);
-                // The first half is taken at once where it needs no further halving: it
-                // ends below the scanline (no crossing), or it is a single piece. Either
-                // way its second half follows it without waiting on the stack, exactly as
-                // it would after being stacked and taken back.
                 const Pos m = py[kDegree];
-                if (m < e) {
-                    takeSecond();
-                    continue;
+                if (m == e) [[unlikely]] {
+                    onScanline = true;
+                    break;
                 }
-                if (m - y1 < step) {
-                    if (m > e) {
-                        *out++ = px[0] + mulDivPiece(px[kDegree] - px[0], e - y1, m - y1);
-                    } else {
-                        joint = true;
-                        *out++ = px[kDegree];
+                if (m > e) {
+                    Waiting& w = waiting[waitingCount++];
+                    for (int k = 0; k < kDegree; ++k) {
+                        w.x[k] = sx[k];
+                        w.y[k] = sy[k];
                     }
-                    e += one;
-                    if (e > e2) break;
+                } else {
                     takeSecond();
-                    continue;
                 }
-                Waiting& w = waiting[waitingCount++];
-                for (int k = 0; k < kDegree; ++k) {
-                    w.x[k] = sx[k];
-                    w.y[k] = sy[k];
-                }
+            }
+            if (onScanline) {
+                joint = true;
+                *out++ = px[kDegree];
+                e += one;
+                if (e > e2) break;
+                takeSecond();
                 continue;
             }
-            *out++ = px[0] + mulDivPiece(px[kDegree] - px[0], e - y1, y2 - y1);
+            const Pos y1 = py[0];
+            *out++ = px[0] + mulDivPiece(px[kDegree] - px[0], e - y1, py[kDegree] - y1);
             e += one;
-        } else if (y2 == e) {
+        } else if (py[kDegree] == e) {
             joint = true;
             *out++ = px[kDegree];
             e += one;
