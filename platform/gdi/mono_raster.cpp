@@ -358,13 +358,17 @@ struct PieceReciprocals {
 constexpr PieceReciprocals kPieceReciprocals;
 
 [[gnu::always_inline]] inline Pos mulDivPiece(Pos a, Pos b, Pos c) {
-    const std::uint64_t magnitude = a < 0 ? std::uint64_t(0) - std::uint64_t(a) : std::uint64_t(a);
+    // The sign as a mask (all ones for a < 0), applied without a branch: an arc's pieces
+    // run left and right in turn from one arc to the next.
+    constexpr int kSignShift = int(sizeof(Pos)) * 8 - 1;
+    const std::uint64_t sign = std::uint64_t(a >> kSignShift);
+    const std::uint64_t magnitude = (std::uint64_t(a) ^ sign) - sign;
     if (magnitude >> kPieceSpanBits) [[unlikely]]
         return mulDivMagnitude(a, b, c, false);
     using Wide = unsigned __int128;
     const std::uint64_t n = magnitude * std::uint64_t(b);
-    const auto q = Pos((Wide(n) * kPieceReciprocals.of[std::size_t(c)]) >> kReciprocalShift);
-    return a < 0 ? -q : q;
+    const auto q = std::uint64_t((Wide(n) * kPieceReciprocals.of[std::size_t(c)]) >> kReciprocalShift);
+    return Pos((q ^ sign) - sign);
 }
 
 // Halves one coordinate of the arc q[0..degree] (start first) at its parameter's middle: q
