@@ -279,18 +279,24 @@ bool Decomposer::lineUp(Pos x1, Pos y1, Pos x2, Pos y2, Pos miny, Pos maxy) {
         ix = -ix;
         dx = -1;
     }
-    Pos ax = -dy;
     Pos* out = pool + top_;  // through a local: the pool's words could alias top_
-    for (; size > 0; --size) {
-        *out++ = x1;
-        x1 += ix;
-        ax += rx;
-        if (ax >= 0) {
-            ax -= dy;
-            x1 += dx;
-        }
+    top_ += size;
+    if (rx == 0) {
+        // Vertical, or a whole number of units a scanline: no remainder to carry.
+        for (std::int64_t k = 0; k < size; ++k) out[k] = x1 + k * ix;
+        return true;
     }
-    top_ = out - pool;
+    // The carry is taken without a branch: the remainder's sign says when it has made a whole
+    // unit, which on a slanted segment changes from scanline to scanline unpredictably.
+    constexpr int kSignShift = int(sizeof(Pos)) * 8 - 1;
+    Pos ax = -dy;
+    for (std::int64_t k = 0; k < size; ++k) {
+        out[k] = x1;
+        ax += rx;
+        const Pos carry = ~(ax >> kSignShift);  // all ones once ax >= 0
+        ax -= dy & carry;
+        x1 += ix + (dx & carry);
+    }
     return true;
 }
 
@@ -355,13 +361,41 @@ struct PieceReciprocals {
 constexpr PieceReciprocals kPieceReciprocals;
 
 [[gnu::always_inline]] inline Pos mulDivPiece(Pos a, Pos b, Pos c) {
-    const std::uint64_t magnitude = a < 0 ? std::uint64_t(0) - std::uint64_t(a) : std::uint64_t(a);
+    // The sign as a mask (all ones for a < 0), applied without a branch: an arc's pieces
+    // run left and right in turn from one arc to the next.
+    constexpr int kSignShift = int(sizeof(Pos)) * 8 - 1;
+    const std::uint64_t sign = std::uint64_t(a >> kSignShift);
+    const std::uint64_t magnitude = (std::uint64_t(a) ^ sign) - sign;
     if (magnitude >> kPieceSpanBits) [[unlikely]]
         return mulDivMagnitude(a, b, c, false);
     using Wide = unsigned __int128;
     const std::uint64_t n = magnitude * std::uint64_t(b);
-    const auto q = Pos((Wide(n) * kPieceReciprocals.of[std::size_t(c)]) >> kReciprocalShift);
-    return a < 0 ? -q : q;
+    const auto q = std::uint64_t((Wide(n) * kPieceReciprocals.of[std::size_t(c)]) >> kReciprocalShift);
+    return Pos((q ^ sign) - sign);
+}
+
+// Halves one coordinate of the arc q[0..degree] (start first) at its parameter's middle: q
+// becomes the first half, second[] takes the second half's controls and end (its start is
+// the first half's end). Every value is the floor of its exact halving, as FreeType rounds.
+template <int kDegree>
+[[gnu::always_inline]] inline void halveArc(Pos* q, Pos* second) {
+    if constexpr (kDegree == kConicDegree) {
+        const Pos a = q[2] + q[1], b = q[1] + q[0];
+        second[0] = a >> 1;
+        second[1] = q[2];
+        q[1] = b >> 1;
+        q[2] = (a + b) >> 2;
+    } else {
+        constexpr int kEighthShift = 3, kQuarterShift = 2;
+        const Pos a = q[3] + q[2], b = q[2] + q[1], c = q[1] + q[0];
+        const Pos nearEnd = a + b, nearStart = b + c;
+        second[0] = nearEnd >> kQuarterShift;
+        second[1] = a >> 1;
+        second[2] = q[3];
+        q[1] = c >> 1;
+        q[2] = nearStart >> kQuarterShift;
+        q[3] = (nearEnd + nearStart) >> kEighthShift;
+    }
 }
 
 // The crossings of a rising arc (after the flip of y for a falling one) with the scanlines
@@ -422,44 +456,56 @@ bool Decomposer::bezier(const Point* arc, int level, Pos miny, Pos maxy) {
     Waiting waiting[kStackedArcs];
     int waitingCount = 0;
     Pos* out = pool + top_;
+    // The second half of an arc just halved.
+    Pos sx[kDegree], sy[kDegree];
+    auto takeSecond = [&] {
+        px[0] = px[kDegree];
+        py[0] = py[kDegree];
+        for (int k = 0; k < kDegree; ++k) {
+            px[k + 1] = sx[k];
+            py[k + 1] = sy[k];
+        }
+    };
     for (;;) {
         joint = false;
-        const Pos y2 = py[kDegree];
-        if (y2 > e) {
-            const Pos y1 = py[0];
-            if (y2 - y1 >= step) {
+        if (py[kDegree] > e) {
+            // Down to the piece that crosses scanline e: each halving keeps the first half
+            // when it ends past e (the second waits on the stack) and goes on with the second
+            // when it ends short of it (the first has no crossing, and its second half would
+            // only be stacked to be taken back at once). A first half ending exactly on e
+            // stores that end as its crossing, whatever its height.
+            bool onScanline = false;
+            while (py[kDegree] - py[0] >= step) {
                 if (waitingCount > waitingLimit) return false;
-                Waiting& w = waiting[waitingCount++];
-                if constexpr (kDegree == kConicDegree) {
-                    auto halve = [](Pos* q, Pos* second) {
-                        const Pos a = q[2] + q[1], b = q[1] + q[0];
-                        second[0] = a >> 1;
-                        second[1] = q[2];
-                        q[1] = b >> 1;
-                        q[2] = (a + b) >> 2;
-                    };
-                    halve(px, w.x);
-                    halve(py, w.y);
-                } else {
-                    auto halve = [](Pos* q, Pos* second) {
-                        constexpr int kEighthShift = 3, kQuarterShift = 2;
-                        const Pos a = q[3] + q[2], b = q[2] + q[1], c = q[1] + q[0];
-                        const Pos nearEnd = a + b, nearStart = b + c;
-                        second[0] = nearEnd >> kQuarterShift;
-                        second[1] = a >> 1;
-                        second[2] = q[3];
-                        q[1] = c >> 1;
-                        q[2] = nearStart >> kQuarterShift;
-                        q[3] = (nearEnd + nearStart) >> kEighthShift;
-                    };
-                    halve(px, w.x);
-                    halve(py, w.y);
+                halveArc<kDegree>(px, sx);
+                halveArc<kDegree>(py, sy);
+                const Pos m = py[kDegree];
+                if (m == e) [[unlikely]] {
+                    onScanline = true;
+                    break;
                 }
+                if (m > e) {
+                    Waiting& w = waiting[waitingCount++];
+                    for (int k = 0; k < kDegree; ++k) {
+                        w.x[k] = sx[k];
+                        w.y[k] = sy[k];
+                    }
+                } else {
+                    takeSecond();
+                }
+            }
+            if (onScanline) {
+                joint = true;
+                *out++ = px[kDegree];
+                e += one;
+                if (e > e2) break;
+                takeSecond();
                 continue;
             }
-            *out++ = px[0] + mulDivPiece(px[kDegree] - px[0], e - y1, y2 - y1);
+            const Pos y1 = py[0];
+            *out++ = px[0] + mulDivPiece(px[kDegree] - px[0], e - y1, py[kDegree] - y1);
             e += one;
-        } else if (y2 == e) {
+        } else if (py[kDegree] == e) {
             joint = true;
             *out++ = px[kDegree];
             e += one;
